@@ -1,0 +1,32 @@
+#pragma once
+// Fixtures shared by every test area.
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace zortest {
+
+// A private HOME and XDG_RUNTIME_DIR (0700) for the life of the object; the
+// previous values come back when it goes away.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    QString home() const;
+    QString runtimeDir() const;
+    bool isValid() const;
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldHome, m_oldRuntime;
+    bool m_hadHome = false, m_hadRuntime = false;
+};
+
+// A TCP port on 127.0.0.1 that was free a moment ago.
+quint16 freeLoopbackPort();
+
+// Reads a whole file; empty when it cannot be read.
+QByteArray readFile(const QString &path);
+
+}  // namespace zortest

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the programs and the tests need.
+# Idempotent and non-interactive; run as root (or through sudo when available).
+set -euo pipefail
+
+PKGS=(
+  g++ cmake ninja-build ccache pkg-config
+  qtbase5-dev qtdeclarative5-dev qtwebengine5-dev libqt5webchannel5-dev libqt5websockets5-dev
+  qtmultimedia5-dev libqt5svg5-dev qttools5-dev qttools5-dev-tools
+  qml-module-qtquick2 qml-module-qtquick-controls2 qml-module-qtquick-window2
+  qml-module-qtquick-layouts qml-module-qtwebengine qml-module-qtwebchannel
+  qml-module-qtmultimedia libqt5multimedia5-plugins qml-module-qtquick-shapes
+  libcurl4-openssl-dev libyuv-dev libssl-dev openssl
+  xvfb xauth ngircd libcommuni-dev
+  libbenchmark-dev clang libfuzzer-14-dev
+  curl p7zip-full
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+missing=()
+for p in "${PKGS[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ "${#missing[@]}" -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+# ngircd's package starts a system daemon where systemd runs; tests use their own instance.
+if command -v systemctl >/dev/null 2>&1 && systemctl is-active --quiet ngircd 2>/dev/null; then
+  $SUDO systemctl stop ngircd || true
+fi
