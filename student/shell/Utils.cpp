@@ -196,4 +196,21 @@ QString startPage() { return serviceValues().startPage; }
 QString bossLink() { return serviceValues().bossLink; }
 QString envConfig() { return serviceValues().envConfig; }
 
+void loadServiceValues()
+{
+    // A missing key gives an empty environment, which requests treat as online.
+    setUserEnv(getSettingValue(QStringLiteral("env"), QStringLiteral("UserEnv")).toString());
+    const struct { const char *key; void (*set)(const QString &); } overrides[] = {
+        {"ReqInter", &setReqInter},
+        {"StartPage", &setStartPage},
+        {"BossLink", &setBossLink},
+        {"EnvConfig", &setEnvConfig},
+    };
+    for (const auto &o : overrides) {
+        const QString value = getSettingValue(QStringLiteral("addr"), QLatin1String(o.key)).toString().trimmed();
+        if (!value.isEmpty())
+            o.set(value);
+    }
+}
+
 }  // namespace Utils

@@ -41,4 +41,8 @@ QString startPage();
 QString bossLink();
 QString envConfig();
 
+// Reads [env] UserEnv and the [addr] overrides of setting.ini into the service
+// values (the body of the start-up settings step).
+void loadServiceValues();
+
 }  // namespace Utils
