@@ -8,3 +8,4 @@ QObject *makeSettingsTest();
 QObject *makeConfigReplyTest();
 QObject *makeStartupStepsTest();
 QObject *makeDialogKitTest();
+QObject *makeStartupChainTest();
