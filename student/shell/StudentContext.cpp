@@ -1,0 +1,8 @@
+#include "StudentContext.h"
+namespace StudentContext {
+ContextData &data()
+{
+    static ContextData d;
+    return d;
+}
+}

@@ -1,0 +1,5 @@
+#pragma once
+#include "ContextData.h"
+namespace StudentContext {
+ContextData &data();
+}
