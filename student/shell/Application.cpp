@@ -196,6 +196,12 @@ bool Application::isRunning()
     return !(m_lockFile && m_lockFile->tryLock(500));
 }
 
+void Application::showRunningBox()
+{
+    MessageBoxW::showMessage(nullptr, QString(), QStringLiteral("程序正在运行中！"), 1,
+                             QStringLiteral("确定"), QStringLiteral("取消"));
+}
+
 void Application::loadSettings() { Utils::loadServiceValues(); }
 
 bool Application::getConfig()

@@ -21,6 +21,7 @@ public:
     ~Application() override;
 
     bool isRunning();
+    static void showRunningBox();
     void loadSettings();
     bool getConfig();
     void requestInfo();

@@ -1,6 +1,5 @@
 // zorjw1v1_Student: the student program, or its tracking process.
 #include "Application.h"
-#include "MessageBoxW.h"
 #include "StartupArgs.h"
 #include "StartupChain.h"
 #include "StartupSeams.h"
@@ -30,10 +29,7 @@ int main(int argc, char *argv[])
 
     StartupChain::Steps steps;
     steps.isRunning = [&] { return app.isRunning(); };
-    steps.showRunningBox = [] {
-        MessageBoxW::showMessage(nullptr, QString(), QStringLiteral("程序正在运行中！"), 1,
-                                 QStringLiteral("确定"), QStringLiteral("取消"));
-    };
+    steps.showRunningBox = [] { Application::showRunningBox(); };
     steps.startTrackProcess = [&] { track::StartTrackProcess(QCoreApplication::arguments(), &app); };
     steps.createLogFile = [](QString &folder) { return createLogFile(folder); };
     steps.startLogCleanup = [](const QString &folder) {
