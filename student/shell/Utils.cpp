@@ -33,28 +33,27 @@ ServiceValues &serviceValues()
 
 float g_fitScale = 0.0f;
 
+// The spelling of name among names, preferring an exact match; name itself
+// when none matches.
+QString matchName(const QStringList &names, const QString &name)
+{
+    QString found = name;
+    for (const QString &n : names) {
+        if (n == name)
+            return n;
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            found = n;
+    }
+    return found;
+}
+
 // Finds the spelling already used in the file for a group and a key, so that
-// "privacy/privacy" reads what "Privacy/Privacy" wrote. Falls back to the
-// names as given when the file holds no such entry.
+// "privacy/privacy" reads what "Privacy/Privacy" wrote.
 QString resolveKey(QSettings &s, const QString &group, const QString &key)
 {
-    QString groupName = group;
-    for (const QString &g : s.childGroups()) {
-        if (g.compare(group, Qt::CaseInsensitive) == 0) {
-            groupName = g;
-            if (g == group)
-                break;
-        }
-    }
+    const QString groupName = matchName(s.childGroups(), group);
     s.beginGroup(groupName);
-    QString keyName = key;
-    for (const QString &k : s.childKeys()) {
-        if (k.compare(key, Qt::CaseInsensitive) == 0) {
-            keyName = k;
-            if (k == key)
-                break;
-        }
-    }
+    const QString keyName = matchName(s.childKeys(), key);
     s.endGroup();
     return groupName + QLatin1Char('/') + keyName;
 }
