@@ -5,7 +5,7 @@
 #include "MessageBoxW.h"
 #include "StartupChain.h"
 #include "StartupSeams.h"
-#include "StudentContext.h"
+#include "Context.h"
 #include "Utils.h"
 
 #include <QAbstractButton>
@@ -24,8 +24,8 @@
 #include <QUrl>
 #include <QWindow>
 
-#include LOG_HEADER
-#include NETWORK_HEADER
+#include "ZorLog.h"
+#include "NetworkHelper.h"
 
 using zor::network::NetworkHelper;
 
@@ -58,12 +58,7 @@ QByteArray formatPiece(QtMsgType type, QByteArray piece)
 
 void pushClick(const QString &objectName)
 {
-    track::TrackEvent ev;
-    ev.eventType = 0;
-    ev.kind = 0;
-    ev.time = QDateTime::currentDateTime().toTime_t();
-    ev.payload = QVariant::fromValue(KeyEventEnity{objectName, QString(), QString()});
-    track::TrackPush(ev);
+    track::pushKeyEvent(0, objectName);
 }
 
 }  // namespace
@@ -98,7 +93,7 @@ bool createLogFile(QString &logFolder)
         dir.mkdir(logFolder);
     const bool ok = zor::log::ZorLog::getInstance()->setLogFileInfo(logFolder, name);
     qDebug() << "Create log path:" << logFolder << "name:" << name << "status:" << ok;
-    StudentContext::data().logFileName = name;
+    Context::instance()->data()->logFileName = name;
     return ok;
 }
 
@@ -231,7 +226,7 @@ void Application::onGetConfigResult(bool stat, QJsonValue jsonValue, QString err
         helper->deleteLater();
 
     // A reply without a configuration is as much a failure as no reply.
-    if (stat && ConfigReply::apply(StudentContext::data(), jsonValue.toObject())) {
+    if (stat && ConfigReply::apply(*Context::instance()->data(), jsonValue.toObject())) {
         m_configResult = 0;
         return;
     }

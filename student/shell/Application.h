@@ -10,7 +10,7 @@
 #include <QString>
 #include <memory>
 
-#include TRACK_HEADER
+#include "EventTrail.h"
 
 class QWidget;
 

@@ -18,17 +18,28 @@ namespace StartupArgs {
 
 Options readOptions()
 {
+    const QString group = QStringLiteral("WebEngine");
     Options o;
-    o.remoteDebugging = isOn(Utils::getSettingValue(QStringLiteral("debug"), QStringLiteral("RemoteDebugging")));
-    o.relaxedWebSecurity = isOn(Utils::getSettingValue(QStringLiteral("debug"), QStringLiteral("RelaxedWebSecurity")));
+    o.remoteDebugging = isOn(Utils::getSettingValue(group, QStringLiteral("RemoteDebugging")));
+    bool ok = false;
+    const int port = Utils::getSettingValue(group, QStringLiteral("RemoteDebuggingPort")).toInt(&ok);
+    if (ok && port > 0 && port < 65536)
+        o.remoteDebuggingPort = port;
+    o.relaxedWebSecurity = isOn(Utils::getSettingValue(group, QStringLiteral("RelaxedWebSecurity")));
     return o;
+}
+
+void restrictDebuggingToLoopback(const Options &options)
+{
+    if (options.remoteDebugging)
+        qputenv("QTWEBENGINE_REMOTE_DEBUGGING", "127.0.0.1:" + QByteArray::number(options.remoteDebuggingPort));
 }
 
 QByteArrayList switches(const Options &options)
 {
     QByteArrayList out;
     if (options.remoteDebugging)
-        out << "--remote-debugging-port=9925";
+        out << "--remote-debugging-port=" + QByteArray::number(options.remoteDebuggingPort);
     if (options.relaxedWebSecurity)
         out << "--disable-web-security";
     if (options.relaxedWebSecurity)

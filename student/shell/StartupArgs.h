@@ -6,14 +6,18 @@
 
 namespace StartupArgs {
 
+// setting.ini [WebEngine], shared with the classroom program; all off unless
+// set ("true" or "1").
 struct Options {
-    bool remoteDebugging = false;     // "--remote-debugging-port=9925" (bound to loopback by the engine)
-    bool relaxedWebSecurity = false;  // "--disable-web-security", "--allow-running-insecure-content"
+    bool remoteDebugging = false;      // RemoteDebugging
+    int remoteDebuggingPort = 9925;    // RemoteDebuggingPort
+    bool relaxedWebSecurity = false;   // RelaxedWebSecurity
 };
-
-// Both off unless setting.ini says otherwise: [debug] RemoteDebugging and
-// [debug] RelaxedWebSecurity, "true" or "1".
 Options readOptions();
+
+// The debugging port listens on the loopback address only; set before the
+// application object exists.
+void restrictDebuggingToLoopback(const Options &options);
 
 // The switches in their order. There is no Flash plug-in and no Windows
 // platform plug-in here, so those entries are not added.

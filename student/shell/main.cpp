@@ -8,14 +8,36 @@
 
 #include <QDebug>
 
-#include DPI_HEADER
+#include "EventTrail.h"
+#include "WinCompat.h"
+
+// System DPI awareness; on Linux neither function exists and Qt scales from
+// the environment.
+static void setupDpiAwareness(int level)
+{
+    if (auto setAwareness = zor::win::findSetProcessDpiAwarenessInternal()) {
+        const long hr = setAwareness(level);
+        if (hr >= 0) {
+            qDebug() << "SetProcessDpiAwareness succeeded.";
+            return;
+        }
+        if (hr == zor::win::kEAccessDenied) {
+            qDebug() << "Access denied error from SetProcessDpiAwareness.";
+            qDebug() << "Function called twice, or manifest was used.";
+        }
+    }
+    if (auto setAware = zor::win::findSetProcessDPIAware())
+        setAware();
+}
 
 int main(int argc, char *argv[])
 {
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     qDebug() << "process deal with dpi";
     setupDpiAwareness(1);
-    char **args = StartupArgs::build(argc, argv, StartupArgs::readOptions());
+    const StartupArgs::Options options = StartupArgs::readOptions();
+    StartupArgs::restrictDebuggingToLoopback(options);
+    char **args = StartupArgs::build(argc, argv, options);
     // The web engine needs shared contexts before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     Application app(argc, args);

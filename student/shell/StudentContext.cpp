@@ -1,8 +1,0 @@
-#include "StudentContext.h"
-namespace StudentContext {
-ContextData &data()
-{
-    static ContextData d;
-    return d;
-}
-}

@@ -1,5 +1,0 @@
-#pragma once
-#include "ContextData.h"
-namespace StudentContext {
-ContextData &data();
-}
