@@ -30,9 +30,20 @@ QByteArray randomHex(int bytes)
 
 // ---- main process ----
 
+namespace {
+// Events may be pushed from any thread; the link lives on the GUI thread.
+template <typename T>
+T *onMainThread(T *object)
+{
+    if (QCoreApplication::instance() && object->thread() != QCoreApplication::instance()->thread())
+        object->moveToThread(QCoreApplication::instance()->thread());
+    return object;
+}
+}  // namespace
+
 TrackHost *TrackHost::instance()
 {
-    static TrackHost *host = new TrackHost;   // lives until exit
+    static TrackHost *host = onMainThread(new TrackHost);   // lives until exit
     return host;
 }
 
@@ -190,7 +201,7 @@ void TrackHost::flush()
 
 TrackClient *TrackClient::instance()
 {
-    static TrackClient *client = new TrackClient;
+    static TrackClient *client = onMainThread(new TrackClient);
     return client;
 }
 

@@ -56,7 +56,9 @@ private slots:
     void startSettingRedirects();
 
 private:
-    QProcess *start(const QStringList &args, const QString &home);
+    // Starts `prog` (the built program by default) with a private HOME.
+    QProcess *start(const QStringList &args, const QString &home, const QString &prog = QString(),
+                    const QString &workDir = QString());
     std::unique_ptr<zortest::TempHome> m_home;
     QList<QProcess *> m_procs;
 };
@@ -81,15 +83,20 @@ void TstClassroomProgram::cleanup()
     m_home.reset();
 }
 
-QProcess *TstClassroomProgram::start(const QStringList &args, const QString &home)
+QProcess *TstClassroomProgram::start(const QStringList &args, const QString &home, const QString &prog,
+                                     const QString &workDir)
 {
     auto *p = new QProcess;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home);
+    env.remove("XDG_CACHE_HOME");   // the lock is looked for under HOME/.cache
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("PATH", QStringLiteral(ZOR_APP_DIR ":") + env.value("PATH"));
     p->setProcessEnvironment(env);
-    p->setProgram(program());
+    p->setProgram(prog.isEmpty() ? program() : prog);
     p->setArguments(args);
+    if (!workDir.isEmpty())
+        p->setWorkingDirectory(workDir);
     p->start();
     m_procs << p;
     return p;
@@ -163,15 +170,7 @@ void TstClassroomProgram::dataJsonBesideBareProgramName()
     QVERIFY(data.open(QIODevice::WriteOnly));
     data.write(kParam.toUtf8());
     data.close();
-    auto *p = new QProcess;
-    m_procs << p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("PATH", QStringLiteral(ZOR_APP_DIR ":") + env.value("PATH"));
-    p->setProcessEnvironment(env);
-    p->setWorkingDirectory(work.path());
-    p->start("/bin/sh", {"-c", "exec ZorLiveRoomStu"});
+    start({"-c", "exec ZorLiveRoomStu"}, home, "/bin/sh", work.path());
     QVERIFY(zortest::waitUntil([&] { return logText(home).contains("StuMainWindow::init"); }, 15000));
     const QByteArray log = logText(home);
     QVERIFY(log.contains("\"planId\":\"1001\""));
@@ -225,13 +224,7 @@ void TstClassroomProgram::startSettingRedirects()
     setting.write(content);
     setting.close();
 
-    auto *p = new QProcess;
-    m_procs << p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p->setProcessEnvironment(env);
-    p->start(inst + "/1.6.7.0/ZorLiveRoomStu", {kParam});
+    QProcess *p = start({kParam}, home, inst + "/1.6.7.0/ZorLiveRoomStu");
 
     const QString lockPath = home + "/.cache/zor_kx_student/zor_kx_student.app.lock";
     if (redirected) {
