@@ -25,6 +25,7 @@ private slots:
     void headersCookiesAndContentType();
     void destroyedHelperGetsNoAnswer();
     void curlRequestFallsBackToQt();
+    void logLinesCarryNoSecret();
 
 private:
     zor::http::Server m_server;
@@ -183,6 +184,31 @@ void TstNetworkHelper::curlRequestFallsBackToQt()
     QVERIFY(spy.wait(5000));
     QCOMPARE(spy.first().at(0).toBool(), true);
     NetworkHelper::useCurlNetwork(false);
+}
+
+namespace {
+QStringList g_messages;
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &msg)
+{
+    g_messages << msg;
+}
+}  // namespace
+
+void TstNetworkHelper::logLinesCarryNoSecret()
+{
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    for (const char *path : {"/ok?oltoken=SECRET-Q&x=1", "/error?token=SECRET-Q"}) {
+        NetworkHelper helper(nullptr, "tag");
+        QSignalSpy spy(&helper, &NetworkHelper::httpFinished);
+        // The echo route sends the body back inside its reply.
+        helper.post(m_server.baseUrl() + path, R"({"token":"SECRET-B","data":{"psPwd":"SECRET-C"}})", true, 3000);
+        QVERIFY(spy.wait(5000));
+    }
+    qInstallMessageHandler(previous);
+    QVERIFY(g_messages.size() >= 4);   // request and reply lines of both posts
+    for (const QString &m : qAsConst(g_messages))
+        QVERIFY2(!m.contains("SECRET"), qPrintable(m));
 }
 
 QTEST_GUILESS_MAIN(TstNetworkHelper)

@@ -186,7 +186,8 @@ void NetworkHelper::post(const QNetworkRequest &request, const QByteArray &body,
         req.setRawHeader("Content-Type", "application/json");
 
     const QString tag = m_tag;
-    const QString url = req.url().toString();
+    // Query strings may carry credentials too.
+    const QString url = zor::log::maskSecretsInText(req.url().toString());
     qDebug().noquote() << "[NetworkHelper] post" << tag << url
                        << QString::fromUtf8(zor::log::maskSecretsInJson(body));
 
@@ -207,7 +208,8 @@ void NetworkHelper::post(const QNetworkRequest &request, const QByteArray &body,
         QJsonValue data;
         if (isJson)
             data = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
-        QString error = r.error;
+        // Qt's error texts name the URL; callers log and show them.
+        QString error = zor::log::maskSecretsInText(r.error);
         bool ok = false;
         if (!r.transportOk) {
             if (error.isEmpty())
