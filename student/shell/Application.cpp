@@ -128,11 +128,14 @@ Application::~Application()
 
 QString Application::lockPath()
 {
-    // Per user: a lock in the shared temporary folder could be taken by
-    // another account and keep this user's program from starting.
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    // Per user, beside the classroom's lock: a lock in the shared temporary
+    // folder could be taken by another account and keep this user's program
+    // from starting.
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.cache");
+    const QString dir = base + QStringLiteral("/zor_kx_student");
+    QDir().mkpath(dir);
     return dir + QStringLiteral("/zor_kx_lock_stu");
 }
 
@@ -201,6 +204,7 @@ void Application::loadSettings() { Utils::loadServiceValues(); }
 
 bool Application::getConfig()
 {
+    m_configResult = -1;
     requestInfo();
     // The reply, its time-out or the retry box always bring an event.
     while (m_configResult < 0)
@@ -291,4 +295,5 @@ void Application::showMainWindow()
 {
     m_mainWindow = StartupSeams::createMainWindow();
     m_mainWindow->show();
+    qInfo() << "[Application][showMainWindow] main window shown";
 }

@@ -41,6 +41,9 @@ public:
 
     // Where the single-instance lock lives: a per-user folder.
     static QString lockPath();
+    // [NetConfig] config of setting.ini: "QtNetWorker" anywhere in it picks Qt
+    // networking, anything else (or nothing) the curl back end.
+    static void chooseNetworkBackEnd();
 
 signals:
     void sigWindowMove(QString wname, int x, int y);
@@ -51,7 +54,6 @@ public slots:
 private:
     void installTranslators();
     void installStyleSheets();
-    void chooseNetworkBackEnd();
 
     std::unique_ptr<QLockFile> m_lockFile;
     int m_configResult = -1;
