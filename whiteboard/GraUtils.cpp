@@ -30,7 +30,10 @@ QImage scaleArgb(const QImage &image, int width, int height, libyuv::FilterMode 
         return QImage();
     const QImage src = image.format() == QImage::Format_ARGB32 ? image
                                                                : image.convertToFormat(QImage::Format_ARGB32);
-    QImage dst(width, height, QImage::Format_ARGB32);
+    // libyuv's filtering lowers an opaque alpha slightly (255 -> 253), which
+    // would darken an opaque picture when it is flattened to RGB: keep the
+    // alpha only where the source has one.
+    QImage dst(width, height, image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (dst.isNull())
         return QImage();
     const int rc = libyuv::ARGBScale(src.constBits(), src.bytesPerLine(), src.width(), src.height(),
