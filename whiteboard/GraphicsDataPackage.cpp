@@ -3,10 +3,9 @@
 #include "GraphicsDataStorage.h"
 #include "PayloadCodec.h"
 #include "ServerClock.h"
+#include "LockedSingleton.h"
 #include "WhiteboardLog.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 
 GraphicsDataPackage::GraphicsDataPackage(QObject *parent) : GraphicsDataInterface(parent)
 {
@@ -16,14 +15,7 @@ GraphicsDataPackage::GraphicsDataPackage(QObject *parent) : GraphicsDataInterfac
 
 GraphicsDataPackage *GraphicsDataPackage::instance()
 {
-    static QMutex mutex;
-    static GraphicsDataPackage *self = nullptr;
-    if (!self) {
-        QMutexLocker lock(&mutex);
-        if (!self)
-            self = new GraphicsDataPackage;
-    }
-    return self;
+    return lockedSingleton<GraphicsDataPackage>();
 }
 
 void GraphicsDataPackage::setUserId(const QByteArray &userId)

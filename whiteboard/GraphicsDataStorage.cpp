@@ -1,10 +1,8 @@
 #include "GraphicsDataStorage.h"
 
 #include "GraphicsDataPackage.h"
+#include "LockedSingleton.h"
 #include "WhiteboardLog.h"
-
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <algorithm>
 
@@ -29,14 +27,7 @@ GraphicsDataStorage::GraphicsDataStorage(GraphicsDataPackage *codec, QObject *pa
 
 GraphicsDataStorage *GraphicsDataStorage::instance()
 {
-    static QMutex mutex;
-    static GraphicsDataStorage *self = nullptr;
-    if (!self) {
-        QMutexLocker lock(&mutex);
-        if (!self)
-            self = new GraphicsDataStorage;
-    }
-    return self;
+    return lockedSingleton<GraphicsDataStorage>();
 }
 
 void GraphicsDataStorage::setUserId(const QString &userId)

@@ -5,6 +5,7 @@
 #include "GraphicsDataPackage.h"
 
 #include <QVector>
+#include <QtTest>
 
 namespace wbtest {
 
@@ -25,6 +26,30 @@ inline GraphicsData record(qint16 action, qint16 kind, int id, qint16 phase = St
     d.penWidth = 3;
     d.color = 0x112233;
     return d;
+}
+
+// Every field of two records, with the field's name on a mismatch.
+inline void compareRecords(const GraphicsData &actual, const GraphicsData &expected)
+{
+    QCOMPARE(actual.actionType, expected.actionType);
+    QCOMPARE(actual.coursewareId, expected.coursewareId);
+    QCOMPARE(actual.pageId, expected.pageId);
+    QCOMPARE(actual.graphicId, expected.graphicId);
+    QCOMPARE(actual.srcWidth, expected.srcWidth);
+    QCOMPARE(actual.srcHeight, expected.srcHeight);
+    QCOMPARE(actual.graphicsType, expected.graphicsType);
+    QCOMPARE(actual.penWidth, expected.penWidth);
+    QCOMPARE(actual.auxValue, expected.auxValue);
+    QCOMPARE(actual.phase, expected.phase);
+    QCOMPARE(actual.color, expected.color);
+    QCOMPARE(actual.text, expected.text);
+    QCOMPARE(actual.fontSize, expected.fontSize);
+    QCOMPARE(actual.contentY, expected.contentY);
+    QCOMPARE(actual.url, expected.url);
+    QCOMPARE(actual.roleType, expected.roleType);
+    QCOMPARE(actual.points, expected.points);
+    QCOMPARE(actual.oldPoints, expected.oldPoints);
+    QCOMPARE(actual.idList, expected.idList);
 }
 
 // A codec whose throttle clock the test moves by hand.

@@ -85,6 +85,8 @@ void TestPacketCodec::roundTrip_data()
     GraphicsData upd = record(GraphicsAction::Update, GraphicsKind::Ellipse, 2, StrokePhase::End,
                               {QPointF(100, 100), QPointF(130, 80)});
     upd.auxValue = -7;
+    upd.roleType = "stu";
+    upd.oldPoints = {QPointF(1, 1), QPointF(2, 2)};
     QTest::newRow("update with aux value") << upd;
     GraphicsData text = record(GraphicsAction::Draw, GraphicsKind::Text, 3, StrokePhase::End,
                                {QPointF(1, 2), QPointF(3, 4)});
@@ -106,26 +108,16 @@ void TestPacketCodec::roundTrip()
     bool ok = false;
     const GraphicsData back = pkg.decodePacketContent(p, &ok);
     QVERIFY(ok);
-    QCOMPARE(back.actionType, data.actionType);
-    QCOMPARE(back.coursewareId, data.coursewareId);
-    QCOMPARE(back.pageId, data.pageId);
-    QCOMPARE(back.graphicId, data.graphicId);
     if (data.actionType == GraphicsAction::Delete) {
         QCOMPARE(back.idList, data.idList);
+        QCOMPARE(back.graphicId, data.graphicId);
         return;
     }
-    QCOMPARE(back.graphicsType, data.graphicsType);
-    QCOMPARE(back.srcWidth, data.srcWidth);
-    QCOMPARE(back.srcHeight, data.srcHeight);
-    QCOMPARE(back.penWidth, data.penWidth);
-    QCOMPARE(back.auxValue, data.auxValue);
-    QCOMPARE(back.color, data.color);
-    QCOMPARE(back.phase, data.phase);
-    QCOMPARE(back.points, data.points);
-    QCOMPARE(back.text, data.text);
-    QCOMPARE(back.fontSize, data.fontSize);
-    QCOMPARE(back.contentY, data.contentY);
-    QVERIFY2(back.roleType.isEmpty(), "the author mark is never transmitted");
+    // The author mark and the points before an update never travel.
+    GraphicsData expected = data;
+    expected.roleType.clear();
+    expected.oldPoints.clear();
+    compareRecords(back, expected);
 }
 
 void TestPacketCodec::headerAndEmptyPayloads()
@@ -453,17 +445,7 @@ void TestPacketCodec::elementJson()
     QCOMPARE(ok, valid);
     if (!valid)
         return;
-    QCOMPARE(d.graphicId, expected.graphicId);
-    QCOMPARE(d.actionType, expected.actionType);
-    QCOMPARE(d.graphicsType, expected.graphicsType);
-    QCOMPARE(d.penWidth, expected.penWidth);
-    QCOMPARE(d.color, expected.color);
-    QCOMPARE(d.roleType, expected.roleType);
-    QCOMPARE(d.text, expected.text);
-    QCOMPARE(d.fontSize, expected.fontSize);
-    QCOMPARE(d.contentY, expected.contentY);
-    QCOMPARE(d.points, expected.points);
-    QCOMPARE(d.oldPoints, expected.oldPoints);
+    compareRecords(d, expected);
 }
 
 QTEST_GUILESS_MAIN(TestPacketCodec)
