@@ -195,15 +195,18 @@ void TestLauncher::refusesAndReports_data()
     QTest::addColumn<QByteArray>("config");  // empty: no config.ini at all
     QTest::addColumn<QString>("stubAt");     // relative to the outer folder; launcher sits in "inst/"
     QTest::addColumn<bool>("executable");
+    QTest::addColumn<QString>("linkAt");     // a symbolic link to the stub, when not empty
 
-    QTest::newRow("no config.ini") << QByteArray() << "inst/1.2/stu" << true;
-    QTest::newRow("empty config.ini") << QByteArray("\n") << "inst/1.2/stu" << true;
-    QTest::newRow("no name") << QByteArray("[version]\nver=1.2\n") << "inst/1.2/stu" << true;
-    QTest::newRow("no version") << QByteArray("[version]\nname=stu\n") << "inst/stu" << true;
-    QTest::newRow("version climbing out") << QByteArray("[version]\nname=stu\nver=../x\n") << "x/stu" << true;
-    QTest::newRow("name with a path") << QByteArray("[version]\nname=../../x/stu\nver=1.2\n") << "x/stu" << true;
-    QTest::newRow("program missing") << QByteArray("[version]\nname=stu\nver=1.3\n") << "inst/1.2/stu" << true;
-    QTest::newRow("program not executable") << QByteArray("[version]\nname=stu\nver=1.2\n") << "inst/1.2/stu" << false;
+    QTest::newRow("no config.ini") << QByteArray() << "inst/1.2/stu" << true << QString();
+    QTest::newRow("empty config.ini") << QByteArray("\n") << "inst/1.2/stu" << true << QString();
+    QTest::newRow("no name") << QByteArray("[version]\nver=1.2\n") << "inst/1.2/stu" << true << QString();
+    QTest::newRow("no version") << QByteArray("[version]\nname=stu\n") << "inst/stu" << true << QString();
+    QTest::newRow("version climbing out") << QByteArray("[version]\nname=stu\nver=../x\n") << "x/stu" << true << QString();
+    QTest::newRow("name with a path") << QByteArray("[version]\nname=../stu\nver=1.2\n") << "inst/stu" << true << QString();
+    QTest::newRow("program missing") << QByteArray("[version]\nname=stu\nver=1.3\n") << "inst/1.2/stu" << true << QString();
+    QTest::newRow("program not executable") << QByteArray("[version]\nname=stu\nver=1.2\n") << "inst/1.2/stu" << false << QString();
+    QTest::newRow("program links out of the folder") << QByteArray("[version]\nname=stu\nver=1.2\n") << "x/stu"
+                                                     << true << "inst/1.2/stu";
 }
 
 void TestLauncher::refusesAndReports()
@@ -211,11 +214,16 @@ void TestLauncher::refusesAndReports()
     QFETCH(QByteArray, config);
     QFETCH(QString, stubAt);
     QFETCH(bool, executable);
+    QFETCH(QString, linkAt);
     QTemporaryDir dir;
     QVERIFY(placeStub(dir.filePath(stubAt)));
+    if (!linkAt.isEmpty()) {
+        QDir().mkpath(QFileInfo(dir.filePath(linkAt)).absolutePath());
+        QVERIFY(QFile::link(dir.filePath(stubAt), dir.filePath(linkAt)));
+    }
     if (!executable)
         QVERIFY(QFile::setPermissions(dir.filePath(stubAt), QFile::ReadOwner | QFile::WriteOwner));
-    QDir().mkpath(dir.filePath("inst"));
+    QDir().mkpath(dir.filePath("inst/1.2"));
     if (!config.isEmpty())
         QVERIFY(writeFile(dir.filePath("inst/config.ini"), config));
 
