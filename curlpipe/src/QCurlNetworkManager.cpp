@@ -1,4 +1,5 @@
 #include "CurlPipe.h"
+#include "QCurlNetworkReplyData.h"
 
 #include <QDebug>
 #include <atomic>
@@ -29,6 +30,7 @@ bool QCurlNetworkManager::initialize()
         return false;
     }
     g_initialized = true;
+    curlpipe::applicationFolder();  // settle it on the caller's thread
     return true;
 }
 

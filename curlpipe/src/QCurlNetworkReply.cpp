@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QJsonObject>
+#include <QMutex>
 
 #include <curl/curl.h>
 
@@ -31,6 +32,21 @@ QCurlNetworkReplyData::QCurlNetworkReplyData(const QCurlNetworkReplyData &other)
 
 QCurlNetworkReplyData::~QCurlNetworkReplyData() = default;
 
+namespace curlpipe {
+
+QString applicationFolder()
+{
+    // QCoreApplication caches the path unguarded: ask it once, under a lock.
+    static QMutex mutex;
+    static QString folder;
+    QMutexLocker lock(&mutex);
+    if (folder.isEmpty() && QCoreApplication::instance())
+        folder = QCoreApplication::applicationDirPath();
+    return folder;
+}
+
+}  // namespace curlpipe
+
 namespace {
 
 size_t writeBodyCallback(char *ptr, size_t size, size_t count, void *userdata)
@@ -52,9 +68,10 @@ int abortCallback(void *userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t
 // in which case libcurl's own trust store applies.
 QByteArray applicationCaBundle()
 {
-    if (!QCoreApplication::instance())
+    const QString folder = curlpipe::applicationFolder();
+    if (folder.isEmpty())
         return {};
-    QFile file(QCoreApplication::applicationDirPath() + QStringLiteral("/ca-bundle.crt"));
+    QFile file(folder + QStringLiteral("/ca-bundle.crt"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray content = file.readAll();

@@ -11,6 +11,12 @@
 
 typedef void CURL;
 
+namespace curlpipe {
+// The running program's folder (where a CA bundle may lie); empty without a
+// QCoreApplication. Safe from any thread.
+QString applicationFolder();
+}
+
 class QCurlNetworkReplyData : public QSharedData {
 public:
     explicit QCurlNetworkReplyData(const QCurlNetworkRequestData &req);
