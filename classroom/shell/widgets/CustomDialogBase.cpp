@@ -3,6 +3,7 @@
 #include "PixmapButton.h"
 #include "WidgetKitSupport.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
