@@ -33,11 +33,12 @@ inline QColor pixelOf(QWidget *w, const QPoint &at)
     return w->grab().toImage().pixelColor(at);
 }
 
+// A picture with an alpha channel, like the PNG resources.
 inline QPixmap solid(int w, int h, const QColor &c)
 {
-    QPixmap pm(w, h);
-    pm.fill(c);
-    return pm;
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(c);
+    return QPixmap::fromImage(img);
 }
 
 // Two colours equal within a small tolerance per channel (antialiasing, alpha rounding).

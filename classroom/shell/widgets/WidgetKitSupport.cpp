@@ -38,13 +38,14 @@ void applyAppTitle(QWidget *widget)
 
 QPixmap alphaPixmap(const QPixmap &pixmap, int alpha)
 {
-    QPixmap result = pixmap;
-    if (result.isNull())
-        return result;
+    if (pixmap.isNull())
+        return pixmap;
+    // A fresh transparent pixmap always has an alpha channel, even when the
+    // source is fully opaque and was stored without one.
+    QPixmap result(pixmap.size());
+    result.setDevicePixelRatio(pixmap.devicePixelRatio());
+    result.fill(Qt::transparent);
     QPainter p(&result);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(result.rect(), Qt::transparent);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.drawPixmap(0, 0, pixmap);
     p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     p.fillRect(result.rect(), QColor(0, 0, 0, alpha));
