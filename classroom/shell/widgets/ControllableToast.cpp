@@ -79,16 +79,8 @@ void ControllableToast::closeStickyMessage()
 {
     if (!m_sticky)
         return;
-    ToastLabel *row = m_sticky;
     m_sticky = nullptr;
-    m_rows.remove(0);
-    m_layout->removeWidget(row);
-    resizeForRows(m_rows.size());
-    row->disconnect();
-    disconnect(row, nullptr, this, nullptr);
-    row->deleteLater();
-    if (m_rows.isEmpty())
-        hide();
+    dropRow(0);
 }
 
 void ControllableToast::onClose()

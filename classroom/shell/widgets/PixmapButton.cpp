@@ -37,6 +37,13 @@ void PixmapButton::requestRepaint()
     update();
 }
 
+void PixmapButton::showState(const QPixmap &pixmap, const QColor &textColor)
+{
+    m_pics.current = pixmap;
+    m_pics.currentTextColor = textColor;
+    requestRepaint();
+}
+
 void PixmapButton::setNormalPixmap(const QPixmap &p)
 {
     m_pics.normal = p;
@@ -61,14 +68,10 @@ void PixmapButton::setAutoPixmap(const QPixmap &p)
 
 void PixmapButton::setButtonEnabled(bool enabled)
 {
-    if (enabled) {
-        m_pics.current = m_pics.normal;
-        m_pics.currentTextColor = m_pics.normalTextColor;
-    } else {
-        m_pics.current = m_pics.disabled;
-        m_pics.currentTextColor = m_pics.pressTextColor;
-    }
-    requestRepaint();
+    if (enabled)
+        showState(m_pics.normal, m_pics.normalTextColor);
+    else
+        showState(m_pics.disabled, m_pics.pressTextColor);
     setEnabled(enabled);
     requestRepaint();
 }
@@ -121,33 +124,25 @@ void PixmapButton::setColorPixmap(PixmapButton *button, const QColor &colour, in
 
 void PixmapButton::mousePressEvent(QMouseEvent *e)
 {
-    m_pics.current = m_pics.pressed;
-    m_pics.currentTextColor = m_pics.pressTextColor;
-    requestRepaint();
+    showState(m_pics.pressed, m_pics.pressTextColor);
     QHoriButton::mousePressEvent(e);
 }
 
 void PixmapButton::mouseReleaseEvent(QMouseEvent *e)
 {
-    m_pics.current = m_pics.normal;
-    m_pics.currentTextColor = m_pics.normalTextColor;
-    requestRepaint();
+    showState(m_pics.normal, m_pics.normalTextColor);
     QHoriButton::mouseReleaseEvent(e);
 }
 
 void PixmapButton::enterEvent(QEvent *e)
 {
-    m_pics.current = m_pics.hover;
-    m_pics.currentTextColor = m_pics.normalTextColor;
-    requestRepaint();
+    showState(m_pics.hover, m_pics.normalTextColor);
     QHoriButton::enterEvent(e);
 }
 
 void PixmapButton::leaveEvent(QEvent *e)
 {
-    m_pics.current = m_pics.normal;
-    m_pics.currentTextColor = m_pics.normalTextColor;
-    requestRepaint();
+    showState(m_pics.normal, m_pics.normalTextColor);
     QHoriButton::leaveEvent(e);
 }
 

@@ -67,6 +67,7 @@ protected:
 
 private:
     void requestRepaint();
+    void showState(const QPixmap &pixmap, const QColor &textColor);
 
     ButtonPictures m_pics;
     int m_repaints = 0;

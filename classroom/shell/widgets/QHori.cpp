@@ -131,13 +131,6 @@ void QHoriManager::setEyeProtection(bool on)
 
 // --- combined classes -------------------------------------------------------
 
-QHoriWidget::QHoriWidget(QWidget *parent) : QWidget(parent) {}
-
-QHoriWidget::~QHoriWidget()
-{
-    releaseCoat();
-}
-
 bool QHoriWidget::initCoat(QWidget *watched)
 {
     if (m_watched)
@@ -156,35 +149,9 @@ bool QHoriWidget::initCoat(QWidget *watched)
     return true;
 }
 
-bool QHoriWidget::eventFilter(QObject *watched, QEvent *event)
-{
-    coatEventFilter(watched, event);
-    return QObject::eventFilter(watched, event);
-}
-
-QHoriButton::QHoriButton(QWidget *parent) : QPushButton(parent) {}
-
-QHoriButton::~QHoriButton()
-{
-    releaseCoat();
-}
-
 bool QHoriButton::initCoat(QWidget *watched)
 {
     return initUnplacedCoat(*this, this, watched, m_coat, m_watched, false);
-}
-
-bool QHoriButton::eventFilter(QObject *watched, QEvent *event)
-{
-    coatEventFilter(watched, event);
-    return QObject::eventFilter(watched, event);
-}
-
-QHoriDialog::QHoriDialog(QWidget *parent) : QDialog(parent) {}
-
-QHoriDialog::~QHoriDialog()
-{
-    releaseCoat();
 }
 
 bool QHoriDialog::initCoat(QWidget *watched)
@@ -192,28 +159,9 @@ bool QHoriDialog::initCoat(QWidget *watched)
     return initUnplacedCoat(*this, this, watched, m_coat, m_watched, false);
 }
 
-bool QHoriDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    coatEventFilter(watched, event);
-    return QObject::eventFilter(watched, event);
-}
-
-QHoriQuickWidget::QHoriQuickWidget(QWidget *parent) : QQuickWidget(parent) {}
-
-QHoriQuickWidget::~QHoriQuickWidget()
-{
-    releaseCoat();
-}
-
 bool QHoriQuickWidget::initCoat(QWidget *watched)
 {
     return initUnplacedCoat(*this, this, watched, m_coat, m_watched, true);
-}
-
-bool QHoriQuickWidget::eventFilter(QObject *watched, QEvent *event)
-{
-    coatEventFilter(watched, event);
-    return QObject::eventFilter(watched, event);
 }
 
 CatalogHorWidget::CatalogHorWidget(QWidget *parent) : QHoriWidget(parent)

@@ -60,46 +60,53 @@ private:
     QVector<QWidget *> m_coats;
 };
 
-class QHoriWidget : public QWidget, public QHori
+// A Qt base combined with the mix-in: every event of the watched widget goes
+// through coatEventFilter first and none is consumed; the destructor
+// unregisters the overlay and deletes it later.
+template <typename QtBase>
+class QHoriCombined : public QtBase, public QHori
 {
 public:
-    explicit QHoriWidget(QWidget *parent = nullptr);
-    ~QHoriWidget() override;
+    explicit QHoriCombined(QWidget *parent = nullptr) : QtBase(parent) {}
+    ~QHoriCombined() override { releaseCoat(); }
 
-    virtual bool initCoat(QWidget *watched);
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        coatEventFilter(watched, event);
+        return QObject::eventFilter(watched, event);
+    }
 };
 
-class QHoriButton : public QPushButton, public QHori
+class QHoriWidget : public QHoriCombined<QWidget>
 {
 public:
-    explicit QHoriButton(QWidget *parent = nullptr);
-    ~QHoriButton() override;
-
+    using QHoriCombined::QHoriCombined;
     virtual bool initCoat(QWidget *watched);
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
-class QHoriDialog : public QDialog, public QHori
+class QHoriButton : public QHoriCombined<QPushButton>
 {
 public:
-    explicit QHoriDialog(QWidget *parent = nullptr);
-    ~QHoriDialog() override;
-
+    using QHoriCombined::QHoriCombined;
+    // The overlay is neither hidden nor placed here: the watched widget's next
+    // event does that.
     virtual bool initCoat(QWidget *watched);
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
-class QHoriQuickWidget : public QQuickWidget, public QHori
+class QHoriDialog : public QHoriCombined<QDialog>
 {
 public:
-    explicit QHoriQuickWidget(QWidget *parent = nullptr);
-    ~QHoriQuickWidget() override;
-
-    // Unlike the widget form, the overlay is a plain QWidget and is neither
-    // hidden nor placed here: the watched widget's next event does that.
+    using QHoriCombined::QHoriCombined;
+    // The same operation as the button's.
     virtual bool initCoat(QWidget *watched);
-    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+class QHoriQuickWidget : public QHoriCombined<QQuickWidget>
+{
+public:
+    using QHoriCombined::QHoriCombined;
+    // Like the button's, but the overlay is a plain QWidget.
+    virtual bool initCoat(QWidget *watched);
 };
 
 // The evaluation dialog's catalogue panel: covers itself shortly after creation.

@@ -80,18 +80,11 @@ void QxToast::closeStickyMessage()
 {
     if (!m_sticky)
         return;
-    QxLabel *row = m_sticky;
-    m_sticky = nullptr;
-    const QString text = row->textLabel()->text();
-    if (m_rowsByText.value(text) == row)
+    const QString text = m_sticky->textLabel()->text();
+    if (m_rowsByText.value(text) == m_sticky)
         m_rowsByText.remove(text);
-    m_rows.remove(0);
-    m_layout->removeWidget(row);
-    resizeForRows(m_rows.size());
-    row->disconnect();
-    row->deleteLater();
-    if (m_rows.isEmpty())
-        hide();
+    m_sticky = nullptr;
+    dropRow(0);
 }
 
 // --- QxLabel -----------------------------------------------------------------
