@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTimeLine>
 #include <QtTest>
 
 namespace {
@@ -276,6 +277,37 @@ private slots:
         QVERIFY(!a.isChecked() && b.isChecked());
         group.onItemClicked();  // no sender: nothing
         QVERIFY(b.isChecked());
+    }
+
+    void toolButtonEffects()
+    {
+        MToolButton b;
+        b.resize(40, 40);
+        b.setPixmaps(wt::solid(40, 40, kNormal), wt::solid(40, 40, kHover), wt::solid(40, 40, kPressed));
+        b.frameChanged(4);  // alpha 4 * 25 = 100
+        QCOMPARE(b.icon().pixmap(40, 40).toImage().pixelColor(20, 20).alpha(), 100);
+
+        // Breathing: frame 980 going up gives 98 % of the button's size,
+        // the same frame going down 1960 - 980 = 98 % as well; 990 down is 97 %.
+        b.setState(1);
+        b.pulseFrameChanged(980);
+        QCOMPARE(b.icon().availableSizes().value(0), QSize(39, 39));
+        b.pulseTimeLine()->setProperty("isUp", false);
+        b.pulseFrameChanged(990);
+        QCOMPARE(b.icon().availableSizes().value(0), QSize(38, 38));
+        b.setState(5);  // unknown state: nothing
+        b.pulseFrameChanged(1000);
+        QCOMPARE(b.icon().availableSizes().value(0), QSize(38, 38));
+
+        b.pulseFinished();
+        QCOMPARE(b.pulseTimeLine()->property("isUp").toBool(), true);
+        QCOMPARE(b.pulseTimeLine()->startFrame(), 960);
+        QCOMPARE(b.pulseTimeLine()->endFrame(), 1000);
+        QCOMPARE(b.pulseTimeLine()->state(), QTimeLine::Running);
+        b.pulseTimeLine()->stop();
+        b.setStopped(true);
+        b.pulseFinished();
+        QCOMPARE(b.pulseTimeLine()->state(), QTimeLine::NotRunning);
     }
 };
 
