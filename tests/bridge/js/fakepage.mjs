@@ -24,9 +24,10 @@ export function makePage({
   const listeners = {};
   const documentListeners = {};
   const frame = { name: 'child frame' };
+  const logs = [];
 
   const ctx = {
-    console: { log() {} },
+    console: { log(...args) { logs.push(args.map(String).join(' ')); } },
     navigator: { userAgent },
     location: { href, origin: new URL(href).protocol === 'file:' ? 'null' : new URL(href).origin },
     URL,
@@ -54,6 +55,7 @@ export function makePage({
     frame,
     sent,
     posted,
+    logs,
     documentListeners,
     // The channel object appears once Qt's channel script has run.
     provideChannel() {

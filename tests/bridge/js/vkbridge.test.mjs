@@ -220,3 +220,17 @@ test('a second copy of the script in the same document changes nothing', () => {
   page.message({ type: 'pageChanged' }, 'https://courseware.example', page.frame);
   assert.equal(page.sent.length, 1, 'one message listener, one channel');
 });
+
+test('console lines show bridge traffic without secret values', () => {
+  const page = readyPage();
+  page.window._vkbridge.invoke({ plugin: 'common.enterRoom', data: { token: 'tok-1', user: { password: 'pw-2', name: 'li' }, AppKey: 'k-3' } }, () => {});
+  page.reply({ callbackId: page.sent[0].callbackId, data: { sessionId: 'sid-4', page: 1 } });
+  page.event('custom', { accessToken: 'tok-5' });
+  page.reply('{"callbackId":"x","data":{"token":"tok-6"');
+  const all = page.logs.join('\n');
+  for (const secret of ['tok-1', 'pw-2', 'k-3', 'sid-4', 'tok-5', 'tok-6']) {
+    assert.ok(!all.includes(secret), `${secret} reached the console`);
+  }
+  assert.ok(all.includes('common.enterRoom') && all.includes('"name":"li"'), all);
+  assert.equal(page.sent[0].data.token, 'tok-1', 'the page still sends the real value');
+});
