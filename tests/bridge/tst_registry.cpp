@@ -46,7 +46,6 @@ class RegistryTest : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
 
     void readsTableWithoutRegardToCase();
     void missingOrBrokenTableIsEmpty();
@@ -65,7 +64,6 @@ private:
     std::unique_ptr<zortest::TempHome> m_home;
     QTemporaryDir m_pages;
     QString m_appPages;
-    bool m_createdAppPages = false;
 };
 
 void RegistryTest::initTestCase()
@@ -79,19 +77,10 @@ void RegistryTest::initTestCase()
     settings.setValue("bridge/teachingOrigins", "https://teach.example:8443");
     settings.sync();
 
+    // The build puts the shipped pages folder beside the test program.
     m_appPages = VkBridgeConfig::pagesFolder();
-    m_createdAppPages = !QDir(m_appPages).exists();
-    QVERIFY(QDir().mkpath(m_appPages));
-    QFile::remove(m_appPages + "/vkplugin.json");
-    QVERIFY(QFile::copy(BRIDGE_SAMPLE_PAGES "/vkplugin.json", m_appPages + "/vkplugin.json"));
+    QVERIFY2(QFile::exists(m_appPages + "/vkplugin.json"), qPrintable(m_appPages));
     QVERIFY(m_pages.isValid());
-}
-
-void RegistryTest::cleanupTestCase()
-{
-    QFile::remove(m_appPages + "/vkplugin.json");
-    if (m_createdAppPages)
-        QDir().rmdir(m_appPages);
 }
 
 std::unique_ptr<VkPluginManager> RegistryTest::makeManager() const
