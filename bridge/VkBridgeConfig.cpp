@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
 #include <QVariant>
 
 namespace {
@@ -26,12 +25,6 @@ QStringList toList(const QVariant &value)
     return out;
 }
 
-QVariant readBridgeSetting(const QString &key)
-{
-    QSettings settings(QDir::homePath() + QStringLiteral("/zor_kx_student/setting.ini"), QSettings::IniFormat);
-    return settings.value(QStringLiteral("bridge/") + key);
-}
-
 QJsonArray normalised(const QStringList &origins)
 {
     QJsonArray out;
@@ -45,12 +38,15 @@ QJsonArray normalised(const QStringList &origins)
 
 }  // namespace
 
-VkBridgeConfig VkBridgeConfig::fromSettings()
+VkBridgeConfig VkBridgeConfig::fromSettings(const SettingReader &read)
 {
     VkBridgeConfig config;
-    config.serviceOrigins = toList(readBridgeSetting(QStringLiteral("serviceOrigins")));
-    config.teachingOrigins = toList(readBridgeSetting(QStringLiteral("teachingOrigins")));
-    config.coursewareOrigins = toList(readBridgeSetting(QStringLiteral("coursewareOrigins")));
+    if (!read)
+        return config;
+    const QString group = QStringLiteral("bridge");
+    config.serviceOrigins = toList(read(group, QStringLiteral("serviceOrigins")));
+    config.teachingOrigins = toList(read(group, QStringLiteral("teachingOrigins")));
+    config.coursewareOrigins = toList(read(group, QStringLiteral("coursewareOrigins")));
     return config;
 }
 

@@ -2,13 +2,15 @@
 // Where bridge pages may come from, read from the settings (group "bridge"):
 // "serviceOrigins" (the service's pages), "teachingOrigins" (teaching
 // courseware sites) and "coursewareOrigins" (live cloud courseware hosts),
-// each a list of "scheme://host[:port]". The program's own pages folder is
-// always allowed.
+// each a list of "scheme://host[:port]" (an INI list or one text with
+// commas). The program's own pages folder is always allowed.
 
 #include "VkOriginAllowList.h"
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <functional>
 
 struct VkBridgeConfig
 {
@@ -16,7 +18,9 @@ struct VkBridgeConfig
     QStringList teachingOrigins;
     QStringList coursewareOrigins;
 
-    static VkBridgeConfig fromSettings();
+    // The program passes its settings reader (group, key) -> value.
+    using SettingReader = std::function<QVariant(const QString &group, const QString &key)>;
+    static VkBridgeConfig fromSettings(const SettingReader &read);
     // <application folder>/pages
     static QString pagesFolder();
 

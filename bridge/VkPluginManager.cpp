@@ -21,7 +21,7 @@ VkPluginManager *VkPluginManager::instance()
 {
     static VkPluginManager *manager = [] {
         auto *m = new VkPluginManager(VkJSUtils::instance()->parseJson());
-        m->setAllowList(VkBridgeConfig::fromSettings().allowList());
+        m->setAllowList(VkBridgeConfig().allowList());
         return m;
     }();
     return manager;

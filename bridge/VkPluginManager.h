@@ -19,8 +19,9 @@ class VkPluginManager : public QObject
 {
     Q_OBJECT
 public:
-    // The process-wide registry, with the table from vkplugin.json and the
-    // allow-list from the settings.
+    // The process-wide registry, with the table from vkplugin.json. Until the
+    // program sets the configured allow-list, only the program's own pages
+    // folder may call plug-ins.
     static VkPluginManager *instance();
 
     explicit VkPluginManager(QMap<QString, QVariant> table, QObject *parent = nullptr);

@@ -26,6 +26,8 @@
 
 namespace {
 
+VkBridgeConfig s_config;
+
 QString resourceText(const QString &path)
 {
     QFile f(path);
@@ -52,7 +54,7 @@ struct TestHost
     {
         channel.registerObject("web_bridge", &entry);
         page->setWebChannel(&channel);
-        addScript("config", VkBridgeConfig::fromSettings().pageConfigScript(), QWebEngineScript::DocumentCreation);
+        addScript("config", s_config.pageConfigScript(), QWebEngineScript::DocumentCreation);
         addScript("qwebchannel", resourceText(":/res/js/qwebchannel"), QWebEngineScript::DocumentCreation);
         addScript("vkbridge", resourceText(":/res/js/vkbridge"), QWebEngineScript::Deferred);
         QObject::connect(&bridge, &VkBridge::sigResponse, page.get(), [this](const QString &js) { page->runJavaScript(js); });
@@ -121,9 +123,8 @@ void WebBridgeTest::initTestCase()
     QVERIFY(m_allowed.listen());
     QVERIFY(m_foreign.listen());
 
-    VkOriginAllowList list = VkBridgeConfig::fromSettings().allowList();
-    list.addOrigin(m_allowed.baseUrl());
-    VkPluginManager::instance()->setAllowList(list);
+    s_config.serviceOrigins = QStringList{m_allowed.baseUrl()};
+    VkPluginManager::instance()->setAllowList(s_config.allowList());
 }
 
 void WebBridgeTest::samplePageSpeaksTheProtocol()

@@ -1,7 +1,6 @@
 // The plug-in table, dispatch by name and path, the origin allow-list and
 // the routing of replies and events to the page they belong to.
 #include "PageRecorder.h"
-#include "TestEnv.h"
 
 #include "LiveCloudCoursewarePlugin.h"
 #include "TeachingCoursewarePlugin.h"
@@ -15,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -56,27 +54,18 @@ private slots:
     void allowListDecidesWhoMayCall();
     void repliesGoToTheSendingPage();
     void pluginEventsFollowThePageThatSpokeToIt();
+    void readsOriginsFromSettings();
     void shippedTableAndSettingsThroughBridgeEntry();
 
 private:
     std::unique_ptr<VkPluginManager> makeManager() const;
 
-    std::unique_ptr<zortest::TempHome> m_home;
     QTemporaryDir m_pages;
     QString m_appPages;
 };
 
 void RegistryTest::initTestCase()
 {
-    // The process-wide registry reads <app>/pages/vkplugin.json and the
-    // settings when it is first used, which is after this point.
-    m_home = std::make_unique<zortest::TempHome>();
-    QVERIFY(m_home->isValid());
-    QSettings settings(m_home->home() + "/zor_kx_student/setting.ini", QSettings::IniFormat);
-    settings.setValue("bridge/serviceOrigins", QStringList{"https://service.example", "not a url"});
-    settings.setValue("bridge/teachingOrigins", "https://teach.example:8443");
-    settings.sync();
-
     // The build puts the shipped pages folder beside the test program.
     m_appPages = VkBridgeConfig::pagesFolder();
     QVERIFY2(QFile::exists(m_appPages + "/vkplugin.json"), qPrintable(m_appPages));
@@ -275,6 +264,24 @@ void RegistryTest::pluginEventsFollowThePageThatSpokeToIt()
     QVERIFY(evaluation.scripts.isEmpty());
 }
 
+void RegistryTest::readsOriginsFromSettings()
+{
+    const QHash<QString, QVariant> ini{
+        {"bridge/serviceOrigins", QStringList{"https://service.example", "not a url", ""}},
+        {"bridge/teachingOrigins", "https://teach.example:8443/, https://Teach2.example"},
+        {"other/coursewareOrigins", "https://wrong-group.example"},
+    };
+    const VkBridgeConfig config = VkBridgeConfig::fromSettings(
+        [&](const QString &group, const QString &key) { return ini.value(group + "/" + key); });
+    QCOMPARE(config.allowList().origins(), (QStringList{"https://service.example:443", "https://teach.example:8443",
+                                                        "https://teach2.example:443"}));
+    // (no raw string here: moc reads "//" in one as a comment)
+    QCOMPARE(config.pageConfigScript(),
+             QStringLiteral("window.vkBridgeConfig = {\"coursewareOrigins\":[],\"teachingOrigins\":"
+                            "[\"https://teach.example:8443\",\"https://teach2.example:443\"]};"));
+    QVERIFY(VkBridgeConfig::fromSettings(nullptr).allowList().origins().isEmpty());
+}
+
 void RegistryTest::shippedTableAndSettingsThroughBridgeEntry()
 {
     VkPluginManager *registry = VkPluginManager::instance();
@@ -292,8 +299,16 @@ void RegistryTest::shippedTableAndSettingsThroughBridgeEntry()
     QCOMPARE(height.count(), 1);
     QCOMPARE(height.first().first().toInt(), 812);
 
-    // Origins from the settings; the teaching origin keeps its own port.
+    // Until the program hands over the configured origins, only its own
+    // pages may call; the teaching origin keeps its own port.
     PageRecorder service(QUrl("https://service.example/courses"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused"));
+    service.bridge->handlePageMessage(message("common.toast", {}, "cb_1_0"));
+    QVERIFY(service.last().contains("origin not allowed"));
+    VkBridgeConfig config;
+    config.serviceOrigins = QStringList{"https://service.example"};
+    config.teachingOrigins = QStringList{"https://teach.example:8443"};
+    registry->setAllowList(config.allowList());
     service.bridge->handlePageMessage(message("common.toast", {}, "cb_1_1"));
     QVERIFY2(service.last().contains(R"("status":1)"), qPrintable(service.last()));
     PageRecorder teaching(QUrl("https://teach.example:8443/lesson"));
