@@ -19,8 +19,7 @@ QJsonObject transferMessageOf(const QJsonObject &notice)
 
 CoursewareMediaStatePlugin *CoursewareMediaStatePlugin::instance()
 {
-    static CoursewareMediaStatePlugin *plugin = new CoursewareMediaStatePlugin;
-    return plugin;
+    return sharedPlugin<CoursewareMediaStatePlugin>();
 }
 
 CoursewareMediaStatePlugin::CoursewareMediaStatePlugin(QObject *parent) : VkPlugin(parent) {}

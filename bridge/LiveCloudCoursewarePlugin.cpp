@@ -19,8 +19,7 @@ int asInt(const QJsonValue &v)
 
 LiveCloudCoursewarePlugin *LiveCloudCoursewarePlugin::instance()
 {
-    static LiveCloudCoursewarePlugin *plugin = new LiveCloudCoursewarePlugin;
-    return plugin;
+    return sharedPlugin<LiveCloudCoursewarePlugin>();
 }
 
 LiveCloudCoursewarePlugin::LiveCloudCoursewarePlugin(QObject *parent) : VkPlugin(parent) {}

@@ -11,8 +11,7 @@
 
 EvaluationExPlugin *EvaluationExPlugin::instance()
 {
-    static EvaluationExPlugin *plugin = new EvaluationExPlugin;
-    return plugin;
+    return sharedPlugin<EvaluationExPlugin>();
 }
 
 EvaluationExPlugin::EvaluationExPlugin(QObject *parent) : VkPlugin(parent) {}
@@ -27,8 +26,7 @@ QString EvaluationExPlugin::exec(VkJSRequest *request, VkCallbackContext *)
 
 ToastPlugin *ToastPlugin::instance()
 {
-    static ToastPlugin *plugin = new ToastPlugin;
-    return plugin;
+    return sharedPlugin<ToastPlugin>();
 }
 
 ToastPlugin::ToastPlugin(QObject *parent) : VkPlugin(parent) {}
@@ -52,8 +50,7 @@ QString ToastPlugin::exec(VkJSRequest *request, VkCallbackContext *context)
 
 WebviewPlugin *WebviewPlugin::instance()
 {
-    static WebviewPlugin *plugin = new WebviewPlugin;
-    return plugin;
+    return sharedPlugin<WebviewPlugin>();
 }
 
 WebviewPlugin::WebviewPlugin(QObject *parent) : VkPlugin(parent) {}

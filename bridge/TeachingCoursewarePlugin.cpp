@@ -34,8 +34,7 @@ bool isForwardedType(const QString &type)
 
 TeachingCoursewarePlugin *TeachingCoursewarePlugin::instance()
 {
-    static TeachingCoursewarePlugin *plugin = new TeachingCoursewarePlugin;
-    return plugin;
+    return sharedPlugin<TeachingCoursewarePlugin>();
 }
 
 TeachingCoursewarePlugin::TeachingCoursewarePlugin(QObject *parent) : VkPlugin(parent) {}

@@ -14,6 +14,14 @@
 class VkBridge;
 class VkJSRequest;
 
+// The process-wide instance of a plug-in class, made on first use.
+template <class T>
+T *sharedPlugin()
+{
+    static T *plugin = new T;
+    return plugin;
+}
+
 class VkPlugin : public QObject
 {
     Q_OBJECT
