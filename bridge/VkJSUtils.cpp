@@ -3,11 +3,12 @@
 #include "VkJSRequest.h"
 #include "VkJSResponse.h"
 
+#include "SecretMask.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -91,56 +92,8 @@ QMap<QString, QVariant> VkJSUtils::parseJson(const QString &path)
     return table;
 }
 
-bool VkJSUtils::isSecretKey(const QString &key)
-{
-    static const char *const parts[] = {"token", "password", "passwd", "secret", "cookie",
-                                        "signature", "credential", "authorization", "session",
-                                        "accesskey", "privatekey", "apikey", "appkey"};
-    static const char *const whole[] = {"pwd", "sign", "key", "ticket", "auth"};
-    const QString k = key.toLower();
-    for (const char *p : parts) {
-        if (k.contains(QLatin1String(p)))
-            return true;
-    }
-    for (const char *w : whole) {
-        if (k == QLatin1String(w))
-            return true;
-    }
-    return false;
-}
-
-namespace {
-
-QJsonValue maskValue(const QJsonValue &value);
-
-QJsonObject maskObject(const QJsonObject &object)
-{
-    QJsonObject out;
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        if (VkJSUtils::isSecretKey(it.key()) && !it.value().isNull())
-            out.insert(it.key(), QStringLiteral("***"));
-        else
-            out.insert(it.key(), maskValue(it.value()));
-    }
-    return out;
-}
-
-QJsonValue maskValue(const QJsonValue &value)
-{
-    if (value.isObject())
-        return maskObject(value.toObject());
-    if (value.isArray()) {
-        QJsonArray out;
-        for (const QJsonValue &v : value.toArray())
-            out.append(maskValue(v));
-        return out;
-    }
-    return value;
-}
-
-}  // namespace
-
 QString VkJSUtils::maskedJson(const QJsonObject &object)
 {
-    return QString::fromUtf8(QJsonDocument(maskObject(object)).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(
+        QJsonDocument(zor::log::maskSecrets(object).toObject()).toJson(QJsonDocument::Compact));
 }

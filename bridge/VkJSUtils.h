@@ -23,11 +23,10 @@ public:
     // Reads a plug-in table file: lower-cased name -> QVariant(QJsonObject).
     static QMap<QString, QVariant> parseJson(const QString &path);
 
-    // Compact JSON of the object with the values of secret-looking keys
-    // (tokens, passwords, keys, cookies, signatures) replaced by "***", at
-    // any depth. Every payload that reaches the log goes through this.
+    // Compact JSON of the object with credential values masked at any depth
+    // (the log library's masker). Every payload that reaches the log goes
+    // through this.
     static QString maskedJson(const QJsonObject &object);
-    static bool isSecretKey(const QString &key);
 
 public slots:
     VkJSRequest *createJsRequest(QByteArray message);

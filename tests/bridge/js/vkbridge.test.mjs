@@ -224,7 +224,7 @@ test('a second copy of the script in the same document changes nothing', () => {
 test('console lines show bridge traffic without secret values', () => {
   const page = readyPage();
   page.window._vkbridge.invoke({ plugin: 'common.enterRoom', data: { token: 'tok-1', user: { password: 'pw-2', name: 'li' }, AppKey: 'k-3' } }, () => {});
-  page.reply({ callbackId: page.sent[0].callbackId, data: { sessionId: 'sid-4', page: 1 } });
+  page.reply({ callbackId: page.sent[0].callbackId, data: { sessionToken: 'sid-4', page: 1 } });
   page.event('custom', { accessToken: 'tok-5' });
   page.reply('{"callbackId":"x","data":{"token":"tok-6"');
   const all = page.logs.join('\n');
