@@ -111,8 +111,9 @@ void CoursewareTest::teachingHoldsMessagesUntilLoadedThenReplaysByTypeAndArrival
     // Loaded: forwarded types go straight out, others are dropped.
     plugin.slotCoursewareMessage("", {{"a", 1}});
     plugin.slotCoursewareMessage("switchInteraction", {{"b", 1}});
-    QCOMPARE(events(page).size(), 5);
-    QCOMPARE(events(page).last(), QStringLiteral(R"(teachingCourseware {"a":1})"));
+    plugin.slotCoursewareMessage("transferMessage", {{"type", "transferMessageReceive"}});
+    QCOMPARE(events(page).mid(4), (QStringList{R"(teachingCourseware {"a":1})",
+                                               R"(teachingCourseware {"type":"transferMessageReceive"})"}));
 }
 
 void CoursewareTest::teachingLoadNoticeIsSentOncePerDistinctReport()
