@@ -23,12 +23,8 @@ QString settingsFile()
 
 QString typeOf(const QJsonObject &obj)
 {
-    const QJsonValue t = obj.value(QStringLiteral("type"));
-    if (t.isString())
-        return t.toString();
-    if (t.isDouble() && t.toDouble() == double(qint64(t.toDouble())))
-        return QString::number(qint64(t.toDouble()));
-    return QString();
+    // A notice names itself by its "type" string.
+    return obj.value(QStringLiteral("type")).toString();
 }
 
 bool hasSlot(QObject *receiver, const char *signature)
