@@ -3,6 +3,8 @@
 // reaches its subscriber slots, and the setting.ini that points the client at
 // a test server.
 
+#include "IrcConnection.h"
+
 #include <QDir>
 #include <QJsonValue>
 #include <QMutex>
@@ -54,4 +56,19 @@ inline void writeIrcSettings(quint16 port, const QString &historyBot = QStringLi
     s.setValue("maxBackoffMs", 400);
     s.endGroup();
     s.sync();
+}
+
+// A quick client for a test server: one room, fast pacing and reconnects.
+inline zor::irc::IrcConnection::Options testPeerOptions(quint16 port, const QString &nick,
+                                                        const QString &password, const QString &room)
+{
+    zor::irc::IrcConnection::Options o;
+    o.port = port;
+    o.nick = nick;
+    o.password = password;
+    o.channels = QStringList{room};
+    o.burstLines = 50;
+    o.lineIntervalMs = 5;
+    o.minBackoffMs = 100;
+    return o;
 }

@@ -122,15 +122,7 @@ void installHooks()
 
 IrcConnection::Options peer(quint16 port, const QString &nick)
 {
-    IrcConnection::Options o;
-    o.port = port;
-    o.nick = nick;
-    o.password = kPassword;
-    o.channels = QStringList{kRoom};
-    o.burstLines = 50;
-    o.lineIntervalMs = 5;
-    o.minBackoffMs = 100;
-    return o;
+    return testPeerOptions(port, nick, kPassword, kRoom);
 }
 }  // namespace
 

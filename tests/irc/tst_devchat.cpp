@@ -118,13 +118,7 @@ void TestDevChat::teacherPlaysScriptOnceStudentJoins()
 void TestDevChat::historyBotAnswersMembersNewestFirst()
 {
     IrcConnection teacher;
-    IrcConnection::Options o;
-    o.port = m_server.port();
-    o.password = kPassword;
-    o.nick = "t_5_1001_2001";
-    o.channels = QStringList{kRoom};
-    o.lineIntervalMs = 5;
-    teacher.open(o);
+    teacher.open(testPeerOptions(m_server.port(), "t_5_1001_2001", kPassword, kRoom));
     QVERIFY(zortest::waitUntil([&] { return teacher.isUp(); }));
 
     IrcHandler student;

@@ -19,17 +19,9 @@ const QString kPassword = QStringLiteral("pw-test-1");
 const QString kStudent = QStringLiteral("s_5_1001_5678_1");
 const QString kTeacher = QStringLiteral("t_5_1001_77");
 
-IrcConnection::Options peerOptions(quint16 port, const QString &nick, const QString &password = kPassword)
+IrcConnection::Options peerOptions(quint16 port, const QString &nick)
 {
-    IrcConnection::Options o;
-    o.port = port;
-    o.nick = nick;
-    o.password = password;
-    o.channels = QStringList{kRoom};
-    o.burstLines = 50;
-    o.lineIntervalMs = 5;
-    o.minBackoffMs = 100;
-    return o;
+    return testPeerOptions(port, nick, kPassword, kRoom);
 }
 
 QByteArray noticeOfSize(const QByteArray &type, int size)
