@@ -15,6 +15,8 @@ PKGS=(
   xvfb xauth ngircd libcommuni-dev
   libbenchmark-dev clang libfuzzer-14-dev
   curl p7zip-full
+  fonts-wqy-microhei
+  nodejs
 )
 
 SUDO=""
