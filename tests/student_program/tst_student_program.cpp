@@ -1,0 +1,159 @@
+// Starts zorjw1v1_Student from a temporary installation (<install>/1.6.7.0/)
+// against a local HTTPS server named as the "dev" configuration host.
+#include "HttpServer.h"
+#include "TestEnv.h"
+#include "Wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QtTest>
+#include <csignal>
+#include <memory>
+
+using zor::http::Request;
+using zor::http::Response;
+
+class TestStudentProgram : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void reachesMainWindowAndRefusesSecondStart();
+    void unreachableConfigurationStopsBeforeConsent();
+
+private:
+    QProcess *start();
+    QByteArray logText() const;
+    QString install() const { return m_root->path() + "/install"; }
+
+    std::unique_ptr<zortest::TempHome> m_home;
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<zor::http::Server> m_server;
+    QList<QProcess *> m_procs;
+};
+
+void TestStudentProgram::init()
+{
+    m_home = std::make_unique<zortest::TempHome>();
+    m_root = std::make_unique<QTemporaryDir>();
+    const QString version = install() + "/1.6.7.0";
+    QVERIFY(QDir().mkpath(version));
+    QVERIFY(QFile::copy(STUDENT_PROGRAM, version + "/zorjw1v1_Student"));
+    QVERIFY(QFile::copy(TEST_CERT_DIR "/ca-bundle.crt", version + "/ca-bundle.crt"));
+
+    m_server = std::make_unique<zor::http::Server>();
+    QFile key(TEST_CERT_DIR "/test-key.pem");
+    QVERIFY(key.open(QIODevice::ReadOnly));
+    m_server->setTls(QSslCertificate::fromPath(TEST_CERT_DIR "/ca-bundle.crt").value(0), QSslKey(key.readAll(), QSsl::Rsa));
+    QVERIFY(m_server->listen());
+    QFile deploy(version + "/student_deploy.ini");
+    QVERIFY(deploy.open(QIODevice::WriteOnly));
+    deploy.write("[configHost]\ndev=127.0.0.1:" + QByteArray::number(m_server->port()) + "\n");
+    deploy.close();
+
+    QDir().mkpath(m_home->home() + "/zor_kx_student");
+    QFile setting(m_home->home() + "/zor_kx_student/setting.ini");
+    QVERIFY(setting.open(QIODevice::WriteOnly));
+    setting.write("[env]\nUserEnv=dev\n");
+}
+
+void TestStudentProgram::cleanup()
+{
+    for (QProcess *p : m_procs) {
+        if (p->state() != QProcess::NotRunning) {
+            p->terminate();
+            if (!p->waitForFinished(5000))
+                p->kill();
+            p->waitForFinished(2000);
+        }
+        delete p;
+    }
+    m_procs.clear();
+    m_server.reset();
+    m_root.reset();
+    m_home.reset();
+}
+
+QProcess *TestStudentProgram::start()
+{
+    auto *p = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", m_home->home());
+    env.insert("XDG_RUNTIME_DIR", m_home->runtimeDir());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p->setProcessEnvironment(env);
+    p->setProgram(install() + "/1.6.7.0/zorjw1v1_Student");
+    p->start();
+    m_procs << p;
+    return p;
+}
+
+QByteArray TestStudentProgram::logText() const
+{
+    QByteArray all;
+    const QString dir = m_home->home() + "/zor_kx_student/logs";
+    for (const QString &f : QDir(dir).entryList({"student_*.txt"}, QDir::Files))
+        all += zortest::readFile(dir + "/" + f);
+    return all;
+}
+
+void TestStudentProgram::reachesMainWindowAndRefusesSecondStart()
+{
+    const QString base = m_server->baseUrl();
+    m_server->route("POST", "/vivadazive/api/course/init", [base](const Request &) {
+        return Response::json(QString(R"({"errcode":0,"data":{"host":"%1/",
+            "h5UrlList":[{"name":"loginUrl","url":"%1/login"}],"rdUrlList":[]}})").arg(base).toUtf8());
+    });
+    for (const QString &f : {"1.6.6.9", "1.6.10.0", "backup", "x.y.z.w", "1.6.7"})
+        QVERIFY(QDir().mkpath(install() + "/" + f));
+
+    QProcess *first = start();
+    QVERIFY(first->waitForStarted(5000));
+    QVERIFY2(zortest::waitUntil([&] { return logText().contains("main window shown"); }, 20000),
+             logText().constData());
+
+    const QString logs = m_home->home() + "/zor_kx_student/logs";
+    const QStringList files = QDir(logs).entryList({"student_*.txt"}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QVERIFY(QRegularExpression("^student_\\d{4}(_\\d\\d){5}\\.txt$").match(files.first()).hasMatch());
+    const QByteArray log = logText();
+    QVERIFY(log.contains("[Application][requestInfo] https://127.0.0.1:"));
+    QVERIFY(log.contains("[KX] Application::update ==> end"));
+    QVERIFY(log.contains("[KX] rm ==> " + install().toUtf8() + "/1.6.6.9"));
+    QCOMPARE(m_server->requestsTo("/vivadazive/api/course/init").size(), 1);
+
+    QVERIFY(!QDir(install() + "/1.6.6.9").exists());
+    for (const QString &f : {"1.6.7.0", "1.6.10.0", "backup", "x.y.z.w", "1.6.7"})
+        QVERIFY2(QDir(install() + "/" + f).exists(), qPrintable(f));
+
+    // A second start stops at the single-instance step: its box waits for
+    // the user, and it has written no log file of its own.
+    QProcess *second = start();
+    QVERIFY(second->waitForStarted(5000));
+    QByteArray err;
+    QVERIFY(zortest::waitUntil([&] {
+        err += second->readAllStandardError();
+        return err.contains("Application is running.");
+    }, 15000));
+    QCOMPARE(QDir(logs).entryList({"student_*.txt"}, QDir::Files).size(), 1);
+    QCOMPARE(first->state(), QProcess::Running);
+}
+
+void TestStudentProgram::unreachableConfigurationStopsBeforeConsent()
+{
+    m_server->close();
+    QProcess *p = start();
+    QVERIFY(p->waitForStarted(5000));
+    QVERIFY2(zortest::waitUntil([&] { return logText().contains("onGetConfigResult"); }, 20000),
+             logText().constData());
+    QTest::qWait(300);
+    // The retry box is up: start-up waits there and goes no further.
+    QCOMPARE(p->state(), QProcess::Running);
+    QVERIFY(!logText().contains("[KX] Application::update ==> start"));
+}
+
+QTEST_GUILESS_MAIN(TestStudentProgram)
+#include "tst_student_program.moc"
