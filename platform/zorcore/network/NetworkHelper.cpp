@@ -23,6 +23,7 @@ struct State {
     QMutex mutex;
     bool curlRequested = false;
     bool initialized = false;
+    bool fallbackNoted = false;
     std::shared_ptr<HttpTransport> qt = std::make_shared<QtHttpTransport>();
     std::shared_ptr<HttpTransport> curl;
     QByteArray cookies;
@@ -41,6 +42,11 @@ std::shared_ptr<HttpTransport> transport()
     QMutexLocker lock(&s.mutex);
     if (s.curlRequested && s.curl)
         return s.curl;
+    if (s.curlRequested && !s.fallbackNoted) {
+        // initialize() ran before the log file existed: say it once more here.
+        s.fallbackNoted = true;
+        qInfo() << "[NetworkHelper] curl back end not available; requests use Qt networking";
+    }
     return s.qt;
 }
 
