@@ -15,6 +15,7 @@ PKGS=(
   xvfb xauth ngircd libcommuni-dev
   libbenchmark-dev clang libfuzzer-14-dev
   curl p7zip-full
+  fonts-wqy-microhei
 )
 
 SUDO=""
