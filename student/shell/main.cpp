@@ -1,34 +1,14 @@
 // zorjw1v1_Student: the student program, or its tracking process.
 #include "Application.h"
+#include "DpiAwareness.h"
+#include "EventTrail.h"
+#include "LogHandleThead.h"
 #include "StartupArgs.h"
 #include "StartupChain.h"
 #include "StartupSeams.h"
 #include "VersionFolders.h"
-#include "LogHandleThead.h"
 
 #include <QDebug>
-
-#include "EventTrail.h"
-#include "WinCompat.h"
-
-// System DPI awareness; on Linux neither function exists and Qt scales from
-// the environment.
-static void setupDpiAwareness(int level)
-{
-    if (auto setAwareness = zor::win::findSetProcessDpiAwarenessInternal()) {
-        const long hr = setAwareness(level);
-        if (hr >= 0) {
-            qDebug() << "SetProcessDpiAwareness succeeded.";
-            return;
-        }
-        if (hr == zor::win::kEAccessDenied) {
-            qDebug() << "Access denied error from SetProcessDpiAwareness.";
-            qDebug() << "Function called twice, or manifest was used.";
-        }
-    }
-    if (auto setAware = zor::win::findSetProcessDPIAware())
-        setAware();
-}
 
 int main(int argc, char *argv[])
 {
