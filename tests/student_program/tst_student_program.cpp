@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -23,9 +24,10 @@ private slots:
     void cleanup();
     void reachesMainWindowAndRefusesSecondStart();
     void unreachableConfigurationStopsBeforeConsent();
+    void trackingRoleRunsNoStartUp();
 
 private:
-    QProcess *start();
+    QProcess *start(const QStringList &args = {});
     QByteArray logText() const;
     QString install() const { return m_root->path() + "/install"; }
 
@@ -77,7 +79,7 @@ void TestStudentProgram::cleanup()
     m_home.reset();
 }
 
-QProcess *TestStudentProgram::start()
+QProcess *TestStudentProgram::start(const QStringList &args)
 {
     auto *p = new QProcess;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -86,6 +88,7 @@ QProcess *TestStudentProgram::start()
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p->setProcessEnvironment(env);
     p->setProgram(install() + "/1.6.7.0/zorjw1v1_Student");
+    p->setArguments(args);
     p->start();
     m_procs << p;
     return p;
@@ -153,6 +156,20 @@ void TestStudentProgram::unreachableConfigurationStopsBeforeConsent()
     // The retry box is up: start-up waits there and goes no further.
     QCOMPARE(p->state(), QProcess::Running);
     QVERIFY(!logText().contains("[KX] Application::update ==> start"));
+}
+
+void TestStudentProgram::trackingRoleRunsNoStartUp()
+{
+    // Started as a tracking process whose main process is gone: it ends with
+    // 0 without a lock, a log file or a configuration request.
+    QProcess *p = start({"--zor-track-process", "--zor-track-server=/nonexistent/sock", "--zor-track-key=00"});
+    QVERIFY(p->waitForFinished(15000));
+    QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p->exitCode(), 0);
+    QVERIFY(QDir(m_home->home() + "/zor_kx_student/logs").entryList({"student_*.txt"}, QDir::Files).isEmpty());
+    QVERIFY(m_server->requests().isEmpty());
+    QLockFile lock(m_home->home() + "/.cache/zor_kx_student/zor_kx_lock_stu");
+    QVERIFY(lock.tryLock(0));
 }
 
 QTEST_GUILESS_MAIN(TestStudentProgram)
