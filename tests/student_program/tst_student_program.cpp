@@ -25,6 +25,7 @@ private slots:
     void reachesMainWindowAndRefusesSecondStart();
     void unreachableConfigurationStopsBeforeConsent();
     void trackingRoleRunsNoStartUp();
+    void unusableLogFolderEndsWithOne();
 
 private:
     QProcess *start(const QStringList &args = {});
@@ -168,6 +169,32 @@ void TestStudentProgram::trackingRoleRunsNoStartUp()
     QCOMPARE(p->exitCode(), 0);
     QVERIFY(QDir(m_home->home() + "/zor_kx_student/logs").entryList({"student_*.txt"}, QDir::Files).isEmpty());
     QVERIFY(m_server->requests().isEmpty());
+    QLockFile lock(m_home->home() + "/.cache/zor_kx_student/zor_kx_lock_stu");
+    QVERIFY(lock.tryLock(0));
+}
+
+void TestStudentProgram::unusableLogFolderEndsWithOne()
+{
+    // A file where the log folder belongs: the log library refuses it.
+    QFile blocker(m_home->home() + "/zor_kx_student/logs");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QProcess *p = start();
+    QVERIFY(p->waitForFinished(20000));
+    QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p->exitCode(), 1);
+    const QByteArray err = p->readAllStandardError();
+    QVERIFY(err.contains("Create log file failed."));
+    const QRegularExpressionMatch m = QRegularExpression("tracking process started, pid (\\d+)").match(err);
+    QVERIFY2(m.hasMatch(), err.constData());
+    const QString stat = "/proc/" + m.captured(1) + "/stat";
+    // Gone, or ended and waiting to be reaped by whoever adopted it.
+    QVERIFY(zortest::waitUntil([&] {
+        const QByteArray s = zortest::readFile(stat);
+        return s.isEmpty() || s.contains(") Z ");
+    }, 5000));
+    QVERIFY(m_server->requests().isEmpty());
+    // The lock went with the process.
     QLockFile lock(m_home->home() + "/.cache/zor_kx_student/zor_kx_lock_stu");
     QVERIFY(lock.tryLock(0));
 }
