@@ -1,10 +1,40 @@
 #!/usr/bin/env bash
-# Starts the programs of one session against the local development service.
+# Starts the programs of one session against the local development service:
+# the service first (HTTPS and HTTP on 127.0.0.1, a stand-in for the student
+# program's control server), then the classroom with the start parameter the
+# service wrote for its lesson. ZOR_LESSON=<file.json> replaces lesson values.
 set -euo pipefail
 BUILD_DIR=${1:-build}
 APP="$BUILD_DIR/app"
-if [ ! -x "$APP/ZorLiveRoomStu" ]; then
-  echo "ZorLiveRoomStu is not built yet" >&2
+for program in ZorLiveRoomStu zor_devservice; do
+  if [ ! -x "$APP/$program" ]; then
+    echo "$program is not built yet" >&2
+    exit 1
+  fi
+done
+
+STATE="$BUILD_DIR/devservice-state"
+mkdir -p "$STATE"
+rm -f "$STATE/devservice.json"
+DEV_ARGS=(--state-dir "$STATE" --app-dir "$APP")
+if [ -n "${ZOR_LESSON:-}" ]; then DEV_ARGS+=(--lesson "$ZOR_LESSON"); fi
+"$APP/zor_devservice" "${DEV_ARGS[@]}" &
+DEV_PID=$!
+trap 'kill "$DEV_PID" 2>/dev/null || true; wait "$DEV_PID" 2>/dev/null || true' EXIT
+
+for _ in $(seq 1 200); do
+  [ -f "$STATE/devservice.json" ] && break
+  if ! kill -0 "$DEV_PID" 2>/dev/null; then
+    echo "the development service did not start" >&2
+    exit 1
+  fi
+  sleep 0.05
+done
+if [ ! -f "$STATE/devservice.json" ]; then
+  echo "the development service did not write its addresses" >&2
   exit 1
 fi
-exec "$APP/ZorLiveRoomStu" '{"planId":"1001","userName":"demo"}'
+
+# The start parameter carries the lesson's token: it is passed as the
+# classroom's one argument, as the student program does, and never echoed.
+"$APP/ZorLiveRoomStu" "$(cat "$STATE/start-param.json")"

@@ -40,10 +40,10 @@ qint64 int64Any(const QJsonValue &v)
 
 int stringAsInt(const QJsonValue &v) { return v.isString() ? v.toString().toInt(nullptr, 10) : 0; }
 
-bool loadBytes(const QList<QByteArray> &realArguments, const QString &dataJsonPath, QByteArray *out)
+bool loadBytes(const QStringList &realArguments, const QString &dataJsonPath, QByteArray *out)
 {
     if (realArguments.size() == 1) {
-        *out = QString::fromLocal8Bit(realArguments.first()).toUtf8();
+        *out = realArguments.first().toUtf8();
         return true;
     }
     QFile file(dataJsonPath);

@@ -6,7 +6,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
-#include <QList>
+#include <QStringList>
 
 struct ContextRecord;
 class DataCenter;
@@ -21,10 +21,9 @@ int intNumber(const QJsonValue &v);        // JSON numbers only
 qint64 int64Any(const QJsonValue &v);      // as intAny, 64 bits
 int stringAsInt(const QJsonValue &v);      // JSON strings only, base-10 integer
 
-// The parameter's bytes: the one real argument (read from the local 8-bit
-// encoding) when there is exactly one, else the file dataJsonPath. False when
+// The parameter's bytes: the one real argument (as UTF-8) when there is exactly one, else the file dataJsonPath. False when
 // the file is needed and cannot be read.
-bool loadBytes(const QList<QByteArray> &realArguments, const QString &dataJsonPath, QByteArray *out);
+bool loadBytes(const QStringList &realArguments, const QString &dataJsonPath, QByteArray *out);
 
 // The bytes as a JSON object; anything else gives an empty object.
 QJsonObject parseObject(const QByteArray &bytes);
