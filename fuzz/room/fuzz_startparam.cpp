@@ -15,5 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QJsonObject object = startparam::parseObject(bytes);
     const StartParameter p = StartParameter::read(object, record);
     const QByteArray masked = startparam::masked(bytes);
-    return p.enterRoomRequest.isEmpty() && masked.isNull() ? 1 : 0;
+    Q_UNUSED(p);
+    Q_UNUSED(masked);
+    return 0;
 }
