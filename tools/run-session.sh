@@ -2,9 +2,12 @@
 # Starts the programs of one session against the local development service:
 # the service first (HTTPS and HTTP on 127.0.0.1, a stand-in for the student
 # program's control server), then the classroom with the start parameter the
-# service wrote for its lesson. ZOR_LESSON=<file.json> replaces lesson values.
+# service wrote for its lesson. ZOR_LESSON=<file.json> replaces lesson values;
+# ZOR_START_PARAMETER=<file.json> starts the classroom with another parameter.
 set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD_DIR=${1:-build}
+case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
 APP="$BUILD_DIR/app"
 for program in ZorLiveRoomStu zor_devservice; do
   if [ ! -x "$APP/$program" ]; then
@@ -37,4 +40,5 @@ fi
 
 # The start parameter carries the lesson's token: it is passed as the
 # classroom's one argument, as the student program does, and never echoed.
-"$APP/ZorLiveRoomStu" "$(cat "$STATE/start-param.json")"
+PARAM_FILE=${ZOR_START_PARAMETER:-"$STATE/start-param.json"}
+"$APP/ZorLiveRoomStu" "$(tr -d '\n' < "$PARAM_FILE")"

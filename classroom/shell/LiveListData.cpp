@@ -66,7 +66,7 @@ void LiveListData::enterRoom(const QJsonObject &config)
     const QByteArray bytes = QJsonDocument(body).toJson(QJsonDocument::Indented);
     const QString url = config.value("enterRoomUrl").toString();
     qDebug().noquote() << "[KX] enterRoom strRequestUrl ==> " << url << "body ==> "
-                       << QString::fromUtf8(QJsonDocument(zor::log::maskSecrets(body).toObject()).toJson());
+                       << QString::fromUtf8(maskedCompact(body));
     helper->post(url, bytes, true, 30000);
 }
 

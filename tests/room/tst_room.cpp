@@ -213,7 +213,7 @@ private slots:
                                                  << QVariantMap{{"coursewareType", 2}};
         QTest::newRow("urlArray: last match wins")
             << QByteArray(R"({"urlArray":[{"name":"getThumbsUpList","url":"u1"},{"name":"x","url":"u2"},)"
-                          R"("7,{"name":"getThumbsUpList","url":"u3"}]})")
+                          R"(7,{"name":"getThumbsUpList","url":"u3"}]})")
             << QVariantMap{{"thumbsUpListUrl", "u3"}};
         QTest::newRow("urlArray: names match with case")
             << QByteArray(R"({"urlArray":[{"name":"getthumbsuplist","url":"u1"}]})")
@@ -231,7 +231,7 @@ private slots:
             << QVariantMap{{"type", 3}, {"type2", 3}, {"mode", 2}, {"stime", 1700000000123LL}, {"sex", "1"}};
         QTest::newRow("no ipcName") << QByteArray(R"({"planId":"1"})") << QVariantMap{{"ipcName", ""}};
         QTest::newRow("request keys")
-            << QByteArray(R"({"oltoken":"ol","token":"tk","enterRoomUrl":"https://h/e","uid":"u","userId":"i"})")
+            << QByteArray("{\"oltoken\":\"ol\",\"token\":\"tk\",\"enterRoomUrl\":\"https://h/e\",\"uid\":\"u\",\"userId\":\"i\"}")
             << QVariantMap{{"token_req", "ol"}, {"enterRoomUrl", "https://h/e"}, {"scene_id", 10001},
                            {"recordToken", "tk"}, {"uid", "u"}, {"userId", "i"}, {"olToken", "ol"}};
         QTest::newRow("not an object")
@@ -585,23 +585,30 @@ private slots:
         classroom.start(QStringLiteral(ZOR_APP_DIR "/ZorLiveRoomStu"),
                         {QString::fromUtf8(QJsonDocument(param).toJson(QJsonDocument::Compact))});
         QVERIFY(classroom.waitForStarted(5000));
+        // The classroom's log tells the story, without the token.
+        QByteArray log;
+        const auto readLog = [&] {
+            log.clear();
+            for (const QFileInfo &f : QDir(home.home() + "/zor_kx_student/logs/main").entryInfoList(QDir::Files))
+                log += zortest::readFile(f.filePath());
+            return log;
+        };
         const bool entered = zortest::waitUntil(
-            [&] { return control.received.contains("\r\n") && !devservice.requestLog().isEmpty(); }, 30000);
+            [&] {
+                return control.received.contains("\r\n") && !devservice.requestLog().isEmpty()
+                       && readLog().contains("SingleApp::onEnterRoomResult(bool,const class QString &) true");
+            },
+            30000);
         const QByteArray out = classroom.readAll();
         classroom.terminate();
         if (!classroom.waitForFinished(5000))
             classroom.kill();
-        QVERIFY2(entered, out.constData());
+        QVERIFY2(entered, (out + readLog().right(3000)).constData());
         QCOMPARE(control.received, QByteArray("{\"type\":\"enterRoom\"}\r\n"));
         const QJsonObject request = devservice.requestLog().first();
         QCOMPARE(request.value("path").toString(), QString("/vivadazive/api/course/courseInfo"));
         QCOMPARE(request.value("body").toObject().value("token").toString(), QString("******"));
-        // The classroom's log tells the same story, without the token.
-        QByteArray log;
-        for (const QFileInfo &f : QDir(home.home() + "/zor_kx_student/logs/main").entryInfoList(QDir::Files))
-            log += zortest::readFile(f.filePath());
-        QVERIFY2(log.contains("LiveListData::onEnterRoomResult()"), log.right(3000).constData());
-        QVERIFY(log.contains("void __thiscall SingleApp::onEnterRoomResult(bool,const class QString &) true"));
+        QVERIFY(log.contains("LiveListData::onEnterRoomResult()"));
         QVERIFY(!log.contains(param.value("oltoken").toString().toUtf8()));
     }
 
