@@ -183,7 +183,10 @@ void LiveListData::passUserToCrashReporter()
 
 void LiveListData::showReminderPage()
 {
-    // TODO(room): the reminder page
+    // The pre-class reminder page is not part of this program yet: its
+    // content and the pending "blackOrder"/"teachOrder" reasons arrive with it.
+    const ContextRecord &record = Context::instance()->data();
+    qDebug() << "[seam] no reminder page in this build:" << record.title << record.teacherName << record.name;
 }
 
 void LiveListData::processEnterStatus(int status)

@@ -9,6 +9,7 @@
 #include "DataCenter.h"
 #include "EntryArguments.h"
 #include "LiveListManage.h"
+#include "NetworkHelper.h"
 #include "SecretMask.h"
 #include "SingleApp.h"
 #include "StartParameter.h"
@@ -67,6 +68,7 @@ bool SingleApp::parseCommandLine()
     m_userId = p.userId;
     m_uid = p.uid;
     p.storeIn(DataCenter::instance());
+    zor::network::NetworkHelper::setServiceHosts(p.serviceHosts);
     qDebug() << "m_token+++" << (m_token.isEmpty() ? QString() : QString(zor::log::secretMask())) << "m_version:"
              << p.version << m_uid << m_userId;
     if (!p.ipcName.isEmpty())

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUrl>
 #include <QVariant>
 
 namespace startparam {
@@ -119,6 +120,19 @@ StartParameter StartParameter::read(const QJsonObject &p, ContextRecord &record)
     s.uploadConfigUrl = string(p.value("strGetUploadConfigUrl"));
     s.logPath = string(p.value("strLogPath"));
     record.token = s.token;
+
+    QStringList urls{s.enterRoomRequest.value("enterRoomUrl").toString(), s.startSingleRecord, s.stopSingleRecord,
+                     s.olMaiDianUrl, s.classEvaluationUrl, s.uploadConfigUrl};
+    for (const QJsonValue &item : p.value("urlArray").toArray())
+        urls << string(item.toObject().value("url"));
+    for (const QString &url : urls) {
+        const QString host = QUrl(url).host().toLower();
+        if (!host.isEmpty() && !s.serviceHosts.contains(host))
+            s.serviceHosts << host;
+    }
+    const QString host = QUrl::fromUserInput(s.host).host().toLower();
+    if (!s.host.isEmpty() && !host.isEmpty() && !s.serviceHosts.contains(host))
+        s.serviceHosts << host;
     return s;
 }
 

@@ -56,6 +56,9 @@ struct StartParameter {
     QString logPath;
     // Body of the enter-room request (with "enterRoomUrl").
     QJsonObject enterRoomRequest;
+    // Hosts of the service's URLs in the parameter (and its "host"): the only
+    // hosts the classroom's credentials are sent to.
+    QStringList serviceHosts;
 
     // Reads every key in its order, writing the record's fields on the way.
     static StartParameter read(const QJsonObject &param, ContextRecord &record);

@@ -268,6 +268,56 @@ private slots:
         }
     }
 
+    void serviceHostsComeFromTheParameter()
+    {
+        ContextRecord record;
+        const QByteArray param = "{\"enterRoomUrl\":\"https://api.Example.com/e\",\"host\":\"www.example.com\","
+                                 "\"urlArray\":[{\"name\":\"a\",\"url\":\"https://cdn.example.com/x\"}],"
+                                 "\"strGetUploadConfigUrl\":\"https://api.example.com/u\",\"classEvaluationUrl\":\"\"}";
+        const StartParameter p = StartParameter::read(startparam::parseObject(param), record);
+        QCOMPARE(p.serviceHosts, (QStringList{"api.example.com", "cdn.example.com", "www.example.com"}));
+    }
+
+    // Credentials go only with the request they were added for, and only to
+    // the service's own hosts; other headers keep their process-wide rule.
+    void credentialsStayWithTheirRequestAndHost()
+    {
+        using zor::network::NetworkHelper;
+        zor::http::Server other;  // the same loopback server under another name
+        other.route("POST", "/x", [](const zor::http::Request &) { return zor::http::Response::json("{}"); });
+        QVERIFY(other.listen());
+        const QString serviceUrl = other.baseUrl() + "/x";
+        const QString foreignUrl = QString("http://localhost:%1/x").arg(other.port());
+        const auto post = [](const QString &url) {
+            NetworkHelper helper;
+            QSignalSpy spy(&helper, &NetworkHelper::httpFinished);
+            helper.post(url, "{}", false, 5000);
+            return spy.wait(8000);
+        };
+        NetworkHelper::setServiceHosts({"127.0.0.1"});
+        NetworkHelper::setCookies("zorstu=cookie-secret;");
+        NetworkHelper::addRawHeader("token", "t-foreign");
+        NetworkHelper::addRawHeader("X-Id", "7");
+        QVERIFY(post(foreignUrl));
+        NetworkHelper::addRawHeader("token", "t-service");
+        QVERIFY(post(serviceUrl));
+        QVERIFY(post(serviceUrl));
+        NetworkHelper::setServiceHosts({});
+        NetworkHelper::setCookies(QByteArray());
+        NetworkHelper::clearRawHeaders();
+
+        const auto reqs = other.requests();
+        QCOMPARE(reqs.size(), 3);
+        QCOMPARE(reqs.at(0).header("token"), QByteArray());
+        QCOMPARE(reqs.at(0).header("Cookie"), QByteArray());
+        QCOMPARE(reqs.at(0).header("X-Id"), QByteArray("7"));
+        QCOMPARE(reqs.at(1).header("token"), QByteArray("t-service"));
+        QVERIFY(reqs.at(1).header("Cookie").contains("cookie-secret"));
+        QCOMPARE(reqs.at(2).header("token"), QByteArray());  // not carried over
+        QVERIFY(reqs.at(2).header("Cookie").contains("cookie-secret"));
+        QCOMPARE(reqs.at(2).header("X-Id"), QByteArray("7"));
+    }
+
     void startParameterSource_data()
     {
         QTest::addColumn<QStringList>("args");
