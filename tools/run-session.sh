@@ -41,4 +41,5 @@ fi
 # The start parameter carries the lesson's token: it is passed as the
 # classroom's one argument, as the student program does, and never echoed.
 PARAM_FILE=${ZOR_START_PARAMETER:-"$STATE/start-param.json"}
+echo "run-session: classroom log folder $HOME/zor_kx_student/logs/main"
 "$APP/ZorLiveRoomStu" "$(tr -d '\n' < "$PARAM_FILE")"

@@ -1,0 +1,290 @@
+#include "QCurlNetworkReplyData.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QJsonObject>
+#include <QMutex>
+
+#include <curl/curl.h>
+
+QCurlNetworkReplyData::QCurlNetworkReplyData(const QCurlNetworkRequestData &req)
+    : request(req),
+      body(std::make_shared<QBuffer>())
+{
+    body->open(QIODevice::ReadWrite);
+}
+
+QCurlNetworkReplyData::QCurlNetworkReplyData(const QCurlNetworkReplyData &other)
+    : QSharedData(other),
+      request(other.request),
+      responseCookies(other.responseCookies),
+      handle(other.handle),
+      body(other.body),
+      cancel(other.cancel.load()),
+      timingValid(other.timingValid.load()),
+      errorCode(other.errorCode),
+      errorMessage(other.errorMessage),
+      httpCode(other.httpCode)
+{
+    std::copy(std::begin(other.timings), std::end(other.timings), std::begin(timings));
+}
+
+QCurlNetworkReplyData::~QCurlNetworkReplyData() = default;
+
+namespace curlpipe {
+
+QString applicationFolder()
+{
+    // QCoreApplication caches the path unguarded: ask it once, under a lock.
+    static QMutex mutex;
+    static QString folder;
+    QMutexLocker lock(&mutex);
+    if (folder.isEmpty() && QCoreApplication::instance())
+        folder = QCoreApplication::applicationDirPath();
+    return folder;
+}
+
+}  // namespace curlpipe
+
+namespace {
+
+size_t writeBodyCallback(char *ptr, size_t size, size_t count, void *userdata)
+{
+    const size_t bytes = size * count;
+    auto *buffer = static_cast<QBuffer *>(userdata);
+    if (buffer->write(ptr, qint64(bytes)) != qint64(bytes))
+        return 0;  // libcurl turns a short count into CURLE_WRITE_ERROR
+    return bytes;
+}
+
+int abortCallback(void *userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<std::atomic<bool> *>(userdata)->load() ? 1 : 0;
+}
+
+// The CA bundle shipped in the application folder, as PEM text for libcurl;
+// a DER file holding one certificate is wrapped into PEM. Empty when absent,
+// in which case libcurl's own trust store applies.
+QByteArray applicationCaBundle()
+{
+    const QString folder = curlpipe::applicationFolder();
+    if (folder.isEmpty())
+        return {};
+    QFile file(folder + QStringLiteral("/ca-bundle.crt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray content = file.readAll();
+    if (content.isEmpty() || content.contains("-----BEGIN"))
+        return content;
+    QByteArray pem = "-----BEGIN CERTIFICATE-----\n";
+    const QByteArray b64 = content.toBase64();
+    for (int i = 0; i < b64.size(); i += 64)
+        pem += b64.mid(i, 64) + '\n';
+    pem += "-----END CERTIFICATE-----\n";
+    return pem;
+}
+
+struct SlistDeleter {
+    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+};
+using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
+
+bool appendLine(Slist &list, const QByteArray &line)
+{
+    curl_slist *grown = curl_slist_append(list.get(), line.constData());
+    if (!grown)
+        return false;
+    list.release();
+    list.reset(grown);
+    return true;
+}
+
+}  // namespace
+
+QCurlNetworkReply::QCurlNetworkReply(QCurlNetworkRequestData &data)
+    : QThread(nullptr), d(new QCurlNetworkReplyData(data))
+{
+}
+
+QCurlNetworkReply::QCurlNetworkReply(const QCurlNetworkReply &other)
+    : QThread(nullptr), d(other.d)
+{
+}
+
+QCurlNetworkReply::~QCurlNetworkReply()
+{
+    if (isRunning()) {
+        d->abort = true;
+        wait();
+    }
+}
+
+void QCurlNetworkReply::detachData()
+{
+    // A running transfer writes into the data it started with: never swap it
+    // under the transfer's feet.
+    if (d->ref.loadRelaxed() > 1 && !isRunning())
+        d.detach();
+}
+
+QByteArray QCurlNetworkReply::body()
+{
+    detachData();
+    return d->body->readAll();
+}
+
+int QCurlNetworkReply::errorCode()
+{
+    detachData();
+    return d->errorCode;
+}
+
+QString QCurlNetworkReply::errorMessage()
+{
+    detachData();
+    return d->errorMessage;
+}
+
+int QCurlNetworkReply::httpCode()
+{
+    detachData();
+    return d->httpCode;
+}
+
+bool QCurlNetworkReply::getTimeAnalysis(QJsonValue &value)
+{
+    detachData();
+    if (!d->timingValid)
+        return false;
+    const double *t = d->timings;
+    using D = QCurlNetworkReplyData;
+    value = QJsonObject{
+        {QStringLiteral("dnsLookUpTime"), t[D::NameLookup]},
+        {QStringLiteral("tcpConnectTime"), t[D::Connect]},
+        {QStringLiteral("sslConnectTime"), t[D::AppConnect]},
+        {QStringLiteral("preTransferTime"), t[D::PreTransfer]},
+        {QStringLiteral("startTransferTime"), t[D::StartTransfer]},
+        {QStringLiteral("totalTime"), t[D::Total]},
+        {QStringLiteral("redirectTime"), t[D::Redirect]},
+    };
+    return true;
+}
+
+void QCurlNetworkReply::cancelRequest()
+{
+    detachData();
+    d->cancel = true;
+}
+
+bool QCurlNetworkReply::isCancel()
+{
+    detachData();
+    return d->cancel;
+}
+
+void QCurlNetworkReply::run()
+{
+    QCurlNetworkReplyData *data = d.data();
+    const QCurlNetworkRequestData &req = data->request;
+
+    if (!req.url.isValid()) {
+        qDebug() << "Invalid URL:" << req.url.toString();
+        // Callers learn that a transfer has ended only from finished(), so an
+        // unusable URL ends like any other failed transfer.
+        data->errorCode = CURLE_URL_MALFORMAT;
+        data->errorMessage = QString::fromLocal8Bit(curl_easy_strerror(CURLE_URL_MALFORMAT));
+        emit finished();
+        return;
+    }
+
+    CURL *curl = curl_easy_init();
+    if (!curl) {
+        data->errorCode = CURLE_FAILED_INIT;
+        data->errorMessage = QString::fromLocal8Bit(curl_easy_strerror(CURLE_FAILED_INIT));
+        emit finished();
+        return;
+    }
+    data->handle = curl;
+
+    // Peer and host name verification keep libcurl's defaults (on).
+    const QByteArray url = req.url.toString().toLocal8Bit();
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Transfers run on many threads at once; signals must stay untouched.
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBodyCallback);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, data->body.get());
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortCallback);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &data->abort);
+
+    QByteArray caBundle = applicationCaBundle();
+    if (!caBundle.isEmpty()) {
+        curl_blob blob{caBundle.data(), size_t(caBundle.size()), CURL_BLOB_NOCOPY};
+        curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+    }
+
+    if (req.timeout > 0)
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(req.timeout));
+
+    Slist headers;
+    bool listsOk = true;
+    if (req.headersEnabled) {
+        for (const QString &line : req.headers)
+            listsOk = listsOk && appendLine(headers, line.toLocal8Bit());
+        if (headers)
+            curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    }
+
+    QByteArray cookie;
+    if (req.needCookie && !req.cookies.isEmpty()) {
+        cookie = req.cookies.join(QLatin1Char(';')).toLatin1();
+        curl_easy_setopt(curl, CURLOPT_COOKIE, cookie.constData());
+    }
+
+    if (req.method != QLatin1String("GET") && !req.body.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(req.body.size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, req.body.constData());
+    }
+
+    const CURLcode result = listsOk ? curl_easy_perform(curl) : CURLE_OUT_OF_MEMORY;
+    if (result != CURLE_OK) {
+        data->errorMessage = QString::fromLocal8Bit(curl_easy_strerror(result));
+    } else {
+        long code = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+        data->httpCode = int(code);
+    }
+    data->errorCode = int(result);
+
+    data->body->seek(0);
+
+    curl_slist *cookies = nullptr;
+    const CURLcode cookieResult = curl_easy_getinfo(curl, CURLINFO_COOKIELIST, &cookies);
+    if (cookieResult != CURLE_OK) {
+        qDebug() << "Curl curl_easy_getinfo failed:" << curl_easy_strerror(cookieResult);
+    } else {
+        data->responseCookies.clear();
+        for (curl_slist *c = cookies; c; c = c->next)
+            data->responseCookies.append(QString::fromLatin1(c->data));
+        curl_slist_free_all(cookies);
+    }
+
+    static const CURLINFO timingInfo[QCurlNetworkReplyData::TimingCount] = {
+        CURLINFO_NAMELOOKUP_TIME, CURLINFO_CONNECT_TIME, CURLINFO_APPCONNECT_TIME,
+        CURLINFO_PRETRANSFER_TIME, CURLINFO_STARTTRANSFER_TIME, CURLINFO_TOTAL_TIME,
+        CURLINFO_REDIRECT_TIME};
+    for (int i = 0; i < QCurlNetworkReplyData::TimingCount; ++i) {
+        double seconds = 0;
+        curl_easy_getinfo(curl, timingInfo[i], &seconds);
+        data->timings[i] = seconds;
+    }
+    data->timingValid = true;
+
+    headers.reset();
+    curl_easy_cleanup(curl);
+    data->handle = nullptr;
+
+    emit finished();
+}

@@ -1,0 +1,452 @@
+// CurlPipe against the loopback HTTP server: request building, the transfer,
+// its results and its failures, several threads at once, and TLS.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <atomic>
+
+#include <curl/curl.h>
+
+#include "CurlPipe.h"
+#include "HttpServer.h"
+#include "TestEnv.h"
+#include "Wait.h"
+
+using zor::http::Request;
+using zor::http::Response;
+using zor::http::Server;
+
+namespace {
+
+struct Outcome {
+    int finishedCount = 0;
+    int errorCode = -1;
+    int httpCode = -1;
+    QString errorMessage;
+    QByteArray body;
+    bool ended = false;
+};
+
+// Starts the reply, spins the event loop (the server lives on this thread)
+// until its thread has ended, and collects what it reports.
+Outcome runToEnd(QCurlNetworkReply *reply, int boundMs = 10000)
+{
+    Outcome out;
+    std::atomic<int> count{0};
+    QObject::connect(reply, &QCurlNetworkReply::finished, reply, [&count] { ++count; },
+                     Qt::DirectConnection);
+    reply->start();
+    out.ended = zortest::waitUntil([reply] { return reply->isFinished(); }, boundMs);
+    out.finishedCount = count;
+    out.errorCode = reply->errorCode();
+    out.httpCode = reply->httpCode();
+    out.errorMessage = reply->errorMessage();
+    out.body = reply->body();
+    return out;
+}
+
+QCurlNetworkReply *makeReply(const QString &url, const QString &method = QString(),
+                             const QByteArray &body = QByteArray(), int timeoutMs = 5000)
+{
+    QCurlNetworkRequest request;
+    request.setUrl(QUrl(url));
+    if (!method.isNull())
+        request.setMethod(method);
+    request.setData(body);
+    request.setTimeout(timeoutMs);
+    QCurlNetworkManager manager;
+    return manager.request(request);
+}
+
+Response echo(const Request &r)
+{
+    QByteArray out = r.method + ' ' + r.body;
+    return Response::text(out);
+}
+
+}  // namespace
+
+class TestCurlPipe : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void selectsMethodFromMethodAndBody_data();
+    void selectsMethodFromMethodAndBody();
+    void sendsHeadersInOrder();
+    void sendsCookiesAsOneHeader_data();
+    void sendsCookiesAsOneHeader();
+    void requestsAreValues();
+    void replyKeepsStatusBodyAndTimings();
+    void timeoutIsInMilliseconds();
+    void failuresFinishOnceWithError_data();
+    void failuresFinishOnceWithError();
+    void cancelMarksButCompletes();
+    void destroyingRunningReplyStopsTransfer();
+    void copiesOfReplyDetach();
+    void manyRepliesFromSeveralThreads();
+    void verifiesTlsPeersAgainstApplicationBundle_data();
+    void verifiesTlsPeersAgainstApplicationBundle();
+
+private:
+    Server m_server;
+};
+
+void TestCurlPipe::initTestCase()
+{
+    // The initialized flag is process-wide and never cleared: check the
+    // refusal before the first set-up.
+    QCurlNetworkManager manager;
+    QTest::ignoreMessage(QtDebugMsg, "Must call QCurlNetworkManager::initialize first.");
+    QVERIFY(manager.request(QCurlNetworkRequest()) == nullptr);
+
+    // Two set-ups and one tear-down leave libcurl usable; the flag stays set.
+    QVERIFY(QCurlNetworkManager::initialize());
+    QVERIFY(QCurlNetworkManager::initialize());
+    QCurlNetworkManager::cleanup();
+
+    QVERIFY(m_server.listen());
+    m_server.route("*", "/echo", echo);
+    m_server.route("GET", "/missing", [](const Request &) {
+        return Response::json(R"({"result":1,"msg":"gone"})", 404);
+    });
+    m_server.route("*", "/never", [](const Request &) {
+        Response r;
+        r.delayMs = -1;
+        return r;
+    });
+    m_server.route("*", "/slow", [](const Request &r) {
+        Response res = Response::text("slow " + r.query.queryItemValue("id").toUtf8());
+        res.delayMs = 400;
+        return res;
+    });
+}
+
+void TestCurlPipe::cleanupTestCase()
+{
+    QCurlNetworkManager::cleanup();
+}
+
+void TestCurlPipe::selectsMethodFromMethodAndBody_data()
+{
+    QTest::addColumn<QString>("method");  // null: never set
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("sent");
+
+    QTest::newRow("no method, body") << QString() << QByteArray("{\"a\":1}") << QByteArray("POST {\"a\":1}");
+    QTest::newRow("post in lower case") << QString("post") << QByteArray("x=1") << QByteArray("POST x=1");
+    QTest::newRow("POST without body") << QString("POST") << QByteArray() << QByteArray("GET ");
+    QTest::newRow("get with body") << QString("get") << QByteArray("ignored") << QByteArray("GET ");
+    QTest::newRow("body with zero bytes") << QString("POST") << QByteArray("a\0b", 3)
+                                          << QByteArray("POST a\0b", 8);
+}
+
+void TestCurlPipe::selectsMethodFromMethodAndBody()
+{
+    QFETCH(QString, method);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, sent);
+    QScopedPointer<QCurlNetworkReply> reply(makeReply(m_server.baseUrl() + "/echo", method, body));
+    const Outcome o = runToEnd(reply.data());
+    QVERIFY(o.ended);
+    QCOMPARE(o.errorCode, 0);
+    QCOMPARE(o.httpCode, 200);
+    QCOMPARE(o.body, sent);
+}
+
+void TestCurlPipe::sendsHeadersInOrder()
+{
+    m_server.clearRequests();
+    QCurlNetworkRequest request;
+    request.setUrl(QUrl(m_server.baseUrl() + "/echo"));
+    request.setMethod("post");
+    request.setData("{}");
+    request.addHeader("Content-Type: application/json");
+    request.addHeader("X-First: 1");
+    request.addHeader("X-Second: two words");
+    QScopedPointer<QCurlNetworkReply> reply(request.createReply());
+    QCOMPARE(runToEnd(reply.data()).errorCode, 0);
+
+    QCOMPARE(m_server.requests().size(), 1);
+    const Request got = m_server.requests().first();
+    QCOMPARE(got.header("content-type"), QByteArray("application/json"));
+    QCOMPARE(got.header("x-second"), QByteArray("two words"));
+    int first = -1, second = -1;
+    for (int i = 0; i < got.headers.size(); ++i) {
+        if (got.headers[i].first == "X-First") first = i;
+        if (got.headers[i].first == "X-Second") second = i;
+    }
+    QVERIFY2(first >= 0 && first < second, "headers out of order");
+    QCOMPARE(got.header("cookie"), QByteArray());
+}
+
+void TestCurlPipe::sendsCookiesAsOneHeader_data()
+{
+    QTest::addColumn<bool>("need");
+    QTest::addColumn<QStringList>("cookies");
+    QTest::addColumn<QByteArray>("header");
+    QTest::newRow("two joined without blank") << true << QStringList{"sid=abc", "uid=7"} << QByteArray("sid=abc;uid=7");
+    QTest::newRow("one") << true << QStringList{"sid=abc"} << QByteArray("sid=abc");
+    QTest::newRow("not needed") << false << QStringList{"sid=abc"} << QByteArray();
+    QTest::newRow("needed but none") << true << QStringList() << QByteArray();
+}
+
+void TestCurlPipe::sendsCookiesAsOneHeader()
+{
+    QFETCH(bool, need);
+    QFETCH(QStringList, cookies);
+    QFETCH(QByteArray, header);
+    m_server.clearRequests();
+    QCurlNetworkRequest request;
+    request.setUrl(QUrl(m_server.baseUrl() + "/echo"));
+    request.setNeedCookie(need);
+    QCOMPARE(request.needCookie(), need);
+    for (const QString &c : cookies)
+        request.addCookie(c);
+    QScopedPointer<QCurlNetworkReply> reply(request.createReply());
+    QCOMPARE(runToEnd(reply.data()).errorCode, 0);
+    QCOMPARE(m_server.requests().size(), 1);
+    QCOMPARE(m_server.requests().first().header("cookie"), header);
+}
+
+void TestCurlPipe::requestsAreValues()
+{
+    QCurlNetworkRequest original;
+    original.setUrl(QUrl(m_server.baseUrl() + "/echo"));
+    original.setData("first");
+
+    QCurlNetworkRequest copy(original);
+    copy.setData("second");
+    QCurlNetworkRequest assigned;
+    assigned = original;
+    assigned.setMethod("get");
+
+    QScopedPointer<QCurlNetworkReply> a(original.createReply());
+    original.setData("changed after createReply");
+    QScopedPointer<QCurlNetworkReply> b(copy.createReply());
+    QScopedPointer<QCurlNetworkReply> c(assigned.createReply());
+
+    QCOMPARE(runToEnd(a.data()).body, QByteArray("POST first"));
+    QCOMPARE(runToEnd(b.data()).body, QByteArray("POST second"));
+    QCOMPARE(runToEnd(c.data()).body, QByteArray("GET "));
+}
+
+void TestCurlPipe::replyKeepsStatusBodyAndTimings()
+{
+    QScopedPointer<QCurlNetworkReply> reply(makeReply(m_server.baseUrl() + "/missing"));
+    QJsonValue timing(42);
+    QVERIFY(!reply->getTimeAnalysis(timing));
+    QCOMPARE(timing, QJsonValue(42));
+
+    const Outcome o = runToEnd(reply.data());
+    QCOMPARE(o.finishedCount, 1);
+    // An HTTP error status is a completed transfer.
+    QCOMPARE(o.errorCode, 0);
+    QCOMPARE(o.errorMessage, QString());
+    QCOMPARE(o.httpCode, 404);
+    QCOMPARE(o.body, QByteArray(R"({"result":1,"msg":"gone"})"));
+    QCOMPARE(reply->body(), QByteArray());
+
+    QVERIFY(reply->getTimeAnalysis(timing));
+    const QJsonObject t = timing.toObject();
+    const QStringList keys{"dnsLookUpTime", "tcpConnectTime", "sslConnectTime", "preTransferTime",
+                           "startTransferTime", "totalTime", "redirectTime"};
+    QStringList got = t.keys();
+    got.sort();
+    QStringList want = keys;
+    want.sort();
+    QCOMPARE(got, want);
+    for (const QString &k : keys)
+        QVERIFY2(t.value(k).isDouble() && t.value(k).toDouble() >= 0, qPrintable(k));
+    QVERIFY(t.value("totalTime").toDouble() > 0);
+    QVERIFY(t.value("totalTime").toDouble() >= t.value("startTransferTime").toDouble());
+    QCOMPARE(t.value("sslConnectTime").toDouble(), 0.0);
+}
+
+void TestCurlPipe::timeoutIsInMilliseconds()
+{
+    // Against a server that never answers, 300 means 300 ms, not 300 s.
+    QScopedPointer<QCurlNetworkReply> reply(makeReply(m_server.baseUrl() + "/never", "POST", "{}", 300));
+    const Outcome o = runToEnd(reply.data(), 15000);
+    QVERIFY2(o.ended, "time-out not applied in milliseconds");
+    QCOMPARE(o.finishedCount, 1);
+    QCOMPARE(o.errorCode, int(CURLE_OPERATION_TIMEDOUT));
+    QVERIFY(!o.errorMessage.isEmpty());
+    QCOMPARE(o.httpCode, 0);
+    QJsonValue timing;
+    QVERIFY(reply->getTimeAnalysis(timing));  // a failed transfer still has timings
+
+    // No limit at all: a slow answer still arrives.
+    QScopedPointer<QCurlNetworkReply> unlimited(makeReply(m_server.baseUrl() + "/slow?id=1", "GET", {}, 0));
+    const Outcome slow = runToEnd(unlimited.data());
+    QCOMPARE(slow.errorCode, 0);
+    QCOMPARE(slow.body, QByteArray("slow 1"));
+}
+
+void TestCurlPipe::failuresFinishOnceWithError_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("error");
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/echo").arg(zortest::freeLoopbackPort());
+    QTest::newRow("refused connection") << refused << int(CURLE_COULDNT_CONNECT);
+    QTest::newRow("invalid URL") << QStringLiteral("http://[::1/x") << int(CURLE_URL_MALFORMAT);
+    QTest::newRow("empty URL") << QString() << int(CURLE_URL_MALFORMAT);
+    QTest::newRow("not HTTP") << QStringLiteral("file:///etc/hostname") << int(CURLE_UNSUPPORTED_PROTOCOL);
+}
+
+void TestCurlPipe::failuresFinishOnceWithError()
+{
+    QFETCH(QString, url);
+    QFETCH(int, error);
+    QScopedPointer<QCurlNetworkReply> reply(makeReply(url, "POST", "{}"));
+    const Outcome o = runToEnd(reply.data());
+    QVERIFY(o.ended);
+    QCOMPARE(o.finishedCount, 1);
+    QCOMPARE(o.errorCode, error);
+    QCOMPARE(o.errorMessage, QString::fromLocal8Bit(curl_easy_strerror(CURLcode(error))));
+    QCOMPARE(o.httpCode, 0);
+    QCOMPARE(o.body, QByteArray());
+}
+
+void TestCurlPipe::cancelMarksButCompletes()
+{
+    QScopedPointer<QCurlNetworkReply> reply(makeReply(m_server.baseUrl() + "/slow?id=2"));
+    QVERIFY(!reply->isCancel());
+    std::atomic<int> count{0};
+    connect(reply.data(), &QCurlNetworkReply::finished, reply.data(), [&count] { ++count; },
+            Qt::DirectConnection);
+    reply->start();
+    reply->cancelRequest();
+    QVERIFY(reply->isCancel());
+    QVERIFY(zortest::waitUntil([&] { return reply->isFinished(); }, 10000));
+    QCOMPARE(count.load(), 1);
+    QCOMPARE(reply->errorCode(), 0);
+    QCOMPARE(reply->body(), QByteArray("slow 2"));
+    QVERIFY(reply->isCancel());
+}
+
+void TestCurlPipe::destroyingRunningReplyStopsTransfer()
+{
+    // A reply deleted while its transfer runs must neither crash nor wait
+    // for the whole time-out.
+    auto *reply = makeReply(m_server.baseUrl() + "/never", "GET", {}, 60000);
+    reply->start();
+    QVERIFY(zortest::waitUntil([&] { return !m_server.requestsTo("/never").isEmpty(); }));
+    QElapsedTimer clock;
+    clock.start();
+    delete reply;
+    QVERIFY2(clock.elapsed() < 30000, "destructor waited for the time-out");
+}
+
+void TestCurlPipe::copiesOfReplyDetach()
+{
+    QScopedPointer<QCurlNetworkReply> reply(makeReply(m_server.baseUrl() + "/echo", "POST", "body"));
+    QCOMPARE(runToEnd(reply.data()).errorCode, 0);  // runToEnd already read the body
+    QCurlNetworkReply copy(*reply);
+    // Both see the results; cancelling one leaves the other alone.
+    QCOMPARE(copy.httpCode(), 200);
+    copy.cancelRequest();
+    QVERIFY(copy.isCancel());
+    QVERIFY(!reply->isCancel());
+}
+
+void TestCurlPipe::manyRepliesFromSeveralThreads()
+{
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 25;
+    m_server.clearRequests();
+    QMap<QString, QByteArray> bodies;
+    int finished = 0;
+    QObject receiver;
+    QList<QThread *> creators;
+    for (int t = 0; t < kThreads; ++t) {
+        creators << QThread::create([&, t] {
+            QCurlNetworkManager manager;
+            for (int i = 0; i < kPerThread; ++i) {
+                const QString id = QStringLiteral("%1-%2").arg(t).arg(i);
+                QCurlNetworkRequest request;
+                request.setUrl(QUrl(m_server.baseUrl() + "/echo?id=" + id));
+                request.setData(id.toUtf8());
+                QCurlNetworkReply *reply = manager.request(request);
+                reply->moveToThread(receiver.thread());
+                // Queued to this test's thread: results are read there.
+                connect(reply, &QCurlNetworkReply::finished, &receiver, [&, reply, id] {
+                    bodies.insert(id, reply->body());
+                    ++finished;
+                    reply->deleteLater();
+                });
+                reply->start();
+            }
+        });
+        creators.last()->start();
+    }
+    const bool done = zortest::waitUntil([&] { return finished == kThreads * kPerThread; }, 30000);
+    for (QThread *c : creators) {
+        c->wait(10000);
+        delete c;
+    }
+    QVERIFY2(done, qPrintable(QStringLiteral("%1 of %2 finished").arg(finished).arg(kThreads * kPerThread)));
+    QTest::qWait(50);  // a second finished() of any reply would show up here
+    QCOMPARE(finished, kThreads * kPerThread);
+    QCOMPARE(m_server.requests().size(), kThreads * kPerThread);
+    for (auto it = bodies.cbegin(); it != bodies.cend(); ++it)
+        QCOMPARE(it.value(), "POST " + it.key().toUtf8());
+}
+
+void TestCurlPipe::verifiesTlsPeersAgainstApplicationBundle_data()
+{
+    QTest::addColumn<QString>("bundle");  // "", "pem" or "der"
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("unknown issuer refused") << "" << QByteArray::number(CURLE_PEER_FAILED_VERIFICATION) + " 0 ";
+    QTest::newRow("PEM bundle trusted") << "pem" << QByteArray("0 200 GET");
+    QTest::newRow("DER bundle trusted") << "der" << QByteArray("0 200 GET");
+}
+
+void TestCurlPipe::verifiesTlsPeersAgainstApplicationBundle()
+{
+    QFETCH(QString, bundle);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir dir;
+    QProcess openssl;
+    openssl.setWorkingDirectory(dir.path());
+    openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                              "-nodes", "-keyout", "key.pem", "-out", "cert.pem", "-days", "1",
+                              "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+    QVERIFY2(openssl.waitForFinished(20000) && openssl.exitCode() == 0, openssl.readAllStandardError().constData());
+    const QList<QSslCertificate> certs = QSslCertificate::fromPath(dir.filePath("cert.pem"));
+    QCOMPARE(certs.size(), 1);
+    const QSslKey key(zortest::readFile(dir.filePath("key.pem")), QSsl::Ec);
+    QVERIFY(!key.isNull());
+
+    Server tls;
+    tls.setTls(certs.first(), key);
+    tls.route("*", "/echo", echo);
+    QVERIFY(tls.listen());
+
+    QVERIFY(QDir().mkpath(dir.filePath("app")));
+    const QString probe = dir.filePath("app/probe");
+    QVERIFY(QFile::copy(TLS_PROBE, probe));
+    if (!bundle.isEmpty()) {
+        QFile f(dir.filePath("app/ca-bundle.crt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bundle == "der" ? certs.first().toDer() : certs.first().toPem());
+    }
+
+    QProcess run;
+    run.start(probe, {tls.baseUrl() + "/echo"});
+    QVERIFY(run.waitForStarted(5000));
+    // The server answers on this thread while the probe runs.
+    QVERIFY(zortest::waitUntil([&] { return run.state() == QProcess::NotRunning; }, 20000));
+    QCOMPARE(run.exitCode(), 0);
+    QCOMPARE(run.readAllStandardOutput().trimmed(), expected.trimmed());
+}
+
+QTEST_GUILESS_MAIN(TestCurlPipe)
+#include "tst_curlpipe.moc"
