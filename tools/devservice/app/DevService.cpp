@@ -19,6 +19,14 @@
 
 namespace zor::dev {
 
+using zor::log::maskSecrets;
+
+// A header or query value as the log shows it.
+static QString maskedField(const QString &name, const QString &value)
+{
+    return zor::log::isSecretKey(name) ? QString::fromLatin1(zor::log::secretMask()) : value;
+}
+
 DevService::DevService(Options options, QObject *parent)
     : QObject(parent), m_options(std::move(options)), m_https(this), m_http(this)
 {
@@ -216,10 +224,11 @@ void DevService::logRequest(const http::Request &req)
     m_requests.append(req);
     QJsonObject headers;
     for (const auto &h : req.headers)
-        headers.insert(QString::fromLatin1(h.first), QString::fromLatin1(maskHeaderValue(h.first, h.second)));
+        headers.insert(QString::fromLatin1(h.first),
+                       maskedField(QString::fromLatin1(h.first), QString::fromLatin1(h.second)));
     QJsonObject query;
     for (const auto &item : req.query.queryItems(QUrl::FullyDecoded))
-        query.insert(item.first, QString::fromUtf8(maskHeaderValue(item.first.toUtf8(), item.second.toUtf8())));
+        query.insert(item.first, maskedField(item.first, item.second));
     QJsonParseError pe;
     const QJsonDocument doc = QJsonDocument::fromJson(req.body, &pe);
     QJsonValue body;
