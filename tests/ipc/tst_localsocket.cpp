@@ -1,5 +1,6 @@
 // zor::ipc::LocalSocket against a real QLocalServer.
 
+#include "LocalServerSink.h"
 #include "LocalSocket.h"
 #include "Wait.h"
 
@@ -9,40 +10,16 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-namespace {
+using zortest::LocalServerSink;
 
-// A server that keeps every byte its one client sends.
-struct Sink {
-    QLocalServer server;
-    QPointer<QLocalSocket> peer;
-    QByteArray received;
-    bool peerGone = false;
-
-    explicit Sink(const QString &name)
-    {
-        QLocalServer::removeServer(name);
-        server.listen(name);
-        QObject::connect(&server, &QLocalServer::newConnection, [this] {
-            peer = server.nextPendingConnection();
-            QObject::connect(peer, &QLocalSocket::readyRead, [this] { received += peer->readAll(); });
-            QObject::connect(peer, &QLocalSocket::disconnected, [this] { peerGone = true; });
-        });
-    }
-};
-
-QString uniqueName(const char *tag)
-{
-    return QStringLiteral("zor_ipc_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(tag);
-}
-
-}  // namespace
+static QString uniqueName(const char *tag) { return zortest::uniqueLocalName(tag); }
 
 class TestLocalSocket : public QObject {
     Q_OBJECT
 private slots:
     void textSentRightAfterConnectArrivesInOrder()
     {
-        Sink sink(uniqueName("order"));
+        LocalServerSink sink(uniqueName("order"));
         QVERIFY(sink.server.isListening());
         zor::ipc::LocalSocket socket;
         QSignalSpy connected(&socket, &zor::ipc::LocalSocket::connected);
@@ -57,7 +34,7 @@ private slots:
 
     void textBeforeConnectToServerIsNotSentLater()
     {
-        Sink sink(uniqueName("early"));
+        LocalServerSink sink(uniqueName("early"));
         zor::ipc::LocalSocket socket;
         socket.sendMessage("dropped\r\n");
         QVERIFY(socket.connectToServer(sink.server.serverName()));
@@ -88,7 +65,7 @@ private slots:
         QByteArray received;
         QMutex mutex;
         QThread *server = QThread::create([&] {
-            Sink sink(name);
+            LocalServerSink sink(name);
             QObject::connect(&sink.server, &QLocalServer::newConnection, [&] {
                 QObject::connect(sink.peer, &QLocalSocket::readyRead, [&] {
                     QMutexLocker lock(&mutex);
@@ -118,7 +95,7 @@ private slots:
 
     void serverDataIsForwardedAndStopDisconnects()
     {
-        Sink sink(uniqueName("read"));
+        LocalServerSink sink(uniqueName("read"));
         zor::ipc::LocalSocket socket;
         QSignalSpy read(&socket, &zor::ipc::LocalSocket::readyRead);
         QSignalSpy gone(&socket, &zor::ipc::LocalSocket::disconnected);

@@ -9,6 +9,7 @@
 #include "DateTime.h"
 #include "DevServiceFixture.h"
 #include "HttpServer.h"
+#include "LocalServerSink.h"
 #include "LiveListData.h"
 #include "LiveListManage.h"
 #include "ModuleTable.h"
@@ -34,26 +35,32 @@
 
 namespace {
 
-// A control server as the student program runs it: one client, bytes kept.
-struct ControlServer {
-    QLocalServer server;
-    QPointer<QLocalSocket> peer;
-    QByteArray received;
+using ControlServer = zortest::LocalServerSink;
 
-    explicit ControlServer(const QString &name)
-    {
-        QLocalServer::removeServer(name);
-        server.listen(name);
-        QObject::connect(&server, &QLocalServer::newConnection, [this] {
-            peer = server.nextPendingConnection();
-            QObject::connect(peer, &QLocalSocket::readyRead, [this] { received += peer->readAll(); });
-        });
-    }
-};
+QString uniqueName(const QString &tag) { return zortest::uniqueLocalName("room_" + tag); }
 
-QString uniqueName(const QString &tag)
+// Starts the classroom program as the student program does: the start
+// parameter as its one argument.
+std::unique_ptr<QProcess> startClassroom(const QJsonObject &param)
 {
-    return QStringLiteral("zor_room_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(tag);
+    auto classroom = std::make_unique<QProcess>();
+    classroom->setProcessChannelMode(QProcess::MergedChannels);
+    classroom->start(QStringLiteral(ZOR_APP_DIR "/ZorLiveRoomStu"),
+                     {QString::fromUtf8(QJsonDocument(param).toJson(QJsonDocument::Compact))});
+    classroom->waitForStarted(5000);
+    return classroom;
+}
+
+// Ends it and returns what it printed.
+QByteArray stopClassroom(QProcess &classroom)
+{
+    const QByteArray out = classroom.readAll();
+    classroom.terminate();
+    if (!classroom.waitForFinished(5000)) {
+        classroom.kill();
+        classroom.waitForFinished(2000);
+    }
+    return out;
 }
 
 // Answers the next modal message box: records its text and presses its button.
@@ -627,14 +634,11 @@ private slots:
         QVERIFY2(devservice.start(), qPrintable(devservice.output()));
         ControlServer control(uniqueName("program"));
         QJsonObject param = devservice.startParameter();
-        param.insert("ipcName", control.server.serverName());
+        param.insert("ipcName", control.name());
 
         zortest::TempHome home;
-        QProcess classroom;
-        classroom.setProcessChannelMode(QProcess::MergedChannels);
-        classroom.start(QStringLiteral(ZOR_APP_DIR "/ZorLiveRoomStu"),
-                        {QString::fromUtf8(QJsonDocument(param).toJson(QJsonDocument::Compact))});
-        QVERIFY(classroom.waitForStarted(5000));
+        const auto classroom = startClassroom(param);
+        QCOMPARE(classroom->state(), QProcess::Running);
         // The classroom's log tells the story, without the token.
         QByteArray log;
         const auto readLog = [&] {
@@ -649,10 +653,7 @@ private slots:
                        && readLog().contains("SingleApp::onEnterRoomResult(bool,const class QString &) true");
             },
             30000);
-        const QByteArray out = classroom.readAll();
-        classroom.terminate();
-        if (!classroom.waitForFinished(5000))
-            classroom.kill();
+        const QByteArray out = stopClassroom(*classroom);
         QVERIFY2(entered, (out + readLog().right(3000)).constData());
         QCOMPARE(control.received, QByteArray("{\"type\":\"enterRoom\"}\r\n"));
         const QJsonObject request = devservice.requestLog().first();
@@ -674,19 +675,13 @@ private slots:
         ControlServer control(uniqueName("early"));
         const QJsonObject param{{"planId", "1001"}, {"teacherZbyId", "2001"}, {"zbyStudentId", "3001"},
                                 {"oltoken", "t"}, {"enterRoomUrl", silent.baseUrl() + "/enter"},
-                                {"ipcName", control.server.serverName()}};
+                                {"ipcName", control.name()}};
         zortest::TempHome home;
-        QProcess classroom;
-        classroom.setProcessChannelMode(QProcess::MergedChannels);
-        classroom.start(QStringLiteral(ZOR_APP_DIR "/ZorLiveRoomStu"),
-                        {QString::fromUtf8(QJsonDocument(param).toJson(QJsonDocument::Compact))});
-        QVERIFY(classroom.waitForStarted(5000));
+        const auto classroom = startClassroom(param);
+        QCOMPARE(classroom->state(), QProcess::Running);
         const bool sent = zortest::waitUntil(
             [&] { return control.received.contains("\r\n") && !silent.requests().isEmpty(); }, 30000);
-        const QByteArray out = classroom.readAll();
-        classroom.terminate();
-        if (!classroom.waitForFinished(5000))
-            classroom.kill();
+        const QByteArray out = stopClassroom(*classroom);
         QVERIFY2(sent, out.constData());
         QCOMPARE(control.received, QByteArray("{\"type\":\"enterRoom\"}\r\n"));
     }
