@@ -49,6 +49,8 @@ public:
     const Lesson &lesson() const { return m_lesson; }
     bool tokenMatches(const QString &token) const;
     QString ipcName() const { return m_options.ipcName; }
+    // Folders and ports as started, for route sets that run more than HTTP.
+    const Options &options() const { return m_options; }
 
     // What the student program would hand the classroom for this lesson.
     QJsonObject startParameter() const;
