@@ -1,6 +1,6 @@
 #include "HybirdPluginManager.h"
 
-#include "VkPluginBase.h"
+#include "VkPluginCommands.h"
 
 HybirdPluginManager::HybirdPluginManager(QObject *parent) : QObject(parent)
 {

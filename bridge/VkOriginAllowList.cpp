@@ -10,9 +10,9 @@ QString VkOriginAllowList::originOf(const QUrl &url)
         return QString();
     const QString scheme = url.scheme().toLower();
     int port = -1;
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("ws"))
+    if (scheme == QLatin1String("http"))
         port = url.port(80);
-    else if (scheme == QLatin1String("https") || scheme == QLatin1String("wss"))
+    else if (scheme == QLatin1String("https"))
         port = url.port(443);
     else
         return QString();

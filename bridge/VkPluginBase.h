@@ -1,5 +1,6 @@
 #pragma once
-// Base and classes of the one-shot page commands.
+// Base of the one-shot page commands, and "common.closeWindow" which both
+// programs share.
 
 #include <QJsonObject>
 #include <QObject>
@@ -22,23 +23,6 @@ protected:
 };
 
 class VkPluginCloseWindow : public VkPluginBase
-{
-    Q_OBJECT
-public:
-    using VkPluginBase::VkPluginBase;
-    void exec(QJsonObject message) override;
-};
-
-class VkPluginGetVersion : public VkPluginBase
-{
-    Q_OBJECT
-public:
-    static const char *const kClassroomVersion;
-    using VkPluginBase::VkPluginBase;
-    void exec(QJsonObject message) override;
-};
-
-class VkPluginOpenCourseWare : public VkPluginBase
 {
     Q_OBJECT
 public:

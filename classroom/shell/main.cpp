@@ -33,11 +33,7 @@ static void setupDpiAwareness(int level)
 int main(int argc, char *argv[])
 {
     const EntryArguments::Options options = EntryArguments::readOptions();
-    if (options.remoteDebugging) {
-        // The debugging port only ever listens on the loopback address.
-        qputenv("QTWEBENGINE_REMOTE_DEBUGGING",
-                QByteArray("127.0.0.1:") + QByteArray::number(options.remoteDebuggingPort));
-    }
+    EntryArguments::restrictDebuggingToLoopback(options);
     char **extended = EntryArguments::extend(argc, argv, options);
 
     qDebug() << "process deal with dpi";

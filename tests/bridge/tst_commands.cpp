@@ -1,7 +1,7 @@
 // One-shot page commands: lookup by name, their signals, their replies and
 // their self-deletion.
 #include "HybirdPluginManager.h"
-#include "VkPluginBase.h"
+#include "VkPluginCommands.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,5 +1,6 @@
 #include "NetworkHelper.h"
 
+#include "CurlHttpTransport.h"
 #include "HttpTransport.h"
 #include "QtHttpTransport.h"
 #include "SecretMask.h"
@@ -24,8 +25,10 @@ struct State {
     QMutex mutex;
     bool curlRequested = false;
     bool initialized = false;
+    bool fallbackNoted = false;
     std::shared_ptr<HttpTransport> qt = std::make_shared<QtHttpTransport>();
     std::shared_ptr<HttpTransport> curl;
+    bool curlOwned = false;   // made by initialize(), not registered from outside
     QByteArray cookies;
     QList<QPair<QByteArray, QByteArray>> headers;
     QStringList serviceHosts;   // lower case; empty: not yet known
@@ -43,6 +46,11 @@ std::shared_ptr<HttpTransport> transport()
     QMutexLocker lock(&s.mutex);
     if (s.curlRequested && s.curl)
         return s.curl;
+    if (s.curlRequested && !s.fallbackNoted) {
+        // initialize() ran before the log file existed: say it once more here.
+        s.fallbackNoted = true;
+        qInfo() << "[NetworkHelper] curl back end not available; requests use Qt networking";
+    }
     return s.qt;
 }
 
@@ -91,15 +99,28 @@ bool NetworkHelper::curlNetworkRequested()
 void NetworkHelper::initialize()
 {
     State &s = state();
-    bool fallback = false;
+    bool wantCurl = false;
     {
         QMutexLocker lock(&s.mutex);
         if (s.initialized)
             return;
         s.initialized = true;
-        fallback = s.curlRequested && !s.curl;
+        wantCurl = s.curlRequested && !s.curl;
+    }
+    if (wantCurl) {
+        std::shared_ptr<HttpTransport> curl = createCurlTransport();
+        QMutexLocker lock(&s.mutex);
+        if (curl && !s.curl) {
+            s.curl = std::move(curl);
+            s.curlOwned = true;
+        }
     }
     addApplicationCaBundle();
+    bool fallback = false;
+    {
+        QMutexLocker lock(&s.mutex);
+        fallback = s.curlRequested && !s.curl;
+    }
     if (fallback)
         qWarning() << "[NetworkHelper] curl back end requested but not available; using Qt networking";
     else
@@ -109,8 +130,18 @@ void NetworkHelper::initialize()
 void NetworkHelper::cleanup()
 {
     State &s = state();
-    QMutexLocker lock(&s.mutex);
-    s.initialized = false;
+    bool releaseCurl = false;
+    {
+        QMutexLocker lock(&s.mutex);
+        s.initialized = false;
+        if (s.curlOwned) {
+            s.curl.reset();
+            s.curlOwned = false;
+            releaseCurl = true;
+        }
+    }
+    if (releaseCurl)
+        cleanupCurlTransport();
 }
 
 void NetworkHelper::setCurlTransport(std::shared_ptr<HttpTransport> t)
@@ -118,6 +149,7 @@ void NetworkHelper::setCurlTransport(std::shared_ptr<HttpTransport> t)
     State &s = state();
     QMutexLocker lock(&s.mutex);
     s.curl = std::move(t);
+    s.curlOwned = false;
 }
 
 QString NetworkHelper::activeBackend()
@@ -219,7 +251,9 @@ void NetworkHelper::post(const QNetworkRequest &request, const QByteArray &body,
                        << QString::fromUtf8(zor::log::maskSecretsInJson(body));
 
     const QUrl target = req.url();
-    if (!target.isValid() || target.scheme().isEmpty() || target.host().isEmpty()) {
+    const QString scheme = target.scheme().toLower();
+    if (!target.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || target.host().isEmpty()) {
         // Still one answer per post, but never from inside post(): callers
         // connect after creating the helper and may delete it in the slot.
         const QString err = QStringLiteral("invalid url: %1").arg(url);
