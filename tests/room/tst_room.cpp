@@ -559,6 +559,29 @@ private slots:
             QVERIFY2(!copy.contains(secret), copy.constData());
     }
 
+    // The entry by plan is not started by the classroom; its status steps
+    // still behave as the module expects.
+    void entryStatusSteps()
+    {
+        LiveListData data;
+        QSignalSpy results(&data, &LiveListData::enterRoomResult);
+        data.processEnterStatus(5);  // nobody answers downWare: back to 0
+        QCOMPARE(data.entryStatus(), 0);
+        QCOMPARE(results.count(), 0);
+
+        QObject receiver;
+        connect(&data, &LiveListData::downWare, &receiver, [] { return true; }, Qt::DirectConnection);
+        data.processEnterStatus(4);  // 4 goes on to 5
+        QCOMPARE(data.entryStatus(), 5);
+        QCOMPARE(results.count(), 1);
+        QCOMPARE(results.first().at(0).toBool(), true);
+
+        data.onGetModuleDataResult(true, QJsonObject{{"data", QJsonObject{{"plugins", QJsonArray{}}}}}, QString());
+        QVERIFY(DataCenter::instance()->m_moduleData.contains("plugins"));
+        data.onGetModuleDataResult(false, QJsonObject{{"msg", "no modules"}}, "error text");
+        QCOMPARE(results.last(), (QList<QVariant>{false, QString("no modules")}));
+    }
+
     // ---- control channel -------------------------------------------------
 
     void controlMessagesAreExactLines()
