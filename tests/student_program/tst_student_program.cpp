@@ -1,11 +1,21 @@
 // Starts zorjw1v1_Student from a temporary installation (<install>/1.6.7.0/)
 // against a local HTTPS server named as the "dev" configuration host.
+#include "ConfigReply.h"
+#include "ContextData.h"
+#include "DevService.h"
+#include "DevServiceFixture.h"
 #include "HttpServer.h"
+#include "ServicePaths.h"
 #include "TestEnv.h"
 #include "Wait.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QLockFile>
 #include <QProcess>
 #include <QSslCertificate>
@@ -26,6 +36,8 @@ private slots:
     void unreachableConfigurationStopsBeforeConsent();
     void trackingRoleRunsNoStartUp();
     void unusableLogFolderEndsWithOne();
+    void developmentServiceConfigRoute();
+    void programAgainstDevelopmentService();
 
 private:
     QProcess *start(const QStringList &args = {});
@@ -197,6 +209,75 @@ void TestStudentProgram::unusableLogFolderEndsWithOne()
     // The lock went with the process.
     QLockFile lock(m_home->home() + "/.cache/zor_kx_student/zor_kx_lock_stu");
     QVERIFY(lock.tryLock(0));
+}
+
+void TestStudentProgram::developmentServiceConfigRoute()
+{
+    QTemporaryDir state;
+    zor::dev::Options options;
+    options.stateDir = state.path();
+    options.appDir = state.path();
+    options.controlServer = false;
+    zor::dev::DevService service(options);
+    QString error;
+    QVERIFY2(service.start(&error), qPrintable(error));
+
+    QNetworkAccessManager nam;
+    auto post = [&](const QByteArray &body, int *status) {
+        QNetworkRequest req(QUrl(service.httpsBase() + "/vivadazive/api/course/init"));
+        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.setCaCertificates(QSslCertificate::fromPath(service.caBundleFile(), QSsl::Der));
+        req.setSslConfiguration(ssl);
+        QNetworkReply *reply = nam.post(req, body);
+        zortest::waitUntil([reply] { return reply->isFinished(); }, 10000);
+        *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray out = reply->readAll();
+        delete reply;
+        return QJsonDocument::fromJson(out).object();
+    };
+
+    int status = 0;
+    const QJsonObject reply = post("{\"type\":1}", &status);
+    QCOMPARE(status, 200);
+    const QString base = service.httpsBase();
+    const QJsonObject data = reply.value("data").toObject();
+    QCOMPARE(data.value("host").toString(), base + "/");
+    for (const char *list : {"h5UrlList", "rdUrlList"}) {
+        for (const QJsonValue &v : data.value(list).toArray())
+            QVERIFY2(v.toObject().value("url").toString().startsWith(base + "/"), qPrintable(v.toObject().value("name").toString()));
+    }
+    ContextData record;
+    QVERIFY(ConfigReply::apply(record, reply));
+    QVERIFY(!record.loginUrl.isEmpty());
+    QVERIFY(!record.getUploadConfigUrl.isEmpty());
+    QCOMPARE(record.courseInfoUrl, service.serviceUrl(zor::dev::paths::kEnterRoom));
+    QCOMPARE(record.evaluationUrl, service.serviceUrl(zor::dev::paths::kClassEvaluation));
+
+    post("{\"type\":2}", &status);
+    QCOMPARE(status, 400);
+}
+
+void TestStudentProgram::programAgainstDevelopmentService()
+{
+    const QString version = install() + "/1.6.7.0";
+    zortest::DevServiceProcess dev({"--app-dir", version});
+    QVERIFY2(dev.start(), qPrintable(dev.output()));
+    QFile deploy(version + "/student_deploy.ini");
+    QVERIFY(deploy.open(QIODevice::WriteOnly));
+    deploy.write("[configHost]\ndev=" + QUrl(dev.httpsBase()).authority().toUtf8() + "\n");
+    deploy.close();
+
+    QProcess *p = start();
+    QVERIFY(p->waitForStarted(5000));
+    QVERIFY2(zortest::waitUntil([&] { return logText().contains("main window shown"); }, 20000),
+             logText().constData());
+    const QByteArray log = logText();
+    QVERIFY(log.contains("strSaveNoteImageUrl " + dev.httpsBase().toUtf8() + "/"));
+    bool seen = false;
+    for (const QJsonObject &entry : dev.requestLog())
+        seen = seen || entry.value("path").toString() == "/vivadazive/api/course/init";
+    QVERIFY(seen);
 }
 
 QTEST_GUILESS_MAIN(TestStudentProgram)
