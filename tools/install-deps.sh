@@ -7,6 +7,7 @@ PKGS=(
   g++ cmake ninja-build ccache pkg-config
   qtbase5-dev qtdeclarative5-dev qtwebengine5-dev libqt5webchannel5-dev libqt5websockets5-dev
   qtmultimedia5-dev libqt5svg5-dev qttools5-dev qttools5-dev-tools
+  qttranslations5-l10n
   qml-module-qtquick2 qml-module-qtquick-controls2 qml-module-qtquick-window2
   qml-module-qtquick-layouts qml-module-qtwebengine qml-module-qtwebchannel
   qml-module-qtmultimedia libqt5multimedia5-plugins qml-module-qtquick-shapes
@@ -14,6 +15,8 @@ PKGS=(
   xvfb xauth ngircd libcommuni-dev
   libbenchmark-dev clang libfuzzer-14-dev
   curl p7zip-full
+  fonts-wqy-microhei
+  nodejs
 )
 
 SUDO=""

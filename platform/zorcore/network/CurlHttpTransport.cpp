@@ -1,75 +1,108 @@
 #include "CurlHttpTransport.h"
 
+#if __has_include("CurlPipe.h")
 #include "CurlPipe.h"
+#define ZOR_HAVE_CURLPIPE 1
+#endif
 
 #include <QDebug>
+#include <QMetaObject>
+#include <QMutex>
+#include <QPointer>
 
 namespace zor::network {
 
-namespace {
-constexpr int kTimedOut = 28;  // CURLE_OPERATION_TIMEDOUT
-}
+#ifdef ZOR_HAVE_CURLPIPE
 
-std::shared_ptr<HttpTransport> CurlHttpTransport::create()
+namespace {
+constexpr int kCurlTimedOut = 28;   // CURLE_OPERATION_TIMEDOUT
+
+QMutex g_mutex;
+bool g_curlReady = false;
+
+class CurlHttpTransport : public HttpTransport {
+public:
+    QString name() const override { return QStringLiteral("curl"); }
+
+    void post(QObject *context, const QNetworkRequest &request, const QByteArray &body, int timeoutMs,
+              std::function<void(const HttpResult &)> done) override
+    {
+        QCurlNetworkRequest req;
+        req.setUrl(request.url());
+        req.setMethod(QStringLiteral("POST"));
+        req.setData(body);
+        req.setTimeout(timeoutMs > 0 ? timeoutMs : 0);
+        // Every header, the Cookie line included, exactly as the Qt back end sends it.
+        for (const QByteArray &name : request.rawHeaderList())
+            req.addHeader(QString::fromLatin1(name) + ": " + QString::fromLatin1(request.rawHeader(name)));
+        // libcurl holds a body over 1 KiB back for a "100 Continue" that Qt
+        // networking never asks for; send it at once as the Qt back end does.
+        req.addHeader(QStringLiteral("Expect:"));
+
+        QCurlNetworkReply *reply = m_manager.request(req);
+        if (!reply) {
+            QMetaObject::invokeMethod(context, [done] {
+                HttpResult r;
+                r.error = QStringLiteral("curl back end not initialised");
+                done(r);
+            }, Qt::QueuedConnection);
+            return;
+        }
+        // Deleting the requester stops and waits for the transfer.
+        reply->setParent(context);
+        QObject::connect(reply, &QCurlNetworkReply::finished, context, [reply, done, timeoutMs] {
+            HttpResult r;
+            const int code = reply->errorCode();
+            r.httpCode = reply->httpCode();
+            r.body = reply->body();
+            if (code == kCurlTimedOut) {
+                r.timedOut = true;
+                r.error = QStringLiteral("request timed out after %1 ms").arg(timeoutMs);
+            } else if (code != 0) {
+                r.error = reply->errorMessage();
+                if (r.error.isEmpty())
+                    r.error = QStringLiteral("transfer failed (%1)").arg(code);
+            } else {
+                r.transportOk = true;
+            }
+            reply->deleteLater();
+            done(r);
+        }, Qt::QueuedConnection);
+        reply->start();
+    }
+
+private:
+    QCurlNetworkManager m_manager;
+};
+}  // namespace
+
+std::shared_ptr<HttpTransport> createCurlTransport()
 {
-    // libcurl's global state lives for the rest of the process: replies of
-    // abandoned requests may still be finishing at exit.
-    if (!QCurlNetworkManager::initialize())
-        return nullptr;
+    QMutexLocker lock(&g_mutex);
+    if (!g_curlReady) {
+        if (!QCurlNetworkManager::initialize()) {
+            qWarning() << "[NetworkHelper] libcurl could not be set up";
+            return nullptr;
+        }
+        g_curlReady = true;
+    }
     return std::make_shared<CurlHttpTransport>();
 }
 
-void CurlHttpTransport::post(QObject *context, const QNetworkRequest &request, const QByteArray &body,
-                             int timeoutMs, std::function<void(const HttpResult &)> done)
+void cleanupCurlTransport()
 {
-    QCurlNetworkRequest curlRequest;
-    curlRequest.setUrl(request.url());
-    curlRequest.setMethod(QStringLiteral("POST"));
-    curlRequest.setData(body);
-    curlRequest.setTimeout(timeoutMs > 0 ? timeoutMs : 0);
-    for (const QByteArray &name : request.rawHeaderList()) {
-        const QByteArray value = request.rawHeader(name);
-        if (name.compare("Cookie", Qt::CaseInsensitive) == 0) {
-            curlRequest.setNeedCookie(true);
-            curlRequest.addCookie(QString::fromLatin1(value));
-        } else {
-            curlRequest.addHeader(QString::fromLatin1(name + ": " + value));
-        }
+    QMutexLocker lock(&g_mutex);
+    if (g_curlReady) {
+        QCurlNetworkManager::cleanup();
+        g_curlReady = false;
     }
-    // libcurl would hold bodies over 1 KiB back for a "100 Continue" that
-    // Qt networking never asks for; send them at once like Qt does.
-    curlRequest.addHeader(QStringLiteral("Expect:"));
-
-    QCurlNetworkManager manager;
-    QCurlNetworkReply *reply = manager.request(curlRequest);
-    if (!reply) {
-        HttpResult failed;
-        failed.error = QStringLiteral("curl back end not initialized");
-        QMetaObject::invokeMethod(context, [done, failed] { done(failed); }, Qt::QueuedConnection);
-        return;
-    }
-
-    // The results are taken on the reply's thread as soon as the transfer
-    // ends; the requester gets them queued on its own thread, and not at all
-    // when it is gone by then. The reply deletes itself either way.
-    auto result = std::make_shared<HttpResult>();
-    QObject::connect(reply, &QCurlNetworkReply::finished, reply, [reply, result, timeoutMs] {
-        const int code = reply->errorCode();
-        result->httpCode = reply->httpCode();
-        result->body = reply->body();
-        if (code == 0) {
-            result->transportOk = true;
-        } else if (code == kTimedOut) {
-            result->timedOut = true;
-            result->error = QStringLiteral("request timed out after %1 ms").arg(timeoutMs);
-        } else {
-            result->error = reply->errorMessage();
-        }
-    }, Qt::DirectConnection);
-    QObject::connect(reply, &QCurlNetworkReply::finished, context, [result, done] { done(*result); },
-                     Qt::QueuedConnection);
-    QObject::connect(reply, &QCurlNetworkReply::finished, reply, &QObject::deleteLater, Qt::QueuedConnection);
-    reply->start();
 }
+
+#else
+
+std::shared_ptr<HttpTransport> createCurlTransport() { return nullptr; }
+void cleanupCurlTransport() {}
+
+#endif
 
 }  // namespace zor::network

@@ -1,6 +1,6 @@
 #pragma once
-// NetworkHelper's curl back end: each POST runs as a CurlPipe reply on its
-// own thread; the result is handed to the requester's thread.
+// POST over CurlPipe (libcurl, one thread per transfer). Built when the
+// CurlPipe library is part of the build.
 
 #include "HttpTransport.h"
 
@@ -8,14 +8,9 @@
 
 namespace zor::network {
 
-class CurlHttpTransport : public HttpTransport {
-public:
-    // Null when libcurl cannot be set up; NetworkHelper then stays on Qt.
-    static std::shared_ptr<HttpTransport> create();
-
-    QString name() const override { return QStringLiteral("curl"); }
-    void post(QObject *context, const QNetworkRequest &request, const QByteArray &body, int timeoutMs,
-              std::function<void(const HttpResult &)> done) override;
-};
+// Null when CurlPipe is not built in or libcurl cannot be set up.
+std::shared_ptr<HttpTransport> createCurlTransport();
+// libcurl's global tear-down, when a curl transport was made.
+void cleanupCurlTransport();
 
 }  // namespace zor::network

@@ -1,0 +1,204 @@
+// Speed of the whiteboard data layer: pen packets through the codec (against
+// plain QDataStream on the same record), a page store with 10,000 received
+// strokes under undo and redo, and routing 100,000 packets across 50 pages.
+
+#include "GraphicsDataPackage.h"
+#include "GraphicsDataStorage.h"
+#include "PayloadCodec.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QLoggingCategory>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+GraphicsData penPiece(int points, int id = 1, const QByteArray &page = "1")
+{
+    GraphicsData d;
+    d.actionType = GraphicsAction::Draw;
+    d.graphicsType = GraphicsKind::Pen;
+    d.graphicId = id;
+    d.coursewareId = "courseware";
+    d.pageId = page;
+    d.srcWidth = 960;
+    d.srcHeight = 720;
+    d.penWidth = 3;
+    d.color = 0xff0000;
+    d.phase = StrokePhase::Move;
+    for (int i = 0; i < points; ++i)
+        d.points.append(QPointF(i * 1.25 + id, i * 0.75));
+    return d;
+}
+
+PacketContent packetFrom(GraphicsDataPackage &codec, const GraphicsData &d, const QByteArray &user, int msgId)
+{
+    PacketContent p = codec.encodePacketContentImpl(d);
+    p.userId = user;
+    p.msgId = msgId;
+    return p;
+}
+
+void BM_EncodePenPacket(benchmark::State &state)
+{
+    GraphicsDataPackage codec;
+    codec.setUserId("student");
+    const GraphicsData d = penPiece(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(codec.encodePacketContentImpl(d));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EncodePenPacket)->Arg(1)->Arg(16)->Arg(256);
+
+// The bare library call: QDataStream writing the same payload fields.
+void BM_QDataStreamWritePayload(benchmark::State &state)
+{
+    const GraphicsData d = penPiece(int(state.range(0)));
+    for (auto _ : state) {
+        QByteArray bytes;
+        QDataStream s(&bytes, QIODevice::WriteOnly);
+        s << d.graphicsType << d.srcWidth << d.srcHeight << d.penWidth << d.auxValue << d.color << d.phase
+          << d.points;
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_QDataStreamWritePayload)->Arg(1)->Arg(16)->Arg(256);
+
+void BM_DecodePenPacket(benchmark::State &state)
+{
+    GraphicsDataPackage codec;
+    codec.setUserId("student");
+    const PacketContent p = packetFrom(codec, penPiece(int(state.range(0))), "teacher", 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(codec.decodePacketContent(p));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DecodePenPacket)->Arg(1)->Arg(16)->Arg(256);
+
+// The bare library call: QDataStream reading the same payload.
+void BM_QDataStreamReadPayload(benchmark::State &state)
+{
+    const QByteArray bytes = payload::encode(penPiece(int(state.range(0))));
+    for (auto _ : state) {
+        GraphicsData d;
+        QDataStream s(bytes);
+        s >> d.graphicsType >> d.srcWidth >> d.srcHeight >> d.penWidth >> d.auxValue >> d.color >> d.phase
+            >> d.points;
+        benchmark::DoNotOptimize(d);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_QDataStreamReadPayload)->Arg(1)->Arg(16)->Arg(256);
+
+// 10,000 received strokes (start, move, end pieces of 8 points each) on one
+// page, then own shapes undone and redone on that page.
+void BM_StoreFill10kStrokes(benchmark::State &state)
+{
+    GraphicsDataPackage codec;
+    codec.setUserId("student");
+    QVector<PacketContent> packets;
+    int msgId = 0;
+    for (int id = 1; id <= 10000; ++id) {
+        for (qint16 phase : {StrokePhase::Start, StrokePhase::Move, StrokePhase::End}) {
+            GraphicsData d = penPiece(8, id);
+            d.phase = phase;
+            packets.append(packetFrom(codec, d, "teacher", ++msgId));
+        }
+    }
+    for (auto _ : state) {
+        GraphicsDataStorage store(&codec);
+        store.setUserId("student");
+        for (const PacketContent &p : qAsConst(packets))
+            store.recvPacketContent(p);
+        benchmark::DoNotOptimize(store);
+    }
+    state.SetItemsProcessed(state.iterations() * packets.size());
+}
+BENCHMARK(BM_StoreFill10kStrokes)->Unit(benchmark::kMillisecond);
+
+void BM_StoreUndoRedoWith10kStrokes(benchmark::State &state)
+{
+    GraphicsDataPackage codec;
+    codec.setUserId("student");
+    GraphicsDataStorage store(&codec);
+    store.setUserId("student");
+    QObject::connect(&codec, &GraphicsDataPackage::sendOriginalData, &store,
+                     &GraphicsDataStorage::onSendOriginData);
+    int msgId = 0;
+    for (int id = 1; id <= 10000; ++id) {
+        GraphicsData d = penPiece(8, id);
+        d.phase = StrokePhase::End;
+        store.recvPacketContent(packetFrom(codec, d, "teacher", ++msgId));
+    }
+    // 100 own shapes give the histories something to walk.
+    for (int id = 20001; id <= 20100; ++id) {
+        GraphicsData shape = penPiece(2, id);
+        shape.graphicsType = GraphicsKind::Rect;
+        shape.phase = StrokePhase::End;
+        codec.encode(shape);
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < 50; ++i)
+            benchmark::DoNotOptimize(store.undo("courseware", "1"));
+        for (int i = 0; i < 50; ++i)
+            benchmark::DoNotOptimize(store.redo("courseware", "1"));
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_StoreUndoRedoWith10kStrokes);
+
+// 100,000 received packets (pen pieces of 16 points and shapes) across 50
+// pages, decoded, stored and routed.
+void BM_Route100kPacketsAcross50Pages(benchmark::State &state)
+{
+    GraphicsDataPackage source;
+    QVector<PacketContent> packets;
+    packets.reserve(100000);
+    QVector<int> msgIds(50, 0);
+    for (int i = 0; i < 100000; ++i) {
+        const int page = i % 50;
+        const int stroke = i / 150;  // three pieces per stroke and page
+        GraphicsData d = penPiece(16, stroke + 1, QByteArray::number(page));
+        d.phase = qint16((i / 50) % 3);
+        if (i % 10 == 9) {
+            d.graphicsType = GraphicsKind::Line;
+            d.graphicId = 100000 + i;
+            d.points = d.points.mid(0, 2);
+            d.phase = StrokePhase::End;
+        }
+        packets.append(packetFrom(source, d, i % 7 == 0 ? "student" : "teacher", ++msgIds[page]));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        GraphicsDataPackage codec;
+        codec.setUserId("student");
+        GraphicsDataStorage store(&codec);
+        store.setUserId("student");
+        qint64 routed = 0;
+        QObject::connect(&store, &GraphicsDataStorage::remoteDataReceived, [&](int, const GraphicsData &, bool) {
+            ++routed;
+        });
+        state.ResumeTiming();
+        for (const PacketContent &p : qAsConst(packets))
+            store.onRecvOriginData(p);
+        benchmark::DoNotOptimize(routed);
+    }
+    state.SetItemsProcessed(state.iterations() * packets.size());
+}
+BENCHMARK(BM_Route100kPacketsAcross50Pages)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("zor.whiteboard.debug=false"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

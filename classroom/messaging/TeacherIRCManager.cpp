@@ -1,0 +1,211 @@
+#include "TeacherIRCManager.h"
+
+#include "IrcRoomInfo.h"
+#include "MessagingHooks.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QTimer>
+#include <QTranslator>
+
+namespace {
+
+void installTranslations()
+{
+    // The session's own catalogue; the most recently installed is searched first.
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral(":/irc_cn.qm")))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+}  // namespace
+
+TeacherIRCManager *TeacherIRCManager::instance()
+{
+    static bool firstCall = true;
+    static TeacherIRCManager manager;
+    if (firstCall) {
+        firstCall = false;
+        installTranslations();
+    }
+    return &manager;
+}
+
+TeacherIRCManager::TeacherIRCManager()
+{
+    connect(this, &IrcHandler::connectStatus, this, &TeacherIRCManager::onConnectStatus);
+    connect(this, &IrcHandler::namesList, this, &TeacherIRCManager::onNameList);
+    connect(this, &IrcHandler::join, this, &TeacherIRCManager::onJoin);
+    connect(this, &IrcHandler::quit, this, &TeacherIRCManager::onQuit);
+    connect(this, &IrcHandler::topic, this, &TeacherIRCManager::onTopicArrived);
+}
+
+void TeacherIRCManager::connectIrcServer()
+{
+    IrcRoomInfo *info = IrcRoomInfo::instance();
+    info->baseInfo_refer();
+    const zor::irc::PMInfo pInfo = info->pmInfo();
+    qDebug().noquote() << "PMInfo pInfo:" << pInfo.nick << pInfo.name << pInfo.displayName << pInfo.planId
+                       << pInfo.role << pInfo.flag << pInfo.region;
+    // The app key and the password stay out of the log.
+    qDebug().noquote() << "Login irc info :" << info->appId << info->psId << info->roomList();
+    const int res = connectServer(info->appId, info->appKey, info->chatLogDir, pInfo, info->psId, info->psPwd,
+                                  info->roomList(), true, 2000);
+    qDebug() << "irc connect server res:" << res;
+}
+
+int TeacherIRCManager::logout()
+{
+    const int r = disconnectServer();
+    if (r == 0)
+        emit connectStatus(false, QStringLiteral("logout"), QStringLiteral("logout"));
+    return r;
+}
+
+int TeacherIRCManager::sendNoticeToAllChannels(const QByteArray &data)
+{
+    qDebug().noquote() << "sendNoticeToAllChannels data: " << QString::fromUtf8(data);
+    const int r = sendNoticeToChannels(IrcRoomInfo::instance()->roomList(), data);
+    if (r != 0)
+        MessagingHooks::instance().showToast(tr("chat server is disconnect"), MessagingHooks::TipWarning, 2000);
+    qDebug() << "sendNoticeToAllChannels: " << r;
+    return r;
+}
+
+void TeacherIRCManager::setTopic(const QString &key, const QVariant &value)
+{
+    const QStringList keys = IrcRoomInfo::instance()->roomKeys();
+    QMutexLocker lock(&m_sessionMutex);
+    for (const QString &roomKey : keys)
+        IrcRoomInfo::instance()->setRoomTopicValue(roomKey, key, value);
+}
+
+void TeacherIRCManager::sendTopicToAllChannels()
+{
+    QMutexLocker lock(&m_sessionMutex);
+    for (const QString &key : IrcRoomInfo::instance()->roomKeys()) {
+        const RoomEntry entry = IrcRoomInfo::instance()->roomEntry(key);
+        if (entry.state < 0)
+            continue;
+        const QByteArray bytes = QJsonDocument(entry.topic).toJson(QJsonDocument::Compact);
+        qDebug().noquote() << "sendTopicToAllChannels" << entry.channel << QString::fromUtf8(bytes);
+        sendTopicToChannel(entry.channel, bytes);
+    }
+}
+
+void TeacherIRCManager::onConnectStatus(bool flag, QString text, QString errStr)
+{
+    const bool previous = m_connected;
+    MessagingHooks::instance().trackKeyEvent(QStringLiteral("ircStatusKeyEvent"), QString(QChar(flag ? 1 : 0)),
+                                             QStringLiteral("text=%1,err=%2").arg(text, errStr));
+    m_connected = flag;
+    if (!flag) {
+        IrcRoomInfo::instance()->clearPresence();
+        emit onlineNumberChanged(IrcRoomInfo::instance()->onlineCount());
+        if (previous)
+            MessagingHooks::instance().showToast(tr("irc server break"), MessagingHooks::TipError, 2000);
+        return;
+    }
+    if (!previous) {
+        MessagingHooks::instance().showToast(tr("irc server connected"), MessagingHooks::TipSuccess, 2000);
+        sendVersionNotice();
+    }
+}
+
+void TeacherIRCManager::sendVersionNotice()
+{
+    const QJsonObject notice{{QStringLiteral("type"), QStringLiteral("10001")},
+                             {QStringLiteral("version"), MessagingHooks::instance().installedVersion()}};
+    sendNoticeToAllChannels(QJsonDocument(notice).toJson(QJsonDocument::Compact));
+}
+
+void TeacherIRCManager::onNameList(QStringList names)
+{
+    qDebug() << "onNameList" << names;
+    for (const QString &n : names)
+        if (n.startsWith(QLatin1String("s_")) || n.startsWith(QLatin1String("ws_")))
+            IrcRoomInfo::instance()->addPresence(n);
+    emit onlineNumberChanged(IrcRoomInfo::instance()->onlineCount());
+}
+
+void TeacherIRCManager::onJoin(QString nick)
+{
+    qDebug() << "a teacher join :" << nick;
+    if (nick.startsWith(QLatin1String("t_")) || nick.startsWith(QLatin1String("wt_"))) {
+        IrcRoomInfo::instance()->addPresence(nick);
+        emit joinStudentNick(nick);
+        sendVersionNotice();
+    }
+    emit onlineNumberChanged(IrcRoomInfo::instance()->onlineCount());
+}
+
+void TeacherIRCManager::onQuit(QString nick)
+{
+    qDebug() << "a student quit :" << nick;
+    if (nick.startsWith(QLatin1String("s_")) || nick.startsWith(QLatin1String("ws_"))) {
+        IrcRoomInfo::instance()->removePresence(nick);
+        emit quitStudentNick(nick);
+    }
+    emit onlineNumberChanged(IrcRoomInfo::instance()->onlineCount());
+}
+
+void TeacherIRCManager::onTopicArrived(QString content, QString channel)
+{
+    QMutexLocker lock(&m_sessionMutex);
+    IrcRoomInfo::instance()->storeTopic(content, channel);
+    if (!m_firstTopicSeen) {
+        m_firstTopicSeen = true;
+        QTimer::singleShot(1000, Qt::PreciseTimer, this, &TeacherIRCManager::ircConnectedSuccess);
+    }
+}
+
+bool TeacherIRCManager::isTeacherNick(const QString &nick, const QString &planId, const QString &teacherId)
+{
+    QString rest;
+    if (nick.startsWith(QLatin1String("t_")))
+        rest = nick.mid(2);
+    else if (nick.startsWith(QLatin1String("wt_")))
+        rest = nick.mid(3);
+    else
+        return false;
+    const QStringList fields = rest.split(QLatin1Char('_'));
+    if (fields.size() >= 3) {
+        if (!planId.isEmpty() && fields.at(1) != planId)
+            return false;
+        if (!teacherId.isEmpty() && fields.at(2) != teacherId)
+            return false;
+    }
+    return true;
+}
+
+bool TeacherIRCManager::isLessonControlType(const QString &type)
+{
+    static const QSet<QString> control{"100", "101", "105", "201", "202", "203", "204",
+                                       "301", "302", "303", "1000", "1002"};
+    return control.contains(type);
+}
+
+bool TeacherIRCManager::isLessonRoom(const QString &channel) const
+{
+    return IrcRoomInfo::instance()->roomList().contains(channel);
+}
+
+bool TeacherIRCManager::acceptNotice(const QString &sender, const QString &channel, const QString &type) const
+{
+    if (!isLessonControlType(type))
+        return true;  // chat and the rest stay open to every member
+    const IrcRoomInfo *info = IrcRoomInfo::instance();
+    return isLessonRoom(channel) && isTeacherNick(sender, info->planId, info->teacherId);
+}
+
+bool TeacherIRCManager::acceptTopic(const QString &setter, const QString &channel) const
+{
+    const IrcRoomInfo *info = IrcRoomInfo::instance();
+    return isLessonRoom(channel) && isTeacherNick(setter, info->planId, info->teacherId);
+}

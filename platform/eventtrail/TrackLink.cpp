@@ -1,0 +1,275 @@
+#include "TrackLink.h"
+
+#include "ChildProcesses.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
+namespace track {
+
+namespace {
+const char kServerArg[] = "--zor-track-server=";
+const char kKeyArg[] = "--zor-track-key=";
+
+QByteArray randomHex(int bytes)
+{
+    QByteArray raw(bytes, Qt::Uninitialized);
+    for (int i = 0; i < bytes; ++i)
+        raw[i] = char(QRandomGenerator::system()->bounded(256));
+    return raw.toHex();
+}
+}  // namespace
+
+// ---- main process ----
+
+namespace {
+// Events may be pushed from any thread; the link lives on the GUI thread.
+template <typename T>
+T *onMainThread(T *object)
+{
+    if (QCoreApplication::instance() && object->thread() != QCoreApplication::instance()->thread())
+        object->moveToThread(QCoreApplication::instance()->thread());
+    return object;
+}
+}  // namespace
+
+TrackHost *TrackHost::instance()
+{
+    static TrackHost *host = onMainThread(new TrackHost);   // lives until exit
+    return host;
+}
+
+TrackHost::TrackHost() = default;
+
+TrackHost::~TrackHost() { stop(); }
+
+qint64 TrackHost::processId() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_pid;
+}
+
+void TrackHost::start(IPCCallback *callback)
+{
+    if (thread() != QThread::currentThread()) {
+        QMetaObject::invokeMethod(this, [this, callback] { start(callback); }, Qt::BlockingQueuedConnection);
+        return;
+    }
+    if (m_process)
+        return;
+    m_callback = callback;
+    m_key = randomHex(16);
+    QString name = QStringLiteral("zor_track_%1_%2")
+                       .arg(QCoreApplication::applicationPid())
+                       .arg(QString::fromLatin1(randomHex(6)));
+    // In the user's own runtime folder when there is one (socket paths are
+    // limited to about 100 bytes).
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && runtime.size() + name.size() < 100)
+        name = runtime + '/' + name;
+    m_server = new QLocalServer(this);
+    // Only this user may connect; the key below proves it is our child.
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(name);
+    if (!m_server->listen(name)) {
+        qWarning() << "[track] cannot listen on" << name << m_server->errorString();
+        return;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, &TrackHost::onNewConnection);
+
+    m_process = new QProcess(this);
+    m_process->setProgram(QCoreApplication::applicationFilePath());
+    m_process->setArguments({QString::fromLatin1(trackRoleArgument()),
+                             QString::fromLatin1(kServerArg) + m_server->fullServerName(),
+                             QString::fromLatin1(kKeyArg) + QString::fromLatin1(m_key)});
+    m_process->setProcessChannelMode(QProcess::ForwardedChannels);
+    connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            [this](int code, QProcess::ExitStatus) {
+                qInfo() << "[track] tracking process ended with" << code;
+                zor::win::ChildProcesses::remove(m_pid);
+                QMutexLocker lock(&m_mutex);
+                m_pid = 0;
+            });
+    m_process->start();
+    if (!m_process->waitForStarted(5000)) {
+        qWarning() << "[track] cannot start the tracking process:" << m_process->errorString();
+        return;
+    }
+    {
+        QMutexLocker lock(&m_mutex);
+        m_pid = m_process->processId();
+    }
+    zor::win::ChildProcesses::add(m_pid, QStringLiteral("tracking process"));
+    qInfo() << "[track] tracking process started, pid" << m_pid;
+}
+
+void TrackHost::stop()
+{
+    if (thread() != QThread::currentThread()) {
+        QMetaObject::invokeMethod(this, &TrackHost::stop, Qt::BlockingQueuedConnection);
+        return;
+    }
+    if (m_link) {
+        m_link->disconnect(this);
+        flush();
+        if (m_link->bytesToWrite() > 0)
+            m_link->waitForBytesWritten(1000);
+        // The child writes what it has read and ends when the link closes.
+        m_link->disconnectFromServer();
+    }
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        if (!m_process->waitForFinished(1000)) {
+            m_process->terminate();
+            if (!m_process->waitForFinished(1000))
+                m_process->kill();
+        }
+    }
+    if (m_server)
+        m_server->close();
+}
+
+void TrackHost::onNewConnection()
+{
+    while (QLocalSocket *s = m_server->nextPendingConnection()) {
+        if (m_link) {
+            s->abort();
+            s->deleteLater();
+            continue;
+        }
+        s->setParent(this);
+        connect(s, &QLocalSocket::readyRead, this, [this, s] { onReadyRead(s); });
+        connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+    }
+}
+
+void TrackHost::onReadyRead(QLocalSocket *socket)
+{
+    if (m_link == socket)
+        return;   // the child sends nothing after its hello
+    if (!socket->canReadLine())
+        return;
+    const QByteArray hello = socket->readLine().trimmed();
+    if (hello != "hello " + m_key) {
+        qWarning() << "[track] rejected a connection without the right key";
+        socket->abort();
+        return;
+    }
+    setLink(socket);
+}
+
+void TrackHost::setLink(QLocalSocket *socket)
+{
+    m_link = socket;
+    connect(socket, &QLocalSocket::disconnected, this, [this] {
+        qInfo() << "[track] link to the tracking process lost";
+        if (m_callback)
+            m_callback->onTrackConnected(false);
+    });
+    flush();
+    qInfo() << "[track] tracking process connected";
+    if (m_callback)
+        m_callback->onTrackConnected(true);
+}
+
+void TrackHost::send(const QJsonObject &message)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_queue.append(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
+    }
+    QMetaObject::invokeMethod(this, &TrackHost::flush, Qt::QueuedConnection);
+}
+
+void TrackHost::flush()
+{
+    if (!m_link || m_link->state() != QLocalSocket::ConnectedState)
+        return;
+    QList<QByteArray> lines;
+    {
+        QMutexLocker lock(&m_mutex);
+        lines.swap(m_queue);
+    }
+    for (const QByteArray &l : lines)
+        m_link->write(l);
+    m_link->flush();
+}
+
+// ---- tracking process ----
+
+TrackClient *TrackClient::instance()
+{
+    static TrackClient *client = onMainThread(new TrackClient);
+    return client;
+}
+
+bool TrackClient::init(const QStringList &arguments)
+{
+    QString server;
+    QByteArray key;
+    for (const QString &a : arguments) {
+        if (a.startsWith(QLatin1String(kServerArg)))
+            server = a.mid(int(qstrlen(kServerArg)));
+        else if (a.startsWith(QLatin1String(kKeyArg)))
+            key = a.mid(int(qstrlen(kKeyArg))).toLatin1();
+    }
+    if (server.isEmpty() || key.isEmpty()) {
+        qWarning() << "[track] no main process to connect to";
+        return false;
+    }
+    const QString path = eventsFilePath();
+    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath())) {
+        qWarning() << "[track] no folder for the events file";
+        return false;
+    }
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        qWarning() << "[track] cannot open" << path;
+        return false;
+    }
+    m_socket = new QLocalSocket(this);
+    m_socket->connectToServer(server);
+    if (!m_socket->waitForConnected(5000)) {
+        qWarning() << "[track] cannot connect to" << server << m_socket->errorString();
+        return false;
+    }
+    m_socket->write("hello " + key + '\n');
+    m_socket->flush();
+    connect(m_socket, &QLocalSocket::readyRead, this, &TrackClient::onReadyRead);
+    // The tracking process lives exactly as long as its link.
+    connect(m_socket, &QLocalSocket::disconnected, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    return true;
+}
+
+void TrackClient::onReadyRead()
+{
+    while (m_socket->canReadLine()) {
+        const QByteArray line = m_socket->readLine().trimmed();
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        const QString msg = o.value("msg").toString();
+        if (msg == QLatin1String("pp")) {
+            m_pp = o.value("pp").toObject();
+        } else if (msg == QLatin1String("event")) {
+            QJsonObject e = o;
+            e.remove("msg");
+            writeEvent(e);
+        }
+    }
+}
+
+void TrackClient::writeEvent(const QJsonObject &event)
+{
+    QJsonObject e = event;
+    e.insert("pp", m_pp);
+    m_file.write(QJsonDocument(e).toJson(QJsonDocument::Compact) + '\n');
+    m_file.flush();
+}
+
+}  // namespace track

@@ -1,0 +1,47 @@
+#pragma once
+// The Windows calls the programs make, each with its Linux behaviour, so that
+// the calling code keeps its shape.
+
+#include <QString>
+
+namespace zor::win {
+
+// SetThreadExecutionState flags.
+enum : unsigned {
+    ES_SYSTEM_REQUIRED = 0x00000001u,
+    ES_DISPLAY_REQUIRED = 0x00000002u,
+    ES_CONTINUOUS = 0x80000000u,
+};
+
+// HRESULT of an access-denied DPI call.
+constexpr long kEAccessDenied = long(0x80070005L);
+
+// The DPI functions of user32 looked up by name. On Linux none exists (Qt
+// scales from the environment), so both look-ups give null.
+using DpiAwarenessInternalFn = long (*)(int level);
+using DpiAwareFn = int (*)();
+DpiAwarenessInternalFn findSetProcessDpiAwarenessInternal();
+DpiAwareFn findSetProcessDPIAware();
+
+// Keeps system and display awake. On Linux: logged, no effect; returns the
+// previous state (0 when none was set).
+unsigned setThreadExecutionState(unsigned flags);
+
+// GetVersionEx: false on Linux (major and minor then 0).
+bool getVersionEx(int *major, int *minor);
+
+// Name of Qt's Windows version enumerator of this system ("WV_WINDOWS10", ...);
+// "WV_NONEKNOW_WIN" for anything else, which is every Linux system.
+QString windowsVersionName();
+// Qt's WV_ value of this system; 0 on Linux.
+int windowsVersion();
+enum WindowsVersionValue { WV_WINDOWS7 = 0x0090, WV_WINDOWS8 = 0x00a0, WV_WINDOWS8_1 = 0x00b0, WV_WINDOWS10 = 0x00c0 };
+
+// Taskbar window messages (lock mode). No taskbar window on Linux: find gives
+// 0 and the other calls log and do nothing.
+using WindowHandle = quintptr;
+WindowHandle findWindow(const char *className, const char *title);
+long sendMessage(WindowHandle window, unsigned message, quintptr wParam, quintptr lParam);
+bool setWindowPos(WindowHandle window, WindowHandle after, int x, int y, int w, int h, unsigned flags);
+
+}  // namespace zor::win

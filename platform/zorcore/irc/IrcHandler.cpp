@@ -1,0 +1,316 @@
+#include "IrcHandler.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaMethod>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace zor::irc {
+
+namespace {
+
+QString settingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::HomeLocation)
+           + QStringLiteral("/zor_kx_student/setting.ini");
+}
+
+QString typeOf(const QJsonObject &obj)
+{
+    // A notice names itself by its "type" string.
+    return obj.value(QStringLiteral("type")).toString();
+}
+
+bool hasSlot(QObject *receiver, const char *signature)
+{
+    return receiver && receiver->metaObject()->indexOfMethod(signature) >= 0;
+}
+
+bool addSubscriber(QHash<QString, QList<QPointer<QObject>>> &table, const QString &key, QObject *receiver)
+{
+    QList<QPointer<QObject>> &list = table[key];
+    list.removeAll(QPointer<QObject>());
+    for (const auto &r : qAsConst(list))
+        if (r == receiver)
+            return true;
+    list.append(receiver);
+    return true;
+}
+
+}  // namespace
+
+IrcHandler::IrcHandler(QObject *parent) : QObject(parent)
+{
+    qRegisterMetaType<zor::irc::HistoryMsg>();
+    qRegisterMetaType<QList<zor::irc::HistoryMsg>>();
+    qRegisterMetaType<QList<zor::irc::HistoryMsg>>("QList<HistoryMsg>");
+    connect(&m_conn, &IrcConnection::statusChanged, this, &IrcHandler::connectStatus);
+    connect(&m_conn, &IrcConnection::bodyReceived, this, &IrcHandler::onBody);
+    connect(&m_conn, &IrcConnection::messageReceived, this, &IrcHandler::onMessage);
+    connect(&m_conn, &IrcConnection::killed, this, [this](const QString &reason) {
+        qWarning().noquote() << "[IrcHandler] removed by the server:" << reason;
+        emit kickout(2);
+    });
+}
+
+IrcHandler::~IrcHandler() = default;
+
+int IrcHandler::connectServer(const QString &appId, const QString &appKey, const QString &logDir,
+                              const PMInfo &info, const QString &psId, const QString &psPwd,
+                              const QStringList &rooms, const bool &, const int &)
+{
+    Q_UNUSED(appId)
+    Q_UNUSED(appKey)
+    if (info.nick.isEmpty() || info.nick.contains(' '))
+        return -1;
+    if (rooms.isEmpty())
+        return -2;
+
+    QSettings s(settingsFile(), QSettings::IniFormat);
+    s.beginGroup(QStringLiteral("irc"));
+    IrcConnection::Options o;
+    o.host = s.value(QStringLiteral("host"), o.host).toString();
+    o.port = quint16(s.value(QStringLiteral("port"), o.port).toUInt());
+    o.tls = s.value(QStringLiteral("tls"), false).toBool();
+    o.caFile = s.value(QStringLiteral("caFile")).toString();
+    o.burstLines = s.value(QStringLiteral("burstLines"), o.burstLines).toInt();
+    o.lineIntervalMs = s.value(QStringLiteral("lineIntervalMs"), o.lineIntervalMs).toInt();
+    o.minBackoffMs = s.value(QStringLiteral("minBackoffMs"), o.minBackoffMs).toInt();
+    o.maxBackoffMs = s.value(QStringLiteral("maxBackoffMs"), o.maxBackoffMs).toInt();
+    m_historyBot = s.value(QStringLiteral("historyBot"), QStringLiteral("zor_history")).toString();
+    s.endGroup();
+
+    m_roomsByWire.clear();
+    m_wireByRoom.clear();
+    for (const QString &room : rooms) {
+        if (room.isEmpty())
+            continue;
+        const QString wire = room.startsWith('#') || room.startsWith('&') ? room : QLatin1Char('#') + room;
+        if (buildLine("JOIN", {wire.toUtf8()}).isEmpty())
+            return -3;
+        m_roomsByWire.insert(wire.toLower(), room);
+        m_wireByRoom.insert(room, wire);
+        o.channels.append(wire);
+    }
+    if (o.channels.isEmpty())
+        return -2;
+
+    o.nick = info.nick;
+    o.user = psId.isEmpty() ? info.nick : psId;
+    o.realName = info.name;
+    o.password = psPwd;
+    m_logDir = logDir;
+    m_names.clear();
+    m_conn.open(o);
+    return 0;
+}
+
+int IrcHandler::disconnectServer()
+{
+    m_conn.close();
+    return 0;
+}
+
+QString IrcHandler::wireName(const QString &room) const
+{
+    const QString known = m_wireByRoom.value(room);
+    if (!known.isEmpty())
+        return known;
+    return room.startsWith('#') || room.startsWith('&') ? room : QLatin1Char('#') + room;
+}
+
+QString IrcHandler::roomName(const QString &wire) const
+{
+    return m_roomsByWire.value(wire.toLower(), wire);
+}
+
+bool IrcHandler::isRoom(const QString &wire) const
+{
+    return m_roomsByWire.contains(wire.toLower());
+}
+
+int IrcHandler::sendNoticeToChannels(const QStringList &channels, const QByteArray &data)
+{
+    if (channels.isEmpty())
+        return -1;
+    int result = 0;
+    for (const QString &ch : channels) {
+        const int r = m_conn.sendBody("PRIVMSG", wireName(ch), data);
+        if (r == 0)
+            writeChatLog(ch, m_conn.nick(), data);
+        else if (result == 0)
+            result = r;
+    }
+    return result;
+}
+
+int IrcHandler::sendNoticeToChannel(const QString &channel, const QByteArray &data)
+{
+    return sendNoticeToChannels({channel}, data);
+}
+
+int IrcHandler::sendTopicToChannel(const QString &channel, const QByteArray &data)
+{
+    return m_conn.sendBody("TOPIC", wireName(channel), data);
+}
+
+bool IrcHandler::subscribeMsg(QString type, QObject *receiver)
+{
+    if (type.isEmpty() || !hasSlot(receiver, "ircNotifyMsg(QString,QString,QString)"))
+        return false;
+    return addSubscriber(m_msgSubscribers, type, receiver);
+}
+
+bool IrcHandler::subscribeTopic(QString key, QObject *receiver)
+{
+    if (key.isEmpty() || !hasSlot(receiver, "ircNotifyTopic(QString,QJsonValue,QString)"))
+        return false;
+    return addSubscriber(m_topicSubscribers, key, receiver);
+}
+
+bool IrcHandler::reqHistoryMsg(const QString &channel, qint64 cursor)
+{
+    if (!m_conn.isUp() || m_historyBot.isEmpty() || channel.isEmpty())
+        return false;
+    const QByteArray request = "HISTORY " + wireName(channel).toUtf8() + ' ' + QByteArray::number(cursor);
+    return m_conn.sendLine("PRIVMSG", {m_historyBot.toUtf8()}, request);
+}
+
+bool IrcHandler::acceptNotice(const QString &, const QString &, const QString &) const
+{
+    return true;
+}
+
+bool IrcHandler::acceptTopic(const QString &, const QString &) const
+{
+    return true;
+}
+
+void IrcHandler::onBody(const QByteArray &command, const QString &sender, const QString &target,
+                        const QByteArray &body)
+{
+    if (command != "TOPIC" && m_conn.isOwnNick(target) && !m_historyBot.isEmpty()
+        && sender.compare(m_historyBot, Qt::CaseInsensitive) == 0) {
+        onHistoryReply(body);
+        return;
+    }
+    if (m_conn.isOwnNick(sender) && command != "TOPIC")
+        return;
+    const QString channel = isRoom(target) ? roomName(target) : target;
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonObject obj = doc.object();
+
+    if (command == "TOPIC") {
+        if (!acceptTopic(sender, channel)) {
+            qInfo().noquote() << "[IrcHandler] topic dropped, set by" << (sender.isEmpty() ? "?" : sender)
+                              << "on" << channel;
+            return;
+        }
+        emit topic(QString::fromUtf8(body), channel);
+        for (auto it = obj.constBegin(); it != obj.constEnd(); ++it) {
+            for (const auto &r : m_topicSubscribers.value(it.key())) {
+                if (r)
+                    QMetaObject::invokeMethod(r, "ircNotifyTopic", Qt::QueuedConnection,
+                                              Q_ARG(QString, it.key()), Q_ARG(QJsonValue, it.value()),
+                                              Q_ARG(QString, channel));
+            }
+        }
+        return;
+    }
+
+    writeChatLog(channel, sender, body);
+    if (obj.isEmpty())
+        return;
+    const QString type = typeOf(obj);
+    if (type.isEmpty())
+        return;
+    if (!acceptNotice(sender, channel, type)) {
+        qInfo().noquote() << "[IrcHandler] notice dropped, type" << type << "from" << sender << "on" << channel;
+        return;
+    }
+    const QString content = QString::fromUtf8(body);
+    for (const auto &r : m_msgSubscribers.value(type)) {
+        if (r)
+            QMetaObject::invokeMethod(r, "ircNotifyMsg", Qt::QueuedConnection, Q_ARG(QString, sender),
+                                      Q_ARG(QString, content), Q_ARG(QString, channel));
+    }
+}
+
+void IrcHandler::onHistoryReply(const QByteArray &body)
+{
+    const QJsonObject obj = QJsonDocument::fromJson(body).object();
+    if (obj.value(QStringLiteral("type")).toString() != QLatin1String("history"))
+        return;
+    const QString channel = roomName(obj.value(QStringLiteral("channel")).toString());
+    QList<HistoryMsg> items;
+    for (const QJsonValue &v : obj.value(QStringLiteral("items")).toArray()) {
+        const QJsonObject o = v.toObject();
+        HistoryMsg m;
+        m.nick = o.value(QStringLiteral("nick")).toString();
+        m.channel = channel;
+        m.content = o.value(QStringLiteral("content")).toString();
+        m.time = qint64(o.value(QStringLiteral("time")).toDouble());
+        items.append(m);
+    }
+    emit historyMsg(items);
+}
+
+void IrcHandler::onMessage(const IrcMessage &msg)
+{
+    const QByteArray &cmd = msg.command;
+    const QString nick = msg.nick;
+    if (cmd == "353") {  // names: me = #channel :names
+        QStringList &list = m_names[QString::fromUtf8(msg.param(2)).toLower()];
+        for (const QByteArray &n : msg.param(3).split(' ')) {
+            QByteArray name = n;
+            while (!name.isEmpty() && QByteArray("@+%~&!").contains(name.at(0)))
+                name.remove(0, 1);
+            if (!name.isEmpty())
+                list.append(QString::fromUtf8(name));
+        }
+    } else if (cmd == "366") {
+        emit namesList(m_names.take(QString::fromUtf8(msg.param(1)).toLower()));
+    } else if (cmd == "JOIN") {
+        if (!m_conn.isOwnNick(nick))
+            emit join(nick);
+    } else if (cmd == "PART" || cmd == "QUIT") {
+        if (!m_conn.isOwnNick(nick))
+            emit quit(nick);
+    } else if (cmd == "KICK") {
+        const QString kicked = QString::fromUtf8(msg.param(1));
+        if (m_conn.isOwnNick(kicked)) {
+            qWarning().noquote() << "[IrcHandler] kicked from" << msg.param(0) << "by" << nick;
+            emit kickout(1);
+        } else {
+            emit quit(kicked);
+        }
+    } else if (cmd == "NICK") {
+        if (!m_conn.isOwnNick(nick)) {
+            emit quit(nick);
+            emit join(QString::fromUtf8(msg.param(0)));
+        }
+    }
+}
+
+void IrcHandler::writeChatLog(const QString &channel, const QString &nick, const QByteArray &body)
+{
+    if (m_logDir.isEmpty())
+        return;
+    QDir().mkpath(m_logDir);
+    const QDateTime now = QDateTime::currentDateTime();
+    QFile f(QDir(m_logDir).filePath(QStringLiteral("chat_%1.log").arg(now.toString(QStringLiteral("yyyyMMdd")))));
+    if (!f.open(QIODevice::Append))
+        return;
+    QByteArray line = now.toString(Qt::ISODateWithMs).toUtf8() + ' ' + channel.toUtf8() + ' ' + nick.toUtf8()
+                      + ' ' + body;
+    line.replace('\r', ' ').replace('\n', ' ');
+    f.write(line + '\n');
+}
+
+}  // namespace zor::irc

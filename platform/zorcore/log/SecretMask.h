@@ -1,0 +1,33 @@
+#pragma once
+// Masking of credentials before anything reaches a log line or a diagnostic
+// file. Every program logs replies and parameters through these helpers.
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QString>
+
+namespace zor::log {
+
+// The text that stands in for a secret.
+inline const char *secretMask() { return "******"; }
+
+// Whether a JSON key names a credential (token, oltoken, psPwd, appKey,
+// passwords, cookies, ...). Case-insensitive.
+bool isSecretKey(const QString &key);
+
+// A copy of the value whose credential members are masked at every depth
+// (objects inside arrays inside objects, ...).
+QJsonValue maskSecrets(const QJsonValue &value);
+
+// JSON text in, masked compact JSON text out. Text that is not JSON is
+// masked by pattern ("key":"value" and key=value pairs).
+QByteArray maskSecretsInJson(const QByteArray &jsonText);
+
+// Free text (a log line, a cookie string): "key":"value", "key":value and
+// key=value pairs whose key names a credential get a masked value.
+QString maskSecretsInText(const QString &text);
+
+// Replaces every occurrence of one known secret value (when not empty).
+QString maskValue(const QString &text, const QString &secret);
+
+}  // namespace zor::log

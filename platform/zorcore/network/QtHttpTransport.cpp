@@ -1,0 +1,63 @@
+#include "QtHttpTransport.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QThreadStorage>
+#include <QTimer>
+
+namespace zor::network {
+
+namespace {
+QNetworkAccessManager *threadManager()
+{
+    static QThreadStorage<QNetworkAccessManager *> managers;
+    if (!managers.hasLocalData())
+        managers.setLocalData(new QNetworkAccessManager);
+    return managers.localData();
+}
+}  // namespace
+
+void QtHttpTransport::post(QObject *context, const QNetworkRequest &request, const QByteArray &body,
+                           int timeoutMs, std::function<void(const HttpResult &)> done)
+{
+    QNetworkReply *reply = threadManager()->post(request, body);
+    // The reply dies with the requester: a destroyed helper gets no answer.
+    reply->setParent(context);
+    auto finished = std::make_shared<bool>(false);
+    auto timedOut = std::make_shared<bool>(false);
+
+    QTimer *timer = nullptr;
+    if (timeoutMs > 0) {
+        timer = new QTimer(reply);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
+            *timedOut = true;
+            reply->abort();
+        });
+        timer->start(timeoutMs);
+    }
+
+    QObject::connect(reply, &QNetworkReply::finished, context, [reply, finished, timedOut, done, timeoutMs] {
+        if (*finished)
+            return;
+        *finished = true;
+        HttpResult r;
+        r.timedOut = *timedOut;
+        r.httpCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        r.body = reply->readAll();
+        if (r.timedOut) {
+            r.error = QStringLiteral("request timed out after %1 ms").arg(timeoutMs);
+        } else if (reply->error() != QNetworkReply::NoError && r.httpCode == 0) {
+            r.error = reply->errorString();
+        } else {
+            r.transportOk = true;
+            if (reply->error() != QNetworkReply::NoError)
+                r.error = reply->errorString();
+        }
+        reply->deleteLater();
+        done(r);
+    });
+}
+
+}  // namespace zor::network

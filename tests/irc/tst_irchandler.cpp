@@ -1,0 +1,283 @@
+// The chat client against a real ngircd on 127.0.0.1.
+#include "IrcHandler.h"
+#include "IrcTestPeers.h"
+#include "NgircdFixture.h"
+#include "TestEnv.h"
+#include "Wait.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace zor::irc;
+
+namespace {
+const QString kRoom = QStringLiteral("#c_1001");
+const QString kPassword = QStringLiteral("pw-test-1");
+const QString kStudent = QStringLiteral("s_5_1001_5678_1");
+const QString kTeacher = QStringLiteral("t_5_1001_77");
+
+IrcConnection::Options peerOptions(quint16 port, const QString &nick)
+{
+    return testPeerOptions(port, nick, kPassword, kRoom);
+}
+
+QByteArray noticeOfSize(const QByteArray &type, int size)
+{
+    QJsonObject o{{"type", QString::fromLatin1(type)}, {"pad", QString()}};
+    const int base = QJsonDocument(o).toJson(QJsonDocument::Compact).size();
+    QString pad;
+    for (int i = 0; pad.size() < size - base; ++i)
+        pad.append(QChar(u'a' + i % 26));
+    o["pad"] = pad;
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+}  // namespace
+
+class TestIrcHandler : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void logsInWithPasswordAndReportsNamesAndJoins();
+    void deliversSubscribedNoticesOnTheReceiversThread();
+    void longNoticesArriveWholeBothWays();
+    void topicsReachSubscribersWithTheirSetter();
+    void historyComesFromTheHistoryBot();
+    void kickFromTheRoomIsReported();
+    void sendingWhileDisconnectedFails();
+    void wrongPasswordNeverConnects();
+    void serverRestartIsFollowedByReconnect();
+
+private:
+    bool connectStudent(IrcHandler &h, const QString &password = kPassword);
+    bool connectPeer(IrcConnection &c, const QString &nick);
+
+    std::unique_ptr<zortest::TempHome> m_home;
+    zortest::NgircdFixture m_server;
+    std::unique_ptr<IrcHandler> m_handler;
+    std::unique_ptr<IrcConnection> m_teacher;
+};
+
+void TestIrcHandler::initTestCase()
+{
+    m_home = std::make_unique<zortest::TempHome>();
+    m_server.setPassword(kPassword);
+    QVERIFY2(m_server.start(), m_server.output().constData());
+    writeIrcSettings(m_server.port());
+}
+
+void TestIrcHandler::init()
+{
+    if (!m_server.isRunning())
+        QVERIFY(m_server.start());
+    m_handler = std::make_unique<IrcHandler>();
+    m_teacher = std::make_unique<IrcConnection>();
+}
+
+void TestIrcHandler::cleanup()
+{
+    m_handler.reset();
+    m_teacher.reset();
+    // Let the server see the old clients go before the next test logs in again.
+    QTest::qWait(50);
+}
+
+bool TestIrcHandler::connectStudent(IrcHandler &h, const QString &password)
+{
+    QSignalSpy up(&h, &IrcHandler::connectStatus);
+    PMInfo info{kStudent, "Lily", "Lily", "1001", "5", "0", "beijing"};
+    const QString logDir = m_home->home() + "/zor_kx_student/logs/chat/";
+    if (h.connectServer("app", "key", logDir, info, "acct", password, {kRoom}, true, 2000) != 0)
+        return false;
+    return zortest::waitUntil([&] { return !up.isEmpty(); }, 5000) && up.first().at(0).toBool();
+}
+
+bool TestIrcHandler::connectPeer(IrcConnection &c, const QString &nick)
+{
+    c.open(peerOptions(m_server.port(), nick));
+    return zortest::waitUntil([&] { return c.isUp(); }, 5000);
+}
+
+void TestIrcHandler::logsInWithPasswordAndReportsNamesAndJoins()
+{
+    QSignalSpy status(m_handler.get(), &IrcHandler::connectStatus);
+    QSignalSpy names(m_handler.get(), &IrcHandler::namesList);
+    QSignalSpy joins(m_handler.get(), &IrcHandler::join);
+    QSignalSpy quits(m_handler.get(), &IrcHandler::quit);
+    QVERIFY(connectStudent(*m_handler));
+    QCOMPARE(status.count(), 1);
+    QCOMPARE(status.first().at(1).toString(), QString("connected"));
+    QVERIFY(zortest::waitUntil([&] { return !names.isEmpty(); }));
+    QCOMPARE(names.first().first().toStringList(), QStringList{kStudent});
+
+    QVERIFY(connectPeer(*m_teacher, kTeacher));
+    QVERIFY(zortest::waitUntil([&] { return !joins.isEmpty(); }));
+    QCOMPARE(joins.first().first().toString(), kTeacher);
+    m_teacher->close();
+    QVERIFY(zortest::waitUntil([&] { return !quits.isEmpty(); }));
+    QCOMPARE(quits.first().first().toString(), kTeacher);
+    QCOMPARE(status.count(), 1);  // nothing changed for the student
+}
+
+void TestIrcHandler::deliversSubscribedNoticesOnTheReceiversThread()
+{
+    QThread worker;
+    worker.start();
+    RecordingReceiver receiver;
+    receiver.moveToThread(&worker);
+    QVERIFY(m_handler->subscribeMsg("100", &receiver));
+    QVERIFY(m_handler->subscribeMsg("100", &receiver));  // once only
+    QVERIFY(!m_handler->subscribeMsg("100", this));      // no subscriber slot
+    QVERIFY(connectStudent(*m_handler));
+    QVERIFY(connectPeer(*m_teacher, kTeacher));
+
+    QCOMPARE(m_teacher->sendBody("PRIVMSG", kRoom, R"({"type":"999"})"), IrcConnection::Sent);
+    QCOMPARE(m_teacher->sendBody("PRIVMSG", kRoom, "not json"), IrcConnection::Sent);
+    QCOMPARE(m_teacher->sendBody("PRIVMSG", kRoom, R"({"status":1,"type":"100"})"), IrcConnection::Sent);
+    QVERIFY(zortest::waitUntil([&] { return !receiver.msgs().isEmpty(); }));
+    QTest::qWait(100);
+    const QList<Delivery> got = receiver.msgs();
+    QCOMPARE(got.size(), 1);
+    QCOMPARE(got.first().a, kTeacher);
+    QCOMPARE(got.first().b, QString(R"({"status":1,"type":"100"})"));
+    QCOMPARE(got.first().c, kRoom);
+    QCOMPARE(got.first().thread, &worker);
+    worker.quit();
+    worker.wait(5000);
+}
+
+void TestIrcHandler::longNoticesArriveWholeBothWays()
+{
+    RecordingReceiver receiver;
+    m_handler->subscribeMsg("130", &receiver);
+    QVERIFY(connectStudent(*m_handler));
+    QVERIFY(connectPeer(*m_teacher, kTeacher));
+    QSignalSpy teacherGot(m_teacher.get(), &IrcConnection::bodyReceived);
+    QSignalSpy teacherDown(m_teacher.get(), &IrcConnection::statusChanged);
+
+    const QList<QByteArray> bodies{noticeOfSize("130", 2000), noticeOfSize("130", 20000),
+                                   QJsonDocument(QJsonObject{{"type", "130"}, {"msg", QString(700, QChar(0x4f60))}})
+                                       .toJson(QJsonDocument::Compact)};
+    for (const QByteArray &body : bodies)
+        QCOMPARE(m_teacher->sendBody("PRIVMSG", kRoom, body), IrcConnection::Sent);
+    QVERIFY(zortest::waitUntil([&] { return receiver.msgs().size() == bodies.size(); }, 10000));
+    for (int i = 0; i < bodies.size(); ++i)
+        QCOMPARE(receiver.msgs().at(i).b.toUtf8(), bodies.at(i));
+
+    QCOMPARE(m_handler->sendNoticeToChannels({kRoom}, bodies.first()), 0);
+    QVERIFY(zortest::waitUntil([&] { return !teacherGot.isEmpty(); }, 10000));
+    QCOMPARE(teacherGot.first().at(3).toByteArray(), bodies.first());
+    QVERIFY2(teacherDown.isEmpty(), "the server dropped a sender");
+    QVERIFY(m_handler->isConnected());
+}
+
+void TestIrcHandler::topicsReachSubscribersWithTheirSetter()
+{
+    RecordingReceiver receiver;
+    m_handler->subscribeTopic("doodlingStatus", &receiver);
+    QSignalSpy topics(m_handler.get(), &IrcHandler::topic);
+    QVERIFY(connectPeer(*m_teacher, kTeacher));
+    // A topic set before the student joins arrives on joining.
+    QCOMPARE(m_teacher->sendBody("TOPIC", kRoom, R"({"doodlingStatus":1,"x":"y"})"), IrcConnection::Sent);
+    QTest::qWait(100);
+    QVERIFY(connectStudent(*m_handler));
+    QVERIFY(zortest::waitUntil([&] { return !receiver.topics().isEmpty(); }));
+    QCOMPARE(topics.first().at(1).toString(), kRoom);
+    QCOMPARE(receiver.topics().first().a, QString("doodlingStatus"));
+    QCOMPARE(receiver.topics().first().value, QJsonValue(1));
+
+    // A long topic is framed and joined again.
+    const QByteArray longTopic = QJsonDocument(QJsonObject{{"doodlingStatus", 0}, {"coursewareInfo", QString(1500, 'c')}})
+                                     .toJson(QJsonDocument::Compact);
+    QCOMPARE(m_teacher->sendBody("TOPIC", kRoom, longTopic), IrcConnection::Sent);
+    QVERIFY(zortest::waitUntil([&] { return receiver.topics().size() == 2; }, 10000));
+    QCOMPARE(receiver.topics().at(1).value, QJsonValue(0));
+    QCOMPARE(topics.last().at(0).toString().toUtf8(), longTopic);
+}
+
+void TestIrcHandler::historyComesFromTheHistoryBot()
+{
+    IrcConnection bot;
+    QVERIFY(connectPeer(bot, "zor_history"));
+    connect(&bot, &IrcConnection::bodyReceived, &bot,
+            [&bot](const QByteArray &, const QString &sender, const QString &, const QByteArray &body) {
+                const QList<QByteArray> words = body.split(' ');
+                if (words.size() != 3 || words.at(0) != "HISTORY")
+                    return;
+                QJsonObject item{{"nick", kTeacher}, {"content", R"({"type":"130","msg":"hi"})"}, {"time", 1700000000123.0}};
+                QJsonObject reply{{"type", "history"}, {"channel", QString::fromUtf8(words.at(1))},
+                                  {"cursor", words.at(2).toDouble()}, {"items", QJsonArray{item, item}}};
+                bot.sendBody("NOTICE", sender, QJsonDocument(reply).toJson(QJsonDocument::Compact));
+            });
+    QSignalSpy history(m_handler.get(), &IrcHandler::historyMsg);
+    QVERIFY(!m_handler->reqHistoryMsg(kRoom, 0));  // not connected
+    QVERIFY(connectStudent(*m_handler));
+    QVERIFY(m_handler->reqHistoryMsg(kRoom, 0));
+    QVERIFY(zortest::waitUntil([&] { return !history.isEmpty(); }));
+    const auto items = history.first().first().value<QList<HistoryMsg>>();
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.first().nick, kTeacher);
+    QCOMPARE(items.first().time, qint64(1700000000123));
+    QCOMPARE(items.first().channel, kRoom);
+}
+
+void TestIrcHandler::kickFromTheRoomIsReported()
+{
+    QVERIFY(connectPeer(*m_teacher, kTeacher));  // first in: channel operator
+    QVERIFY(connectStudent(*m_handler));
+    QSignalSpy kicked(m_handler.get(), &IrcHandler::kickout);
+    QVERIFY(m_teacher->sendLine("KICK", {kRoom.toUtf8(), kStudent.toUtf8()}, QByteArray("elsewhere")));
+    QVERIFY(zortest::waitUntil([&] { return !kicked.isEmpty(); }));
+}
+
+void TestIrcHandler::sendingWhileDisconnectedFails()
+{
+    QVERIFY(m_handler->sendNoticeToChannels({kRoom}, R"({"type":"130"})") != 0);
+    QVERIFY(m_handler->sendTopicToChannel(kRoom, R"({"a":1})") != 0);
+    QVERIFY(connectStudent(*m_handler));
+    QCOMPARE(m_handler->sendNoticeToChannels({kRoom}, R"({"type":"130"})"), 0);
+    QVERIFY(m_handler->sendNoticeToChannels({}, R"({"type":"130"})") != 0);
+    QVERIFY(m_handler->sendNoticeToChannels({kRoom}, QByteArray()) != 0);
+    QCOMPARE(m_handler->disconnectServer(), 0);
+    QVERIFY(m_handler->sendNoticeToChannels({kRoom}, R"({"type":"130"})") != 0);
+}
+
+void TestIrcHandler::wrongPasswordNeverConnects()
+{
+    QSignalSpy status(m_handler.get(), &IrcHandler::connectStatus);
+    QVERIFY(!connectStudent(*m_handler, "wrong"));
+    QTest::qWait(300);  // a few reconnect attempts
+    for (const auto &s : status)
+        QVERIFY(!s.at(0).toBool());
+    QCOMPARE(status.count(), 1);  // reported once, not per attempt
+    QVERIFY(!m_handler->isConnected());
+}
+
+void TestIrcHandler::serverRestartIsFollowedByReconnect()
+{
+    RecordingReceiver receiver;
+    m_handler->subscribeMsg("100", &receiver);
+    QSignalSpy status(m_handler.get(), &IrcHandler::connectStatus);
+    QVERIFY(connectStudent(*m_handler));
+    m_teacher->open(peerOptions(m_server.port(), kTeacher));
+    QVERIFY(zortest::waitUntil([&] { return m_teacher->isUp(); }));
+
+    m_server.stop();
+    QVERIFY(zortest::waitUntil([&] { return status.count() == 2; }));
+    QCOMPARE(status.at(1).at(0).toBool(), false);
+    QVERIFY(m_server.start());
+    QVERIFY(zortest::waitUntil([&] { return status.count() == 3; }, 10000));
+    QCOMPARE(status.at(2).at(0).toBool(), true);
+
+    QVERIFY(zortest::waitUntil([&] { return m_teacher->isUp(); }, 10000));
+    QCOMPARE(m_teacher->sendBody("PRIVMSG", kRoom, R"({"type":"100","status":1})"), IrcConnection::Sent);
+    QVERIFY(zortest::waitUntil([&] { return !receiver.msgs().isEmpty(); }));
+}
+
+QTEST_GUILESS_MAIN(TestIrcHandler)
+#include "tst_irchandler.moc"

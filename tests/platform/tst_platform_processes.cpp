@@ -1,0 +1,107 @@
+// Child process registry and the crash note: both need real processes.
+
+#include "ChildProcesses.h"
+#include "CrashVault.h"
+
+#include "TestEnv.h"
+#include "Wait.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+bool alive(qint64 pid)
+{
+    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
+}
+
+qint64 startDetached(const QString &script)
+{
+    qint64 pid = 0;
+    if (!QProcess::startDetached("/bin/sh", {"-c", script}, QString(), &pid))
+        return 0;
+    return pid;
+}
+}  // namespace
+
+class TstPlatformProcesses : public QObject {
+    Q_OBJECT
+private slots:
+    void endAllEndsRegisteredChildrenOnly();
+    void crashNoteOnFatalSignal_data();
+    void crashNoteOnFatalSignal();
+};
+
+void TstPlatformProcesses::endAllEndsRegisteredChildrenOnly()
+{
+    using zor::win::ChildProcesses;
+    const qint64 polite = startDetached("exec sleep 30");
+    // Ignores SIGTERM: must be killed after the grace time.
+    const qint64 stubborn = startDetached("trap '' TERM; while :; do sleep 1; done");
+    const qint64 bystander = startDetached("exec sleep 30");
+    QVERIFY(alive(polite) && alive(stubborn) && alive(bystander));
+    ChildProcesses::add(polite, "polite");
+    ChildProcesses::add(stubborn, "stubborn");
+    ChildProcesses::add(0, "never started");
+    QCOMPARE(ChildProcesses::pids().size(), 2);
+
+    QCOMPARE(ChildProcesses::endAll(300), 2);
+    QVERIFY(zortest::waitUntil([&] { return !alive(polite) && !alive(stubborn); }, 5000));
+    QVERIFY(alive(bystander));
+    QVERIFY(ChildProcesses::pids().isEmpty());
+    ::kill(pid_t(bystander), SIGKILL);
+}
+
+void TstPlatformProcesses::crashNoteOnFatalSignal_data()
+{
+    QTest::addColumn<QString>("signal");
+    QTest::newRow("segv") << "SIGSEGV";
+    QTest::newRow("abort") << "SIGABRT";
+}
+
+void TstPlatformProcesses::crashNoteOnFatalSignal()
+{
+    QFETCH(QString, signal);
+    QTemporaryDir dumps;
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {"--crash-with", signal, dumps.path() + "/CrashDumps"});
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+
+    const QStringList notes = QDir(dumps.path() + "/CrashDumps").entryList({"crash_*.txt"}, QDir::Files);
+    QCOMPARE(notes.size(), 1);
+    const QByteArray note = zortest::readFile(dumps.path() + "/CrashDumps/" + notes.first());
+    QVERIFY2(note.contains("signal: " + signal.toLatin1()), note.constData());
+    QVERIFY(note.contains("userId: stu-42\n"));
+    QVERIFY(note.contains("planId: 1001\n"));
+    QVERIFY(note.contains("version: 1.6.7.0\n"));
+    QVERIFY(note.contains("time: "));
+    QVERIFY(!note.contains("tok-"));
+}
+
+// A process that sets the reporter up and then dies of a fatal signal.
+static int crashNow(const QString &signal, const QString &folder)
+{
+    if (!CrashVault_SDK::StartCrash("20", "", "1.6.7.0", folder, 255, 2))
+        return 2;
+    CrashVault_SDK::setUserInfo("stu-42", "tok-not-an-id");
+    CrashVault_SDK::enterLive("1001", "course");
+    ::raise(signal == QLatin1String("SIGSEGV") ? SIGSEGV : SIGABRT);
+    return 3;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args.at(1) == QLatin1String("--crash-with"))
+        return crashNow(args.at(2), args.at(3));
+    TstPlatformProcesses t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_platform_processes.moc"

@@ -1,0 +1,397 @@
+// The page drawing store: maps, undo and redo, echoes of own packets and
+// the routing of received packets.
+
+#include "GraphicsDataPackage.h"
+#include "GraphicsDataStorage.h"
+#include "PayloadCodec.h"
+#include "WhiteboardFixtures.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace wbtest;
+
+namespace {
+
+// A codec and a store wired as the main window wires them, and the packets
+// the codec sends.
+struct Board {
+    ManualClockPackage codec;
+    GraphicsDataStorage store{&codec};
+    SentPackets sent{codec};
+    QSignalSpy undoSpy{&store, &GraphicsDataStorage::undoChange};
+    QSignalSpy redoSpy{&store, &GraphicsDataStorage::redoChange};
+
+    Board()
+    {
+        codec.setUserId("stu1");
+        store.setUserId("stu1");
+        QObject::connect(&codec, &GraphicsDataPackage::sendOriginalData, &store,
+                         &GraphicsDataStorage::onSendOriginData);
+    }
+
+    PageScribbleData pageData(const char *page = "1", const char *course = "cw")
+    {
+        bool found = false;
+        return store.getPageData(course, page, found);
+    }
+
+    // A packet as a peer would send it.
+    PacketContent peerPacket(const GraphicsData &d, const QByteArray &user, int msgId)
+    {
+        PacketContent p;
+        p.actionType = d.actionType;
+        p.graphicId = d.graphicId;
+        p.coursewareId = d.coursewareId;
+        p.pageId = d.pageId;
+        p.userId = user;
+        p.msgId = msgId;
+        p.payload = payload::encode(d);
+        return p;
+    }
+
+    void drawStroke(int id, QList<QPointF> pts, qint16 kind = GraphicsKind::Pen)
+    {
+        codec.encode(record(GraphicsAction::Draw, kind, id, StrokePhase::Start, {pts.takeFirst()}));
+        while (pts.size() > 1) {
+            codec.advance(40);
+            codec.encode(record(GraphicsAction::Draw, kind, id, StrokePhase::Move, {pts.takeFirst()}));
+        }
+        codec.encode(record(GraphicsAction::Draw, kind, id, StrokePhase::End, pts));
+    }
+};
+
+QList<int> signalValues(const QSignalSpy &spy)
+{
+    QList<int> v;
+    for (const auto &args : spy)
+        v.append(args.at(0).toInt());
+    return v;
+}
+
+}  // namespace
+
+class TestPageStore : public QObject {
+    Q_OBJECT
+private slots:
+    void ownStrokeIsOneEntryWithEveryPointOnce();
+    void shapeUndoAndRedo();
+    void updateUndoRestoresOldPoints();
+    void equalRedoRecordsAreKeptOnce();
+    void ownEchoesAddNoSecondUndoEntry();
+    void ownReplayFromEarlierSessionIsUndoable();
+    void clears();
+    void penUndoRedoInMaps();
+    void authorRule_data();
+    void authorRule();
+    void routingByPageAndAuthor();
+    void malformedPacketIsDroppedAndNotRouted();
+    void savedOwnDataSkipsHistory();
+    void unknownPage();
+};
+
+void TestPageStore::ownStrokeIsOneEntryWithEveryPointOnce()
+{
+    Board b;
+    b.drawStroke(5, {QPointF(0, 0), QPointF(1, 1), QPointF(2, 2), QPointF(2, 2)});
+    QCOMPARE(b.sent.packets.size(), 4);
+    const PageScribbleData page = b.pageData();
+    QCOMPARE(page.ownStrokes.size(), 1);
+    QCOMPARE(page.ownStrokes.value(5).points, (QList<QPointF>{QPointF(0, 0), QPointF(1, 1), QPointF(2, 2)}));
+    QCOMPARE(page.ownStrokes.value(5).phase, qint16(StrokePhase::End));
+    QCOMPARE(page.undoList.size(), 1);
+    QCOMPARE(signalValues(b.undoSpy), QList<int>{1});
+    QCOMPARE(b.sent.records.last().roleType, QByteArray("stu"));
+}
+
+void TestPageStore::shapeUndoAndRedo()
+{
+    Board b;
+    b.codec.encode(record(GraphicsAction::Draw, GraphicsKind::Rect, 8, StrokePhase::End,
+                          {QPointF(1, 1), QPointF(5, 5)}));
+    QCOMPARE(b.pageData().ownElements.size(), 1);
+    b.undoSpy.clear();
+
+    const UndoEntry e = b.store.undo("cw", "1");
+    QCOMPARE(e.undoRecord.actionType, qint16(GraphicsAction::Delete));
+    QCOMPARE(e.redoRecord.actionType, qint16(GraphicsAction::Draw));
+    QCOMPARE(e.undoRecord.graphicId, 8);
+    QCOMPARE(signalValues(b.undoSpy), QList<int>{0});
+    QCOMPARE(signalValues(b.redoSpy), QList<int>{1});
+
+    b.undoSpy.clear();
+    const UndoEntry r = b.store.redo("cw", "1");
+    QCOMPARE(r.redoRecord.graphicId, 8);
+    QCOMPARE(signalValues(b.redoSpy), (QList<int>{1, 0}));
+    QCOMPARE(signalValues(b.undoSpy), QList<int>{1});
+    QCOMPARE(b.store.getUndoCount("cw", "1"), 1);
+
+    // Empty histories give default records and no signal.
+    b.store.clearUndo("cw", "1");
+    b.undoSpy.clear();
+    b.redoSpy.clear();
+    QCOMPARE(b.store.undo("cw", "1").undoRecord.actionType, qint16(0));
+    QCOMPARE(b.store.redo("cw", "1").redoRecord.actionType, qint16(0));
+    QVERIFY(b.undoSpy.isEmpty());
+    QVERIFY(b.redoSpy.isEmpty());
+
+    // A delete of a shape is undone by drawing it again.
+    b.codec.encode(record(GraphicsAction::Delete, GraphicsKind::Rect, 8));
+    QCOMPARE(b.store.undo("cw", "1").undoRecord.actionType, qint16(GraphicsAction::Draw));
+}
+
+void TestPageStore::updateUndoRestoresOldPoints()
+{
+    Board b;
+    GraphicsData moved = record(GraphicsAction::Update, GraphicsKind::Line, 3, StrokePhase::Move,
+                                {QPointF(10, 10), QPointF(20, 20)});
+    moved.oldPoints = {QPointF(0, 0), QPointF(10, 10)};
+    b.codec.encode(moved);
+    const UndoEntry e = b.store.undo("cw", "1");
+    QCOMPARE(e.undoRecord.points, moved.oldPoints);
+    QCOMPARE(e.redoRecord.points, moved.points);
+    QCOMPARE(b.pageData().ownElements.value(3).points, moved.points);
+}
+
+void TestPageStore::equalRedoRecordsAreKeptOnce()
+{
+    Board b;
+    const GraphicsData line = record(GraphicsAction::Draw, GraphicsKind::Line, 2, StrokePhase::End,
+                                     {QPointF(0, 0), QPointF(9, 9)});
+    GraphicsData a = line, c = line;
+    b.store.onSendOriginData(a);
+    b.store.onSendOriginData(c);
+    QCOMPARE(b.store.getUndoCount("cw", "1"), 2);
+    b.store.undo("cw", "1");
+    b.store.undo("cw", "1");
+    QCOMPARE(b.store.getUndoCount("cw", "1"), 0);
+    QCOMPARE(b.store.getRedoCount("cw", "1"), 1);
+}
+
+void TestPageStore::ownEchoesAddNoSecondUndoEntry()
+{
+    Board b;
+    b.drawStroke(1, {QPointF(0, 0), QPointF(5, 5), QPointF(6, 6)});
+    b.codec.encode(record(GraphicsAction::Draw, GraphicsKind::Ellipse, 2, StrokePhase::End,
+                          {QPointF(50, 50), QPointF(60, 40)}));
+    QCOMPARE(b.store.getUndoCount("cw", "1"), 2);
+
+    // The worker hands every own packet back.
+    QSignalSpy routed(&b.store, &GraphicsDataStorage::remoteDataReceived);
+    for (const PacketContent &p : qAsConst(b.sent.packets))
+        b.store.onRecvOriginData(p);
+    QCOMPARE(routed.size(), b.sent.packets.size());
+    QCOMPARE(b.store.getUndoCount("cw", "1"), 2);
+    const PageScribbleData page = b.pageData();
+    QCOMPARE(page.ownStrokes.value(1).points.size(), 3);
+    QCOMPARE(page.ownElements.size(), 1);
+    QVERIFY(page.otherStrokes.isEmpty());
+
+    // One undo takes back exactly the ellipse, the next the stroke.
+    QCOMPARE(b.store.undo("cw", "1").redoRecord.graphicId, 2);
+    QCOMPARE(b.store.undo("cw", "1").redoRecord.graphicId, 1);
+    QCOMPARE(b.store.getUndoCount("cw", "1"), 0);
+    QCOMPARE(b.store.getRedoCount("cw", "1"), 2);
+
+    // An echoed own clear does not wipe an edit made after it.
+    b.codec.encode(record(GraphicsAction::Clear, 0, 0));
+    const PacketContent clearPacket = b.sent.packets.last();
+    b.codec.encode(record(GraphicsAction::Draw, GraphicsKind::Rect, 3, StrokePhase::End, {QPointF(1, 1)}));
+    b.store.onRecvOriginData(clearPacket);
+    QCOMPARE(b.store.getUndoCount("cw", "1"), 1);
+}
+
+void TestPageStore::ownReplayFromEarlierSessionIsUndoable()
+{
+    Board b;
+    const GraphicsData rect = record(GraphicsAction::Draw, GraphicsKind::Rect, 4, StrokePhase::End,
+                                     {QPointF(1, 1), QPointF(3, 3)});
+    b.store.onRecvOriginData(b.peerPacket(rect, "stu1", 7));
+    QCOMPARE(b.store.getUndoCount("cw", "1"), 1);
+    QCOMPARE(b.pageData().ownElements.value(4).roleType, QByteArray("stu"));
+    // The same packet again is an echo of what is now known.
+    b.store.onRecvOriginData(b.peerPacket(rect, "stu1", 7));
+    QCOMPARE(b.store.getUndoCount("cw", "1"), 1);
+    // And the next own packet continues after it.
+    b.codec.encode(record(GraphicsAction::Delete, GraphicsKind::Rect, 4));
+    QCOMPARE(b.sent.packets.last().msgId, 8);
+}
+
+void TestPageStore::clears()
+{
+    Board b;
+    b.codec.encode(record(GraphicsAction::Draw, GraphicsKind::Rect, 1, StrokePhase::End, {QPointF(1, 1)}));
+    b.store.onRecvOriginData(b.peerPacket(record(GraphicsAction::Draw, GraphicsKind::Line, 2,
+                                                 StrokePhase::End, {QPointF(2, 2)}),
+                                          "t9", 1));
+    b.store.undo("cw", "1");
+    b.codec.encode(record(GraphicsAction::Draw, GraphicsKind::Rect, 3, StrokePhase::End, {QPointF(1, 1)}));
+    QCOMPARE(b.store.getUndoCount("cw", "1"), 1);
+    QCOMPARE(b.store.getRedoCount("cw", "1"), 1);
+
+    // The teacher's clear empties both parties' maps, not the histories.
+    b.store.onRecvOriginData(b.peerPacket(record(GraphicsAction::Clear, 0, 0), "t9", 2));
+    PageScribbleData page = b.pageData();
+    QVERIFY(page.ownElements.isEmpty());
+    QVERIFY(page.otherElements.isEmpty());
+    QCOMPARE(page.undoList.size(), 1);
+    QCOMPARE(page.redoList.size(), 1);
+
+    // An own clear empties the histories as well.
+    b.undoSpy.clear();
+    b.redoSpy.clear();
+    b.codec.encode(record(GraphicsAction::Clear, 0, 0));
+    page = b.pageData();
+    QVERIFY(page.undoList.isEmpty());
+    QVERIFY(page.redoList.isEmpty());
+    QCOMPARE(signalValues(b.undoSpy), QList<int>{0});
+    QCOMPARE(signalValues(b.redoSpy), QList<int>{0});
+}
+
+void TestPageStore::penUndoRedoInMaps()
+{
+    Board b;
+    const auto teacherStroke = [&](int id, int msgId) {
+        b.store.onRecvOriginData(b.peerPacket(
+            record(GraphicsAction::Draw, GraphicsKind::Pen, id, StrokePhase::Start, {QPointF(id, id)}), "t9",
+            msgId));
+    };
+    const auto teacher = [&](qint16 action, int msgId) {
+        b.store.onRecvOriginData(b.peerPacket(record(action, GraphicsKind::Pen, 0), "t9", msgId));
+    };
+
+    teacher(GraphicsAction::PenRedo, 1);  // nothing undone: no change
+    QVERIFY(b.pageData().otherStrokes.isEmpty());
+    teacherStroke(1, 2);
+    teacherStroke(2, 3);
+    teacherStroke(3, 4);
+    teacher(GraphicsAction::PenUndo, 5);  // newest (largest id) goes
+    teacher(GraphicsAction::PenUndo, 6);
+    PageScribbleData page = b.pageData();
+    QCOMPARE(page.otherStrokes.keys(), QList<int>{1});
+    QCOMPARE(page.otherUndoneStrokes.keys(), (QList<int>{2, 3}));
+    teacher(GraphicsAction::PenRedo, 7);  // oldest undone comes back
+    page = b.pageData();
+    QCOMPARE(page.otherStrokes.keys(), (QList<int>{1, 2}));
+    QCOMPARE(page.otherUndoneStrokes.keys(), QList<int>{3});
+    teacherStroke(4, 8);  // a new stroke drops what was undone
+    page = b.pageData();
+    QVERIFY(page.otherUndoneStrokes.isEmpty());
+    QCOMPARE(page.otherStrokes.value(4).phase, qint16(StrokePhase::End));
+    QCOMPARE(page.otherStrokes.value(4).roleType, QByteArray("tea"));
+    QVERIFY(page.ownStrokes.isEmpty());
+    QCOMPARE(b.store.getUndoCount("cw", "1"), 0);
+}
+
+void TestPageStore::authorRule_data()
+{
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("role");
+    QTest::newRow("user 0, kind 14") << QByteArray("0") << 14 << 1;
+    QTest::newRow("user 0, pen") << QByteArray("0") << 1 << 0;
+    QTest::newRow("user 0, rect") << QByteArray("0") << 7 << 0;
+    QTest::newRow("own, kind 14") << QByteArray("stu1") << 14 << 1;
+    QTest::newRow("own, pen") << QByteArray("stu1") << 1 << 0;
+    QTest::newRow("teacher, kind 14") << QByteArray("t9") << 14 << 1;
+    QTest::newRow("teacher, pen") << QByteArray("t9") << 1 << 1;
+    QTest::newRow("teacher, text") << QByteArray("t9") << 11 << 1;
+}
+
+void TestPageStore::authorRule()
+{
+    QFETCH(QByteArray, user);
+    QFETCH(int, kind);
+    QFETCH(int, role);
+    QCOMPARE(GraphicsDataStorage::drawRole(user, "stu1", kind), role);
+
+    // Through the store: drawn with that role, stored by author.
+    Board b;
+    QSignalSpy routed(&b.store, &GraphicsDataStorage::remoteDataReceived);
+    b.store.onRecvOriginData(b.peerPacket(
+        record(GraphicsAction::Draw, qint16(kind), 6, StrokePhase::End, {QPointF(1, 1)}), user, 1));
+    QCOMPARE(routed.size(), 1);
+    QCOMPARE(routed.at(0).at(0).toInt(), role);
+    QCOMPARE(routed.at(0).at(2).toBool(), false);
+    const GraphicsData drawn = routed.at(0).at(1).value<GraphicsData>();
+    QCOMPARE(drawn.roleType, user == "stu1" ? QByteArray("stu") : QByteArray("tea"));
+}
+
+void TestPageStore::routingByPageAndAuthor()
+{
+    Board b;
+    QSignalSpy notes(&b.store, &GraphicsDataStorage::noteDataReceived);
+    QSignalSpy pages(&b.store, &GraphicsDataStorage::remoteDataReceived);
+    const GraphicsData stroke = record(GraphicsAction::Draw, GraphicsKind::Pen, 1, StrokePhase::End,
+                                       {QPointF(1, 1)}, "3", "note_42");
+    b.store.onRecvOriginData(b.peerPacket(stroke, "t9", 1));
+    b.store.onRecvOriginData(b.peerPacket(stroke, "stu1", 1));
+    GraphicsData courseware = stroke;
+    courseware.coursewareId = "Note_1";  // the prefix is case-sensitive
+    b.store.onRecvOriginData(b.peerPacket(courseware, "t9", 1));
+
+    QCOMPARE(notes.size(), 2);
+    QCOMPARE(notes.at(0).at(0).toInt(), 1);
+    QCOMPARE(notes.at(1).at(0).toInt(), 0);
+    QCOMPARE(pages.size(), 1);
+    bool found = false;
+    QCOMPARE(b.store.getPageData("note_42", "3", found).otherStrokes.size(), 1);
+    QVERIFY(found);
+
+    // A laser position is drawn but not stored.
+    GraphicsData laser = record(GraphicsAction::Laser, GraphicsKind::Pen, 0, StrokePhase::Move,
+                                {QPointF(5, 5)}, "9");
+    PacketContent lp = b.peerPacket(laser, "t9", 1);
+    lp.payload = payload::encode(record(GraphicsAction::Draw, GraphicsKind::Pen, 0, StrokePhase::Move,
+                                        {QPointF(5, 5)}));
+    b.store.onRecvOriginData(lp);
+    QCOMPARE(pages.size(), 2);
+    QCOMPARE(pages.last().at(1).value<GraphicsData>().points, QList<QPointF>{QPointF(5, 5)});
+    const PageScribbleData page = b.store.getPageData("cw", "9", found);
+    QVERIFY(page.otherStrokes.isEmpty() && page.otherElements.isEmpty());
+}
+
+void TestPageStore::malformedPacketIsDroppedAndNotRouted()
+{
+    Board b;
+    QSignalSpy pages(&b.store, &GraphicsDataStorage::remoteDataReceived);
+    PacketContent p = b.peerPacket(record(GraphicsAction::Draw, GraphicsKind::Line, 1, StrokePhase::End,
+                                          {QPointF(1, 1), QPointF(2, 2)}),
+                                   "t9", 5);
+    p.payload.chop(3);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("dropped packet with malformed payload"));
+    b.store.onRecvOriginData(p);
+    QVERIFY(pages.isEmpty());
+    bool found = true;
+    b.store.getPageData("cw", "1", found);
+    QVERIFY(!found);
+    QCOMPARE(b.store.recvPacketContent(p).actionType, qint16(0));
+    QCOMPARE(b.store.getMsgId("cw", "1", false), 0);
+}
+
+void TestPageStore::savedOwnDataSkipsHistory()
+{
+    GraphicsDataStorage &store = *GraphicsDataStorage::instance();
+    GraphicsDataPackage::instance()->sendGraphicsData(
+        record(GraphicsAction::Draw, GraphicsKind::Rect, 77, StrokePhase::End, {QPointF(1, 1)}, "saved"), true);
+    bool found = false;
+    const PageScribbleData &page = store.getPageData("cw", "saved", found);
+    QVERIFY(found);
+    QCOMPARE(page.ownElements.value(77).roleType, QByteArray("stu"));
+    QVERIFY(page.undoList.isEmpty());
+}
+
+void TestPageStore::unknownPage()
+{
+    Board b;
+    bool found = true;
+    const PageScribbleData &page = b.store.getPageData("never", "seen", found);
+    QVERIFY(!found);
+    QVERIFY(page.ownElements.isEmpty() && page.undoList.isEmpty());
+    QCOMPARE(b.store.getRedoCount("never", "seen"), 0);
+    b.store.getPageData("never", "seen", found);
+    QVERIFY(found);  // the count created it
+}
+
+QTEST_GUILESS_MAIN(TestPageStore)
+#include "tst_pagestore.moc"

@@ -1,0 +1,236 @@
+#include "ChatPeers.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QJsonDocument>
+
+namespace zor::dev {
+
+using zor::irc::IrcConnection;
+using zor::irc::IrcMessage;
+
+namespace {
+
+IrcConnection::Options optionsFor(const ChatLogin &login)
+{
+    IrcConnection::Options o;
+    o.host = login.host;
+    o.port = login.port;
+    o.password = login.password;
+    o.nick = login.nick;
+    o.realName = login.nick;
+    for (const QString &room : login.rooms)
+        o.channels << (room.startsWith('#') || room.startsWith('&') ? room : QLatin1Char('#') + room);
+    o.burstLines = 10;
+    o.lineIntervalMs = 50;
+    o.minBackoffMs = 500;
+    o.maxBackoffMs = 5000;
+    return o;
+}
+
+bool isStudentNick(const QString &nick)
+{
+    return nick.startsWith(QLatin1String("s_")) || nick.startsWith(QLatin1String("ws_"));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+TeacherSimulator::TeacherSimulator(QObject *parent) : QObject(parent)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &TeacherSimulator::playNext);
+    connect(&m_conn, &IrcConnection::messageReceived, this, &TeacherSimulator::onMessage);
+    connect(&m_conn, &IrcConnection::statusChanged, this, [this](bool up) {
+        if (up && m_script.value(QStringLiteral("startWhen")).toString() == QLatin1String("now"))
+            begin();
+    });
+}
+
+bool TeacherSimulator::loadScript(const QString &path, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot read ") + path;
+        return false;
+    }
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
+    if (!doc.isObject() || !doc.object().value(QStringLiteral("steps")).isArray()) {
+        if (error)
+            *error = path + QStringLiteral(" is not a lesson script: ") + pe.errorString();
+        return false;
+    }
+    m_script = doc.object();
+    return true;
+}
+
+void TeacherSimulator::start(const ChatLogin &login)
+{
+    m_login = login;
+    m_next = -1;
+    m_topic = QJsonObject();
+    m_conn.open(optionsFor(login));
+}
+
+void TeacherSimulator::stop()
+{
+    m_timer.stop();
+    m_conn.close();
+}
+
+void TeacherSimulator::onMessage(const IrcMessage &msg)
+{
+    if (m_next >= 0)
+        return;
+    bool student = false;
+    if (msg.command == "JOIN")
+        student = isStudentNick(msg.nick);
+    else if (msg.command == "353")
+        for (QByteArray n : msg.param(3).split(' '))
+            student = student || isStudentNick(QString::fromUtf8(n.replace('@', "").replace('+', "")));
+    if (student)
+        begin();
+}
+
+void TeacherSimulator::begin()
+{
+    if (m_next >= 0)
+        return;
+    qInfo().noquote() << "[devservice] teacher" << m_conn.nick() << "starts the lesson script";
+    m_started = QDateTime::currentDateTimeUtc();
+    m_next = 0;
+    playNext();
+}
+
+void TeacherSimulator::playNext()
+{
+    const QJsonArray steps = m_script.value(QStringLiteral("steps")).toArray();
+    const qint64 elapsed = m_started.msecsTo(QDateTime::currentDateTimeUtc());
+    while (m_next < steps.size()) {
+        const QJsonObject step = steps.at(m_next).toObject();
+        const qint64 at = qint64(step.value(QStringLiteral("at")).toDouble());
+        if (at > elapsed) {
+            m_timer.start(int(at - elapsed));
+            return;
+        }
+        QByteArray body;
+        QByteArray command;
+        if (step.value(QStringLiteral("notice")).isObject()) {
+            command = "PRIVMSG";
+            body = QJsonDocument(step.value(QStringLiteral("notice")).toObject()).toJson(QJsonDocument::Compact);
+        } else if (step.value(QStringLiteral("topic")).isObject()) {
+            command = "TOPIC";
+            const QJsonObject part = step.value(QStringLiteral("topic")).toObject();
+            for (auto it = part.begin(); it != part.end(); ++it)
+                m_topic.insert(it.key(), it.value());
+            body = QJsonDocument(m_topic).toJson(QJsonDocument::Compact);
+        }
+        if (!command.isEmpty()) {
+            for (const QString &room : m_conn.options().channels) {
+                const int r = m_conn.sendBody(command, room, body);
+                qInfo().noquote() << "[devservice] teacher" << command << room << QString::fromUtf8(body)
+                                  << (r == 0 ? "sent" : "NOT SENT");
+            }
+        }
+        emit stepPlayed(m_next, step);
+        ++m_next;
+    }
+    emit finished();
+}
+
+// ---------------------------------------------------------------------------
+
+HistoryBot::HistoryBot(QObject *parent) : QObject(parent)
+{
+    connect(&m_conn, &IrcConnection::bodyReceived, this, &HistoryBot::onBody);
+    connect(&m_conn, &IrcConnection::messageReceived, this, &HistoryBot::onMessage);
+}
+
+void HistoryBot::start(const ChatLogin &login)
+{
+    m_members.clear();
+    m_conn.open(optionsFor(login));
+}
+
+void HistoryBot::stop()
+{
+    m_conn.close();
+}
+
+void HistoryBot::onMessage(const IrcMessage &msg)
+{
+    const QString nick = msg.nick.toLower();
+    if (msg.command == "353") {
+        QSet<QString> &set = m_members[QString::fromUtf8(msg.param(2)).toLower()];
+        for (QByteArray n : msg.param(3).split(' ')) {
+            while (!n.isEmpty() && QByteArray("@+%~&").contains(n.at(0)))
+                n.remove(0, 1);
+            if (!n.isEmpty())
+                set.insert(QString::fromUtf8(n).toLower());
+        }
+    } else if (msg.command == "JOIN") {
+        m_members[QString::fromUtf8(msg.param(0)).toLower()].insert(nick);
+    } else if (msg.command == "PART") {
+        m_members[QString::fromUtf8(msg.param(0)).toLower()].remove(nick);
+    } else if (msg.command == "KICK") {
+        m_members[QString::fromUtf8(msg.param(0)).toLower()].remove(QString::fromUtf8(msg.param(1)).toLower());
+    } else if (msg.command == "QUIT") {
+        for (auto &set : m_members)
+            set.remove(nick);
+    } else if (msg.command == "NICK") {
+        for (auto &set : m_members)
+            if (set.remove(nick))
+                set.insert(QString::fromUtf8(msg.param(0)).toLower());
+    }
+}
+
+void HistoryBot::onBody(const QByteArray &command, const QString &sender, const QString &target,
+                        const QByteArray &body)
+{
+    if (command == "PRIVMSG" && m_conn.isOwnNick(target)) {
+        const QList<QByteArray> words = body.split(' ');
+        bool ok = false;
+        const qint64 cursor = words.value(2).toLongLong(&ok);
+        if (words.size() == 3 && words.at(0) == "HISTORY" && ok)
+            answer(sender, QString::fromUtf8(words.at(1)), cursor);
+        return;
+    }
+    if (command != "PRIVMSG" || !(target.startsWith('#') || target.startsWith('&')))
+        return;
+    if (!QJsonDocument::fromJson(body).isObject())
+        return;
+    QList<Item> &list = m_items[target.toLower()];
+    list.append({sender, QString::fromUtf8(body), QDateTime::currentMSecsSinceEpoch()});
+    while (list.size() > keepPerRoom)
+        list.removeFirst();
+}
+
+void HistoryBot::answer(const QString &requester, const QString &channel, qint64 cursor)
+{
+    const QString key = channel.toLower();
+    if (!m_members.value(key).contains(requester.toLower())) {
+        qInfo().noquote() << "[devservice] history refused:" << requester << "is not in" << channel;
+        return;
+    }
+    QJsonArray items;
+    const QList<Item> list = m_items.value(key);
+    for (int i = list.size() - 1; i >= 0 && items.size() < pageSize; --i) {
+        const Item &it = list.at(i);
+        if (cursor != 0 && it.time >= cursor)
+            continue;
+        items.append(QJsonObject{{QStringLiteral("nick"), it.nick},
+                                 {QStringLiteral("content"), it.content},
+                                 {QStringLiteral("time"), double(it.time)}});
+    }
+    const QJsonObject reply{{QStringLiteral("type"), QStringLiteral("history")},
+                            {QStringLiteral("channel"), channel},
+                            {QStringLiteral("cursor"), double(cursor)},
+                            {QStringLiteral("items"), items}};
+    m_conn.sendBody("NOTICE", requester, QJsonDocument(reply).toJson(QJsonDocument::Compact));
+}
+
+}  // namespace zor::dev

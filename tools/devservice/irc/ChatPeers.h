@@ -1,0 +1,97 @@
+#pragma once
+// Members of the development service's lesson chat:
+//
+// TeacherSimulator logs in as the lesson's teacher and plays a lesson script,
+// a JSON file of timed notices and topics:
+//
+//   {"startWhen": "studentJoins" | "now",
+//    "steps": [ {"at": 0,    "notice": {"type": "100", "status": 1, ...}},
+//               {"at": 4000, "topic":  {"doodlingStatus": 1}}, ... ]}
+//
+// "at" is milliseconds from the start (the first student nick in a room, or
+// the log-in). A notice goes to every room as compact JSON; a topic step is
+// merged into the teacher's topic object, which is then set on every room.
+//
+// HistoryBot keeps the rooms' recent notices (IRC keeps none) and answers a
+// member's private message "HISTORY <channel> <cursor>" with a NOTICE
+//   {"type":"history","channel":..,"cursor":..,"items":[{"nick","content","time"}]}
+// holding up to pageSize items older than the cursor (0: the newest), newest
+// first. Only members of the channel get its history.
+
+#include "IrcConnection.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+
+namespace zor::dev {
+
+struct ChatLogin {
+    QString host = QStringLiteral("127.0.0.1");
+    quint16 port = 0;
+    QString password;
+    QString nick;
+    QStringList rooms;
+};
+
+class TeacherSimulator : public QObject {
+    Q_OBJECT
+public:
+    explicit TeacherSimulator(QObject *parent = nullptr);
+
+    bool loadScript(const QString &path, QString *error = nullptr);
+    void setScript(const QJsonObject &script) { m_script = script; }
+    void start(const ChatLogin &login);
+    void stop();
+    bool isUp() const { return m_conn.isUp(); }
+    zor::irc::IrcConnection &connection() { return m_conn; }
+
+signals:
+    void stepPlayed(int index, const QJsonObject &step);
+    void finished();
+
+private:
+    void onMessage(const zor::irc::IrcMessage &msg);
+    void begin();
+    void playNext();
+
+    zor::irc::IrcConnection m_conn;
+    ChatLogin m_login;
+    QJsonObject m_script;
+    QJsonObject m_topic;
+    QTimer m_timer;
+    QDateTime m_started;
+    int m_next = -1;  // -1: not started
+};
+
+class HistoryBot : public QObject {
+    Q_OBJECT
+public:
+    explicit HistoryBot(QObject *parent = nullptr);
+
+    void start(const ChatLogin &login);
+    void stop();
+    bool isUp() const { return m_conn.isUp(); }
+    int pageSize = 20;
+    int keepPerRoom = 500;
+
+private:
+    struct Item {
+        QString nick;
+        QString content;
+        qint64 time = 0;
+    };
+    void onBody(const QByteArray &command, const QString &sender, const QString &target, const QByteArray &body);
+    void onMessage(const zor::irc::IrcMessage &msg);
+    void answer(const QString &requester, const QString &channel, qint64 cursor);
+
+    zor::irc::IrcConnection m_conn;
+    QHash<QString, QList<Item>> m_items;       // lower-case channel -> oldest first
+    QHash<QString, QSet<QString>> m_members;   // lower-case channel -> lower-case nicks
+};
+
+}  // namespace zor::dev

@@ -1,0 +1,102 @@
+#include "NgircdServer.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QStandardPaths>
+#include <QTcpServer>
+
+namespace zor::dev {
+
+namespace {
+quint16 freePort()
+{
+    QTcpServer s;
+    return s.listen(QHostAddress::LocalHost, 0) ? s.serverPort() : 0;
+}
+}  // namespace
+
+NgircdServer::NgircdServer() = default;
+
+NgircdServer::~NgircdServer()
+{
+    stop();
+}
+
+QString NgircdServer::program()
+{
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("ngircd"), {QStringLiteral("/usr/sbin")});
+    return found.isEmpty() ? QStringLiteral("/usr/sbin/ngircd") : found;
+}
+
+bool NgircdServer::writeConfig()
+{
+    const QString confd = m_dir.filePath(QStringLiteral("conf.d"));
+    QDir().mkpath(confd);
+    QFile f(m_dir.filePath(QStringLiteral("ngircd.conf")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QByteArray conf;
+    conf += "[Global]\n  Name = irc.zor.local\n  Info = lesson chat\n  Listen = 127.0.0.1\n";
+    conf += "  Ports = " + QByteArray::number(m_port) + "\n  MotdPhrase = lesson chat\n";
+    if (!m_password.isEmpty())
+        conf += "  Password = " + m_password.toUtf8() + "\n";
+    conf += "[Limits]\n  MaxConnectionsIP = 0\n  MaxPenaltyTime = 0\n  MaxNickLength = 30\n";
+    conf += "[Options]\n  PAM = no\n  Ident = no\n  DNS = no\n  IncludeDir = " + confd.toUtf8() + "\n";
+    return f.write(conf) == conf.size();
+}
+
+bool NgircdServer::start(int timeoutMs, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        stop();
+        return false;
+    };
+    stop();
+    if (!m_dir.isValid())
+        return fail(QStringLiteral("no temporary folder for the config"));
+    if (m_port == 0)
+        m_port = freePort();
+    if (m_port == 0 || !writeConfig())
+        return fail(QStringLiteral("cannot write the config"));
+    m_output.clear();
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    m_process->start(program(), {QStringLiteral("-n"), QStringLiteral("-f"), m_dir.filePath(QStringLiteral("ngircd.conf"))});
+    QDeadlineTimer deadline(timeoutMs);
+    if (!m_process->waitForStarted(timeoutMs))
+        return fail(QStringLiteral("cannot run ") + program());
+    while (!m_output.contains(" ready.")) {
+        if (deadline.hasExpired() || m_process->state() != QProcess::Running)
+            return fail(QStringLiteral("ngircd did not get ready: ") + QString::fromLocal8Bit(m_output));
+        m_process->waitForReadyRead(int(qMax<qint64>(1, qMin<qint64>(50, deadline.remainingTime()))));
+        m_output += m_process->readAll();
+    }
+    return true;
+}
+
+void NgircdServer::stop(int timeoutMs)
+{
+    if (!m_process)
+        return;
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->terminate();
+        if (!m_process->waitForFinished(timeoutMs)) {
+            m_process->kill();
+            m_process->waitForFinished(timeoutMs);
+        }
+    }
+    m_output += m_process->readAll();
+    m_process.reset();
+}
+
+bool NgircdServer::isRunning() const
+{
+    return m_process && m_process->state() == QProcess::Running;
+}
+
+}  // namespace zor::dev

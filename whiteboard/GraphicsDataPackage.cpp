@@ -1,0 +1,167 @@
+#include "GraphicsDataPackage.h"
+
+#include "DateTime.h"
+#include "GraphicsDataStorage.h"
+#include "PayloadCodec.h"
+#include "LockedSingleton.h"
+#include "WhiteboardLog.h"
+
+
+GraphicsDataPackage::GraphicsDataPackage(QObject *parent) : GraphicsDataInterface(parent)
+{
+    qRegisterMetaType<PacketContent>("PacketContent");
+    qRegisterMetaType<GraphicsData>("GraphicsData");
+}
+
+GraphicsDataPackage *GraphicsDataPackage::instance()
+{
+    return lockedSingleton<GraphicsDataPackage>();
+}
+
+void GraphicsDataPackage::setUserId(const QByteArray &userId)
+{
+    m_userId = userId;
+}
+
+qint64 GraphicsDataPackage::msSinceLastSend() const
+{
+    return m_sendClock.isValid() ? m_sendClock.elapsed() : 0;
+}
+
+void GraphicsDataPackage::restartSendClock()
+{
+    m_sendClock.restart();
+}
+
+void GraphicsDataPackage::encode(const GraphicsData &data)
+{
+    if (data.actionType == GraphicsAction::Draw && data.isPenStroke()) {
+        switch (data.phase) {
+        case StrokePhase::Move:
+            if (m_pending.phase == StrokePhase::Pending)
+                m_pending.phase = StrokePhase::Move;
+            m_pending.points += data.points;
+            if (msSinceLastSend() < kStrokeIntervalMs)
+                return;
+            break;
+        case StrokePhase::End:
+            m_pending.phase = StrokePhase::End;
+            m_pending.points += data.points;
+            break;
+        case StrokePhase::Start:
+            m_pending = data;
+            break;
+        default:
+            break;
+        }
+        sendPendingStroke();
+        return;
+    }
+
+    const PacketContent packet = encodePacketContentImpl(data);
+    emit sendPacketData(packet);
+    GraphicsData copy = data;
+    emit sendOriginalData(copy);
+}
+
+void GraphicsDataPackage::sendPendingStroke()
+{
+    const PacketContent packet = encodePacketContentImpl(m_pending);
+    emit sendPacketData(packet);
+    emit sendOriginalData(m_pending);
+    m_pending.phase = StrokePhase::Pending;
+    m_pending.points.clear();
+    restartSendClock();
+}
+
+GraphicsData GraphicsDataPackage::decode(const QByteArray &)
+{
+    return GraphicsData();
+}
+
+void GraphicsDataPackage::sendGraphicsData(const GraphicsData &data, bool save)
+{
+    const PacketContent packet = encodePacketContentImpl(data);
+    emit sendPacketData(packet);
+    if (save) {
+        GraphicsData copy = data;
+        GraphicsDataStorage::instance()->save_self_data(copy);
+    }
+}
+
+PacketContent GraphicsDataPackage::encodePacketContentImpl(const GraphicsData &data)
+{
+    PacketContent p;
+    p.actionType = data.actionType;
+    p.head3 = 1;
+    const QString key = pageKey(data.coursewareId, data.pageId);
+    // Wrapping increment: a peer-supplied INT_MAX must not overflow.
+    const int next = int(quint32(m_ownMsgIds.value(key, 0)) + 1u);
+    m_ownMsgIds.insert(key, next);
+    p.msgId = next;
+    p.timestamp = DateTime::instance()->currentMSecsSinceEpoch();
+    p.coursewareId = data.coursewareId;
+    p.pageId = data.pageId;
+    p.graphicId = data.graphicId;
+    p.userId = m_userId;
+    p.payload = payload::encode(data);
+    qCDebug(lcWhiteboard).nospace() << "encode action " << p.actionType << " page " << key
+                                    << " graphicId " << p.graphicId << " phase " << data.phase
+                                    << " payload " << p.payload.size() << " user " << p.userId;
+    return p;
+}
+
+GraphicsData GraphicsDataPackage::decodePacketContentImpl(const PacketContent &packet, bool *payloadOk)
+{
+    GraphicsData d;
+    d.actionType = packet.actionType;
+    d.coursewareId = packet.coursewareId;
+    d.pageId = packet.pageId;
+    d.graphicId = packet.graphicId;
+
+    bool ok = true;
+    switch (packet.actionType) {
+    case GraphicsAction::PenRedo:
+    case GraphicsAction::PenUndo:
+    case GraphicsAction::Clear:
+        break;
+    default:
+        ok = payload::decode(packet.actionType, packet.payload, d);
+        break;
+    }
+    if (payloadOk)
+        *payloadOk = ok;
+
+    if (ok) {
+        QHash<QString, int> &table = packet.userId == m_userId ? m_ownMsgIds : m_otherMsgIds;
+        const QString key = pageKey(packet.coursewareId, packet.pageId);
+        auto it = table.find(key);
+        if (it == table.end())
+            table.insert(key, packet.msgId);
+        else if (it.value() < packet.msgId)
+            it.value() = packet.msgId;
+    }
+
+    qCDebug(lcWhiteboard).nospace()
+        << "decode action " << d.actionType << " course " << d.coursewareId << " page " << d.pageId
+        << " graphicId " << d.graphicId << " msgId " << packet.msgId << " user " << packet.userId
+        << " type " << d.graphicsType << " phase " << d.phase << " points " << d.points.size()
+        << " ids " << d.idList << (ok ? "" : " malformed payload");
+    return d;
+}
+
+GraphicsData GraphicsDataPackage::decodePacketContent(const PacketContent &packet, bool *payloadOk)
+{
+    return decodePacketContentImpl(packet, payloadOk);
+}
+
+int GraphicsDataPackage::getMsgId(const QString &coursewareId, const QString &pageId, bool own) const
+{
+    const QString key = pageKey(coursewareId, pageId);
+    if (own) {
+        auto it = m_ownMsgIds.constFind(key);
+        if (it != m_ownMsgIds.constEnd())
+            return it.value();
+    }
+    return m_otherMsgIds.value(key, 0);
+}

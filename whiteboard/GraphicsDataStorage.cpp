@@ -1,0 +1,293 @@
+#include "GraphicsDataStorage.h"
+
+#include "GraphicsDataPackage.h"
+#include "LockedSingleton.h"
+#include "WhiteboardLog.h"
+
+#include <algorithm>
+
+namespace {
+
+const QByteArray kOwnRole = QByteArrayLiteral("stu");
+const QByteArray kOtherRole = QByteArrayLiteral("tea");
+
+// Two redo records describe the same step.
+bool sameStep(const GraphicsData &a, const GraphicsData &b)
+{
+    return a.penWidth == b.penWidth && a.color == b.color && a.fontSize == b.fontSize
+        && a.text == b.text && a.points == b.points;
+}
+
+}  // namespace
+
+GraphicsDataStorage::GraphicsDataStorage(GraphicsDataPackage *codec, QObject *parent)
+    : QObject(parent), m_codec(codec ? codec : GraphicsDataPackage::instance())
+{
+}
+
+GraphicsDataStorage *GraphicsDataStorage::instance()
+{
+    return lockedSingleton<GraphicsDataStorage>();
+}
+
+void GraphicsDataStorage::setUserId(const QString &userId)
+{
+    m_userId = userId;
+    m_userIdUtf8 = userId.toUtf8();
+}
+
+PageScribbleData &GraphicsDataStorage::page(const QByteArray &coursewareId, const QByteArray &pageId)
+{
+    return m_pages[pageKey(coursewareId, pageId)];
+}
+
+void GraphicsDataStorage::clearMaps(PageScribbleData &p)
+{
+    p.ownElements.clear();
+    p.ownStrokes.clear();
+    p.ownUndoneStrokes.clear();
+    p.otherElements.clear();
+    p.otherStrokes.clear();
+    p.otherUndoneStrokes.clear();
+}
+
+void GraphicsDataStorage::applyToMaps(const GraphicsData &d, QMap<int, GraphicsData> &elements,
+                                      QMap<int, GraphicsData> &strokes, QMap<int, GraphicsData> &undone)
+{
+    switch (d.actionType) {
+    case GraphicsAction::PenRedo:
+        if (!undone.isEmpty()) {
+            auto first = undone.begin();
+            strokes.insert(first.key(), first.value());
+            undone.erase(first);
+        }
+        break;
+    case GraphicsAction::PenUndo:
+        if (!strokes.isEmpty()) {
+            auto last = std::prev(strokes.end());
+            undone.insert(last.key(), last.value());
+            strokes.erase(last);
+        }
+        break;
+    case GraphicsAction::Draw:
+        if (d.isPenStroke()) {
+            auto it = strokes.find(d.graphicId);
+            if (it == strokes.end()) {
+                GraphicsData copy = d;
+                copy.phase = StrokePhase::End;
+                it = strokes.insert(d.graphicId, copy);
+            }
+            QList<QPointF> &held = it.value().points;
+            for (const QPointF &pt : d.points) {
+                if (!held.contains(pt))
+                    held.append(pt);
+            }
+            undone.clear();
+            break;
+        }
+        Q_FALLTHROUGH();
+    case GraphicsAction::Update:
+        elements.insert(d.graphicId, d);
+        break;
+    case GraphicsAction::Delete:
+        for (int id : d.idList)
+            elements.remove(id);
+        break;
+    default:
+        break;
+    }
+}
+
+void GraphicsDataStorage::pushUndo(const UndoEntry &entry)
+{
+    if (entry.undoRecord.actionType == GraphicsAction::Clear)
+        return;
+    PageScribbleData &p = page(entry.undoRecord.coursewareId, entry.undoRecord.pageId);
+    p.undoList.append(entry);
+    emit undoChange(p.undoList.size());
+}
+
+void GraphicsDataStorage::recordOwn(GraphicsData &d, bool withHistory)
+{
+    if (withHistory) {
+        if (d.actionType == GraphicsAction::Clear) {
+            PageScribbleData &p = page(d.coursewareId, d.pageId);
+            p.undoList.clear();
+            emit undoChange(0);
+            p.redoList.clear();
+            emit redoChange(0);
+        }
+
+        bool hasEntry = false;
+        UndoEntry entry;
+        entry.undoRecord = d;
+        entry.redoRecord = d;
+        if (d.actionType == GraphicsAction::Draw && d.phase == StrokePhase::End) {
+            if (!d.isPenStroke())
+                entry.undoRecord.actionType = GraphicsAction::Delete;
+            hasEntry = true;
+        } else if (d.actionType == GraphicsAction::Delete && !d.isPenStroke()
+                   && d.phase == StrokePhase::End) {
+            entry.undoRecord.actionType = GraphicsAction::Draw;
+            hasEntry = true;
+        } else if (d.actionType == GraphicsAction::Update) {
+            entry.undoRecord.points = d.oldPoints;
+            hasEntry = true;
+        }
+        if (hasEntry)
+            pushUndo(entry);
+    }
+
+    PageScribbleData &p = page(d.coursewareId, d.pageId);
+    if (d.actionType == GraphicsAction::Clear)
+        clearMaps(p);
+    else
+        applyToMaps(d, p.ownElements, p.ownStrokes, p.ownUndoneStrokes);
+}
+
+void GraphicsDataStorage::onSendOriginData(GraphicsData &data)
+{
+    data.roleType = kOwnRole;
+    recordOwn(data, true);
+}
+
+void GraphicsDataStorage::save_self_data(GraphicsData &data)
+{
+    data.roleType = kOwnRole;
+    recordOwn(data, false);
+}
+
+GraphicsData GraphicsDataStorage::recvPacketContent(const PacketContent &packet)
+{
+    GraphicsData d;
+    return decodeAndStore(packet, d) ? d : GraphicsData();
+}
+
+bool GraphicsDataStorage::decodeAndStore(const PacketContent &packet, GraphicsData &d)
+{
+    const bool own = packet.userId == m_userIdUtf8;
+    // The worker sends the student's own packets back (live echoes, and
+    // replays after a reconnect). One this process numbered itself was
+    // recorded with its undo entry when it was sent; recording it again
+    // would make one undo take back only half of an operation.
+    const int lastOwn = own ? m_codec->lastOwnMsgId(pageKey(packet.coursewareId, packet.pageId)) : 0;
+    const bool echo = own && packet.msgId <= lastOwn;
+
+    bool ok = true;
+    d = m_codec->decodePacketContent(packet, &ok);
+    if (!ok) {
+        qCWarning(lcWhiteboard).nospace()
+            << "dropped packet with malformed payload: action " << packet.actionType << " page "
+            << pageKey(packet.coursewareId, packet.pageId) << " msgId " << packet.msgId << " size "
+            << packet.payload.size();
+        return false;
+    }
+
+    if (own) {
+        d.roleType = kOwnRole;
+        recordOwn(d, !echo);
+        return true;
+    }
+
+    d.roleType = kOtherRole;
+    if (d.actionType == GraphicsAction::Laser)
+        return true;
+    PageScribbleData &p = page(d.coursewareId, d.pageId);
+    if (d.actionType == GraphicsAction::Clear)
+        clearMaps(p);
+    else
+        applyToMaps(d, p.otherElements, p.otherStrokes, p.otherUndoneStrokes);
+    return true;
+}
+
+int GraphicsDataStorage::drawRole(const QByteArray &userId, const QByteArray &ownUserId, int graphicsType)
+{
+    if (graphicsType == GraphicsKind::OtherStroke)
+        return OtherRole;
+    return (userId == "0" || userId == ownUserId) ? OwnRole : OtherRole;
+}
+
+void GraphicsDataStorage::onRecvOriginData(const PacketContent &packet)
+{
+    GraphicsData d;
+    if (!decodeAndStore(packet, d))
+        return;
+
+    if (packet.coursewareId.startsWith("note")) {
+        emit noteDataReceived(packet.userId == m_userIdUtf8 ? OwnRole : OtherRole, d, false);
+        return;
+    }
+    qCDebug(lcWhiteboard).nospace() << "recv payload " << packet.payload.toHex() << " own user "
+                                    << m_userId;
+    emit remoteDataReceived(drawRole(packet.userId, m_userIdUtf8, d.graphicsType), d, false);
+}
+
+UndoEntry GraphicsDataStorage::undo(const QByteArray &coursewareId, const QByteArray &pageId)
+{
+    PageScribbleData &p = page(coursewareId, pageId);
+    if (p.undoList.isEmpty())
+        return UndoEntry();
+    const UndoEntry entry = p.undoList.takeLast();
+    emit undoChange(p.undoList.size());
+
+    const GraphicsData &redo = entry.redoRecord;
+    if (redo.actionType != GraphicsAction::Clear) {
+        PageScribbleData &target = page(redo.coursewareId, redo.pageId);
+        const bool known = std::any_of(target.redoList.cbegin(), target.redoList.cend(),
+                                       [&](const UndoEntry &e) { return sameStep(e.redoRecord, redo); });
+        if (!known) {
+            target.redoList.append(entry);
+            emit redoChange(target.redoList.size());
+        }
+    }
+    return entry;
+}
+
+UndoEntry GraphicsDataStorage::redo(const QByteArray &coursewareId, const QByteArray &pageId)
+{
+    PageScribbleData &p = page(coursewareId, pageId);
+    if (p.redoList.isEmpty())
+        return UndoEntry();
+    const UndoEntry entry = p.redoList.takeLast();
+    emit redoChange(p.redoList.size());
+    pushUndo(entry);
+    return entry;
+}
+
+int GraphicsDataStorage::getUndoCount(const QByteArray &coursewareId, const QByteArray &pageId)
+{
+    return page(coursewareId, pageId).undoList.size();
+}
+
+int GraphicsDataStorage::getRedoCount(const QByteArray &coursewareId, const QByteArray &pageId)
+{
+    return page(coursewareId, pageId).redoList.size();
+}
+
+void GraphicsDataStorage::clearUndo(const QByteArray &coursewareId, const QByteArray &pageId)
+{
+    page(coursewareId, pageId).undoList.clear();
+    emit undoChange(0);
+}
+
+void GraphicsDataStorage::clearRedo(const QByteArray &coursewareId, const QByteArray &pageId)
+{
+    page(coursewareId, pageId).redoList.clear();
+    emit redoChange(0);
+}
+
+const PageScribbleData &GraphicsDataStorage::getPageData(const QString &coursewareId, const QString &pageId,
+                                                         bool &found) const
+{
+    static const PageScribbleData empty;
+    const QString key = pageKey(coursewareId, pageId);
+    qCDebug(lcWhiteboard) << "page data" << key;
+    auto it = m_pages.constFind(key);
+    found = it != m_pages.constEnd();
+    return found ? it.value() : empty;
+}
+
+int GraphicsDataStorage::getMsgId(const QString &coursewareId, const QString &pageId, bool own) const
+{
+    return m_codec->getMsgId(coursewareId, pageId, own);
+}

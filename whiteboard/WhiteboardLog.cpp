@@ -1,0 +1,3 @@
+#include "WhiteboardLog.h"
+
+Q_LOGGING_CATEGORY(lcWhiteboard, "zor.whiteboard")
