@@ -5,7 +5,7 @@
 #include "EventTrail.h"
 #include "QmlTypeRegistration.h"
 #include "SingleApp.h"
-#include "StartupSeams.h"
+#include "RoomStartup.h"
 #include "StuMainWindow.h"
 #include "WinCompat.h"
 
@@ -55,7 +55,7 @@ int main(int argc, char *argv[])
         }
         track::StartTrackProcess(QCoreApplication::arguments(), &app);
         StuMainWindow window;
-        StartupSeams::connectEnterRoomResult(&window);
+        RoomStartup::connectEnterRoomResult(&window);
         if (!app.startup()) {
             qDebug() << "Failed to startup the App!";
             std::exit(-1);

@@ -15,6 +15,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QUrl>
+#include <algorithm>
 
 namespace zor::network {
 
@@ -30,6 +31,7 @@ struct State {
     bool curlOwned = false;   // made by initialize(), not registered from outside
     QByteArray cookies;
     QList<QPair<QByteArray, QByteArray>> headers;
+    QStringList serviceHosts;   // lower case; empty: not yet known
 };
 
 State &state()
@@ -191,6 +193,23 @@ void NetworkHelper::clearRawHeaders()
     s.headers.clear();
 }
 
+void NetworkHelper::setServiceHosts(const QStringList &hosts)
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    s.serviceHosts.clear();
+    for (const QString &h : hosts)
+        if (!h.isEmpty() && !s.serviceHosts.contains(h.toLower()))
+            s.serviceHosts.append(h.toLower());
+}
+
+QStringList NetworkHelper::serviceHosts()
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.serviceHosts;
+}
+
 void NetworkHelper::post(const QString &url, const QByteArray &body, bool logReply, int timeoutMs)
 {
     post(QNetworkRequest(QUrl(url)), body, logReply, timeoutMs);
@@ -203,15 +222,23 @@ void NetworkHelper::post(const QNetworkRequest &request, const QByteArray &body,
     {
         State &s = state();
         QMutexLocker lock(&s.mutex);
+        const bool serviceHost =
+            s.serviceHosts.isEmpty() || s.serviceHosts.contains(req.url().host().toLower());
         for (const auto &h : s.headers) {
             if (h.first.compare("Content-Type", Qt::CaseInsensitive) == 0) {
                 req.setRawHeader("Content-Type", h.second);
                 hasContentType = true;
-            } else {
+            } else if (!zor::log::isSecretKey(QString::fromLatin1(h.first)) || serviceHost) {
                 req.setRawHeader(h.first, h.second);
             }
         }
-        if (!s.cookies.isEmpty())
+        // Credentials go with the request they were added for, and no other.
+        s.headers.erase(std::remove_if(s.headers.begin(), s.headers.end(),
+                                       [](const QPair<QByteArray, QByteArray> &h) {
+                                           return zor::log::isSecretKey(QString::fromLatin1(h.first));
+                                       }),
+                        s.headers.end());
+        if (!s.cookies.isEmpty() && serviceHost)
             req.setRawHeader("Cookie", s.cookies);
     }
     if (!hasContentType)
