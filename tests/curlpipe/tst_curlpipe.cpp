@@ -5,8 +5,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QSslCertificate>
-#include <QSslKey>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
@@ -15,6 +13,7 @@
 
 #include "CurlPipe.h"
 #include "HttpServer.h"
+#include "SelfSignedCert.h"
 #include "TestEnv.h"
 #include "Wait.h"
 
@@ -414,29 +413,26 @@ void TestCurlPipe::verifiesTlsPeersAgainstApplicationBundle()
     QFETCH(QString, bundle);
     QFETCH(QByteArray, expected);
     QTemporaryDir dir;
-    QProcess openssl;
-    openssl.setWorkingDirectory(dir.path());
-    openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                              "-nodes", "-keyout", "key.pem", "-out", "cert.pem", "-days", "1",
-                              "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
-    QVERIFY2(openssl.waitForFinished(20000) && openssl.exitCode() == 0, openssl.readAllStandardError().constData());
-    const QList<QSslCertificate> certs = QSslCertificate::fromPath(dir.filePath("cert.pem"));
-    QCOMPARE(certs.size(), 1);
-    const QSslKey key(zortest::readFile(dir.filePath("key.pem")), QSsl::Ec);
-    QVERIFY(!key.isNull());
+    // A throw-away identity made by the openssl tool, trusted by nobody yet.
+    QString error;
+    const zor::http::TlsIdentity identity = zor::http::loadOrCreateLoopbackIdentity(dir.filePath("tls"), &error);
+    QVERIFY2(identity.isValid(), qPrintable(error));
 
     Server tls;
-    tls.setTls(certs.first(), key);
+    tls.setTls(identity.certificate, identity.key);
     tls.route("*", "/echo", echo);
     QVERIFY(tls.listen());
 
     QVERIFY(QDir().mkpath(dir.filePath("app")));
     const QString probe = dir.filePath("app/probe");
     QVERIFY(QFile::copy(TLS_PROBE, probe));
-    if (!bundle.isEmpty()) {
-        QFile f(dir.filePath("app/ca-bundle.crt"));
+    const QString caBundle = dir.filePath("app/ca-bundle.crt");
+    if (bundle == "der") {
+        QVERIFY2(zor::http::writeDerCertificate(identity.certificate, caBundle, &error), qPrintable(error));
+    } else if (bundle == "pem") {
+        QFile f(caBundle);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bundle == "der" ? certs.first().toDer() : certs.first().toPem());
+        f.write(identity.certificate.toPem());
     }
 
     QProcess run;

@@ -123,7 +123,8 @@ void TestNetworkHelperBackends::postCarriesBodyHeadersAndCookies()
     // The usual caller releases its helper from the slot.
     connect(helper, &NetworkHelper::httpFinished, helper, &QObject::deleteLater);
     QPointer<NetworkHelper> guard(helper);
-    helper->post(m_server.baseUrl() + "/api/echo", R"({"uid":"7"})", true, 5000);
+    const QByteArray body = R"({"uid":"7","pad":")" + QByteArray(4000, 'x') + R"("})";
+    helper->post(m_server.baseUrl() + "/api/echo", body, true, 5000);
 
     QVERIFY(zortest::waitUntil([&] { return f.count > 0 && !guard; }, 10000));
     QCOMPARE(f.count, 1);
@@ -135,7 +136,8 @@ void TestNetworkHelperBackends::postCarriesBodyHeadersAndCookies()
     QCOMPARE(m_server.requests().size(), 1);
     const Request got = m_server.requests().first();
     QCOMPARE(got.method, QByteArray("POST"));
-    QCOMPARE(got.body, QByteArray(R"({"uid":"7"})"));
+    QCOMPARE(got.body, body);
+    QCOMPARE(got.header("expect"), QByteArray());
     int contentTypes = 0, tokens = 0;
     for (const auto &h : got.headers) {
         if (h.first.compare("content-type", Qt::CaseInsensitive) == 0) ++contentTypes;

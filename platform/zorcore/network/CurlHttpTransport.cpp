@@ -35,6 +35,9 @@ public:
         // Every header, the Cookie line included, exactly as the Qt back end sends it.
         for (const QByteArray &name : request.rawHeaderList())
             req.addHeader(QString::fromLatin1(name) + ": " + QString::fromLatin1(request.rawHeader(name)));
+        // libcurl holds a body over 1 KiB back for a "100 Continue" that Qt
+        // networking never asks for; send it at once as the Qt back end does.
+        req.addHeader(QStringLiteral("Expect:"));
 
         QCurlNetworkReply *reply = m_manager.request(req);
         if (!reply) {
