@@ -7,6 +7,7 @@
 #include "MessageBoxW.h"
 #include "NetworkHelper.h"
 #include "PixmapButton.h"
+#include "SelfSignedCert.h"
 #include "TestEnv.h"
 #include "Utils.h"
 #include "Wait.h"
@@ -96,25 +97,32 @@ private:
     bool startServer();
     Application *m_app;
     std::unique_ptr<zor::http::Server> m_server;
+    QTemporaryDir m_tlsDir;
+    zor::http::TlsIdentity m_identity;
     // What the configuration endpoint answers; tests replace it.
     std::function<Response()> m_answer;
 };
 
 bool TestStudentApp::startServer()
 {
-    const QString dir = QCoreApplication::applicationDirPath();
-    const QList<QSslCertificate> certs = QSslCertificate::fromPath(dir + "/ca-bundle.crt");
-    QFile keyFile(dir + "/test-key.pem");
-    if (certs.isEmpty() || !keyFile.open(QIODevice::ReadOnly))
-        return false;
     m_server = std::make_unique<zor::http::Server>();
-    m_server->setTls(certs.first(), QSslKey(keyFile.readAll(), QSsl::Rsa));
+    m_server->setTls(m_identity.certificate, m_identity.key);
     m_server->route("POST", "/vivadazive/api/course/init", [this](const Request &) { return m_answer(); });
     return m_server->listen(g_port);
 }
 
 void TestStudentApp::initTestCase()
 {
+    // The program trusts the CA bundle in its folder, read when networking
+    // starts: write it, then start networking again.
+    QString error;
+    m_identity = zor::http::loadOrCreateLoopbackIdentity(m_tlsDir.path(), &error);
+    QVERIFY2(m_identity.isValid(), qPrintable(error));
+    QVERIFY2(zor::http::writeDerCertificate(m_identity.certificate,
+                                            QCoreApplication::applicationDirPath() + "/ca-bundle.crt", &error),
+             qPrintable(error));
+    zor::network::NetworkHelper::cleanup();
+    zor::network::NetworkHelper::initialize();
     QVERIFY(startServer());
     Utils::setSettingValue("env", "UserEnv", "dev");
     m_app->loadSettings();

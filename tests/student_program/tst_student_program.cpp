@@ -5,6 +5,7 @@
 #include "DevService.h"
 #include "DevServiceFixture.h"
 #include "HttpServer.h"
+#include "SelfSignedCert.h"
 #include "ServicePaths.h"
 #include "TestEnv.h"
 #include "Wait.h"
@@ -30,6 +31,7 @@ using zor::http::Response;
 class TestStudentProgram : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void reachesMainWindowAndRefusesSecondStart();
@@ -48,7 +50,16 @@ private:
     std::unique_ptr<QTemporaryDir> m_root;
     std::unique_ptr<zor::http::Server> m_server;
     QList<QProcess *> m_procs;
+    QTemporaryDir m_tlsDir;
+    zor::http::TlsIdentity m_identity;
 };
+
+void TestStudentProgram::initTestCase()
+{
+    QString error;
+    m_identity = zor::http::loadOrCreateLoopbackIdentity(m_tlsDir.path(), &error);
+    QVERIFY2(m_identity.isValid(), qPrintable(error));
+}
 
 void TestStudentProgram::init()
 {
@@ -57,12 +68,10 @@ void TestStudentProgram::init()
     const QString version = install() + "/1.6.7.0";
     QVERIFY(QDir().mkpath(version));
     QVERIFY(QFile::copy(STUDENT_PROGRAM, version + "/zorjw1v1_Student"));
-    QVERIFY(QFile::copy(TEST_CERT_DIR "/ca-bundle.crt", version + "/ca-bundle.crt"));
+    QVERIFY(zor::http::writeDerCertificate(m_identity.certificate, version + "/ca-bundle.crt"));
 
     m_server = std::make_unique<zor::http::Server>();
-    QFile key(TEST_CERT_DIR "/test-key.pem");
-    QVERIFY(key.open(QIODevice::ReadOnly));
-    m_server->setTls(QSslCertificate::fromPath(TEST_CERT_DIR "/ca-bundle.crt").value(0), QSslKey(key.readAll(), QSsl::Rsa));
+    m_server->setTls(m_identity.certificate, m_identity.key);
     QVERIFY(m_server->listen());
     QFile deploy(version + "/student_deploy.ini");
     QVERIFY(deploy.open(QIODevice::WriteOnly));
