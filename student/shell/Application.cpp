@@ -1,12 +1,14 @@
 #include "Application.h"
 
 #include "ConfigReply.h"
+#include "Context.h"
 #include "DeploySettings.h"
 #include "MessageBoxW.h"
+#include "NetworkHelper.h"
 #include "StartupChain.h"
 #include "StartupSeams.h"
-#include "Context.h"
 #include "Utils.h"
+#include "ZorLog.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -23,9 +25,6 @@
 #include <QTranslator>
 #include <QUrl>
 #include <QWindow>
-
-#include "ZorLog.h"
-#include "NetworkHelper.h"
 
 using zor::network::NetworkHelper;
 
