@@ -6,7 +6,9 @@
 #include "StyledMessageBox.h"
 #include "TestSuites.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <cstring>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -53,6 +55,7 @@ private slots:
     void shakeCounter_data();
     void shakeCounter();
     void shakeRunsOnceAndEndsWhereItStarted();
+    void clicksOnBlockedWindowsShakeModalDialog();
 };
 
 void TestDialogKit::messageBoxLayout_data()
@@ -285,6 +288,43 @@ void TestDialogKit::shakeRunsOnceAndEndsWhereItStarted()
     QCOMPARE(dlg.findChildren<QPropertyAnimation *>().size(), 1);
     QVERIFY(QTest::qWaitFor([&] { return !dlg.promptRunning(); }, 3000));
     QCOMPARE(dlg.geometry(), start);
+}
+
+void TestDialogKit::clicksOnBlockedWindowsShakeModalDialog()
+{
+    // X11 button presses as the platform hands them to native filters: the
+    // event type in byte 0, the window the press went to at byte 12.
+    auto press = [](quint32 window) {
+        unsigned char ev[32] = {};
+        ev[0] = 4;
+        std::memcpy(ev + 12, &window, sizeof window);
+        long result = 0;
+        QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", ev, &result);
+    };
+    CustomDialogBase::resetBlockedActivations();
+    CustomDialogBase dlg;
+    dlg.setWindowModality(Qt::ApplicationModal);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const quint32 own = quint32(dlg.winId());
+    for (int i = 0; i < 5; ++i)
+        press(own);   // presses on the dialog itself are its own business
+    QVERIFY(!dlg.promptRunning());
+    for (int i = 0; i < 3; ++i)
+        press(own + 1);
+    QVERIFY(!dlg.promptRunning());
+    press(own + 1);
+    QVERIFY(dlg.promptRunning());
+    dlg.hide();
+    QVERIFY(QTest::qWaitFor([&] { return !dlg.promptRunning(); }, 3000));
+
+    // A dialog that is not modal never shakes.
+    CustomDialogBase::resetBlockedActivations();
+    CustomDialogBase plain;
+    plain.show();
+    for (int i = 0; i < 6; ++i)
+        press(quint32(plain.winId()) + 1);
+    QVERIFY(!plain.promptRunning());
 }
 
 QObject *makeDialogKitTest() { return new TestDialogKit; }
