@@ -16,6 +16,7 @@ PKGS=(
   libbenchmark-dev clang libfuzzer-14-dev
   curl p7zip-full
   fonts-wqy-microhei
+  nodejs
 )
 
 SUDO=""

@@ -1,19 +1,45 @@
 #!/usr/bin/env bash
-# Starts the programs of one session. Until the local development service is
-# part of the build, the classroom starts on its own with a sample start
-# parameter: it shows its window and writes its log under
-# $HOME/zor_kx_student/logs/main/ (it cannot enter a room without a service).
+# Starts the programs of one session against the local development service:
+# the service first (HTTPS and HTTP on 127.0.0.1, a stand-in for the student
+# program's control server), then the classroom with the start parameter the
+# service wrote for its lesson. ZOR_LESSON=<file.json> replaces lesson values;
+# ZOR_START_PARAMETER=<file.json> starts the classroom with another parameter.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD_DIR=${1:-build}
 case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
 APP="$BUILD_DIR/app"
-if [ ! -x "$APP/ZorLiveRoomStu" ]; then
-  echo "ZorLiveRoomStu is not built yet" >&2
+for program in ZorLiveRoomStu zor_devservice; do
+  if [ ! -x "$APP/$program" ]; then
+    echo "$program is not built yet" >&2
+    exit 1
+  fi
+done
+
+STATE="$BUILD_DIR/devservice-state"
+mkdir -p "$STATE"
+rm -f "$STATE/devservice.json"
+DEV_ARGS=(--state-dir "$STATE" --app-dir "$APP")
+if [ -n "${ZOR_LESSON:-}" ]; then DEV_ARGS+=(--lesson "$ZOR_LESSON"); fi
+"$APP/zor_devservice" "${DEV_ARGS[@]}" &
+DEV_PID=$!
+trap 'kill "$DEV_PID" 2>/dev/null || true; wait "$DEV_PID" 2>/dev/null || true' EXIT
+
+for _ in $(seq 1 200); do
+  [ -f "$STATE/devservice.json" ] && break
+  if ! kill -0 "$DEV_PID" 2>/dev/null; then
+    echo "the development service did not start" >&2
+    exit 1
+  fi
+  sleep 0.05
+done
+if [ ! -f "$STATE/devservice.json" ]; then
+  echo "the development service did not write its addresses" >&2
   exit 1
 fi
-PARAM_FILE=${ZOR_START_PARAMETER:-"$ROOT/resources/classroom/sample-start-parameter.json"}
-PARAM="$(tr -d '\n' < "$PARAM_FILE")"
-echo "run-session: starting ZorLiveRoomStu with $PARAM_FILE"
+
+# The start parameter carries the lesson's token: it is passed as the
+# classroom's one argument, as the student program does, and never echoed.
+PARAM_FILE=${ZOR_START_PARAMETER:-"$STATE/start-param.json"}
 echo "run-session: classroom log folder $HOME/zor_kx_student/logs/main"
-exec "$APP/ZorLiveRoomStu" "$PARAM"
+"$APP/ZorLiveRoomStu" "$(tr -d '\n' < "$PARAM_FILE")"

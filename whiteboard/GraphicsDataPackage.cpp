@@ -1,8 +1,8 @@
 #include "GraphicsDataPackage.h"
 
+#include "DateTime.h"
 #include "GraphicsDataStorage.h"
 #include "PayloadCodec.h"
-#include "ServerClock.h"
 #include "LockedSingleton.h"
 #include "WhiteboardLog.h"
 
@@ -99,7 +99,7 @@ PacketContent GraphicsDataPackage::encodePacketContentImpl(const GraphicsData &d
     const int next = int(quint32(m_ownMsgIds.value(key, 0)) + 1u);
     m_ownMsgIds.insert(key, next);
     p.msgId = next;
-    p.timestamp = zor::whiteboard::serverMSecsSinceEpoch();
+    p.timestamp = DateTime::instance()->currentMSecsSinceEpoch();
     p.coursewareId = data.coursewareId;
     p.pageId = data.pageId;
     p.graphicId = data.graphicId;

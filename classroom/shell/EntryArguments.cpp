@@ -29,6 +29,13 @@ Options readOptions()
     return o;
 }
 
+void restrictDebuggingToLoopback(const Options &options)
+{
+    if (!options.remoteDebugging)
+        return;
+    qputenv("QTWEBENGINE_REMOTE_DEBUGGING", "127.0.0.1:" + QByteArray::number(options.remoteDebuggingPort));
+}
+
 QList<QByteArray> switches(const Options &options)
 {
     QList<QByteArray> out;

@@ -16,6 +16,10 @@ struct Options {
 };
 Options readOptions();
 
+// When remote debugging is on, binds the web engine's debugging server to
+// the loopback address only (QTWEBENGINE_REMOTE_DEBUGGING=127.0.0.1:<port>).
+void restrictDebuggingToLoopback(const Options &options);
+
 // The switches behind the caller's arguments, in their order. The Flash
 // plug-in and the Windows platform switch have no meaning here and are not
 // added.

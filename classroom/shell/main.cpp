@@ -5,7 +5,7 @@
 #include "EventTrail.h"
 #include "QmlTypeRegistration.h"
 #include "SingleApp.h"
-#include "StartupSeams.h"
+#include "RoomStartup.h"
 #include "StuMainWindow.h"
 #include "WinCompat.h"
 
@@ -33,11 +33,7 @@ static void setupDpiAwareness(int level)
 int main(int argc, char *argv[])
 {
     const EntryArguments::Options options = EntryArguments::readOptions();
-    if (options.remoteDebugging) {
-        // The debugging port only ever listens on the loopback address.
-        qputenv("QTWEBENGINE_REMOTE_DEBUGGING",
-                QByteArray("127.0.0.1:") + QByteArray::number(options.remoteDebuggingPort));
-    }
+    EntryArguments::restrictDebuggingToLoopback(options);
     char **extended = EntryArguments::extend(argc, argv, options);
 
     qDebug() << "process deal with dpi";
@@ -59,7 +55,7 @@ int main(int argc, char *argv[])
         }
         track::StartTrackProcess(QCoreApplication::arguments(), &app);
         StuMainWindow window;
-        StartupSeams::connectEnterRoomResult(&window);
+        RoomStartup::connectEnterRoomResult(&window);
         if (!app.startup()) {
             qDebug() << "Failed to startup the App!";
             std::exit(-1);

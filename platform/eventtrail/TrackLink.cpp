@@ -67,9 +67,14 @@ void TrackHost::start(IPCCallback *callback)
         return;
     m_callback = callback;
     m_key = randomHex(16);
-    const QString name = QStringLiteral("zor_track_%1_%2")
-                             .arg(QCoreApplication::applicationPid())
-                             .arg(QString::fromLatin1(randomHex(6)));
+    QString name = QStringLiteral("zor_track_%1_%2")
+                       .arg(QCoreApplication::applicationPid())
+                       .arg(QString::fromLatin1(randomHex(6)));
+    // In the user's own runtime folder when there is one (socket paths are
+    // limited to about 100 bytes).
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && runtime.size() + name.size() < 100)
+        name = runtime + '/' + name;
     m_server = new QLocalServer(this);
     // Only this user may connect; the key below proves it is our child.
     m_server->setSocketOptions(QLocalServer::UserAccessOption);

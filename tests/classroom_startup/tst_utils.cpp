@@ -227,6 +227,13 @@ void TstUtils::entrySwitches()
              (QList<QByteArray>{"--remote-debugging-port=9333", "--disable-web-security",
                                 "--allow-running-insecure-content", "--autoplay-policy=no-user-gesture-required"}));
 
+    qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
+    EntryArguments::restrictDebuggingToLoopback(Options());
+    QVERIFY(!qEnvironmentVariableIsSet("QTWEBENGINE_REMOTE_DEBUGGING"));
+    EntryArguments::restrictDebuggingToLoopback(on);
+    QCOMPARE(qgetenv("QTWEBENGINE_REMOTE_DEBUGGING"), QByteArray("127.0.0.1:9333"));
+    qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
+
     writeSettingFile("[WebEngine]\nRemoteDebugging=true\nRemoteDebuggingPort=99999\n");
     const Options bad = EntryArguments::readOptions();
     QCOMPARE(bad.remoteDebuggingPort, 9926);

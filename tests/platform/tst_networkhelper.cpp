@@ -24,7 +24,7 @@ private slots:
     void invalidUrlAnswersLaterNotInsidePost();
     void headersCookiesAndContentType();
     void destroyedHelperGetsNoAnswer();
-    void curlRequestFallsBackToQt();
+    void curlWithoutBackendFallsBackToQt();
     void logLinesCarryNoSecret();
 
 private:
@@ -174,8 +174,9 @@ void TstNetworkHelper::destroyedHelperGetsNoAnswer()
     QVERIFY(!called);
 }
 
-void TstNetworkHelper::curlRequestFallsBackToQt()
+void TstNetworkHelper::curlWithoutBackendFallsBackToQt()
 {
+    // Chosen after initialize(): no curl back end was made, requests still go out.
     NetworkHelper::useCurlNetwork(true);
     QCOMPARE(NetworkHelper::activeBackend(), QStringLiteral("qt"));
     NetworkHelper helper;

@@ -1,5 +1,6 @@
 // The whiteboard record, its payload bytes and the packet codec.
 
+#include "DateTime.h"
 #include "GraphicsDataPackage.h"
 #include "PayloadCodec.h"
 #include "WhiteboardFixtures.h"
@@ -134,6 +135,12 @@ void TestPacketCodec::headerAndEmptyPayloads()
     QCOMPARE(p.userId, QByteArray("u42"));
     QVERIFY(p.payload.isEmpty());
     QVERIFY(p.timestamp >= before - 1000 && p.timestamp <= QDateTime::currentMSecsSinceEpoch() + 1000);
+
+    // Stamped with the server clock, not the local one.
+    const qint64 server = before - 3600 * 1000;
+    DateTime::instance()->setServerTime(server);
+    const qint64 stamped = pkg.encodePacketContentImpl(record(GraphicsAction::Clear, 0, 5)).timestamp;
+    QVERIFY2(stamped >= server && stamped < server + 60 * 1000, qPrintable(QString::number(stamped - server)));
 
     // A clear's record carries only the header fields, even if bytes follow.
     PacketContent withJunk = p;

@@ -123,6 +123,15 @@ private slots:
         QCOMPARE(box.faceButton()->text(), QStringLiteral("Built-in Microphone"));
     }
 
+    void classroomListBuildsClassroomRows()
+    {
+        DeviceComboBox box(nullptr, DeviceListStyle::Classroom);
+        box.addSelectItem(QStringLiteral("扬声器"), 0);
+        QCOMPARE(box.rows()[0]->textLabel()->text(), QStringLiteral("扬声器"));
+        QCOMPARE(box.rows()[0]->tickLabel()->x(), 283);
+        QCOMPARE(box.faceButton()->text(), QStringLiteral("扬声器"));
+    }
+
     void choiceMovesTickAndFace()
     {
         DeviceComboBox box;

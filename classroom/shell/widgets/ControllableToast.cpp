@@ -1,6 +1,7 @@
 #include "ControllableToast.h"
 
 #include "PixmapButton.h"
+#include "Utils.h"
 #include "WidgetKitSupport.h"
 
 #include <QDebug>
@@ -15,7 +16,7 @@ QPointer<ControllableToast> g_toast;
 ControllableToast::ControllableToast(QWidget *parent)
     : ToastStack(parent, QStringLiteral("ControllableToast"))
 {
-    zor::widgets::applyAppTitle(this);
+    Utils::setAppTitle(this);
     setFixedHeight(0);
     setFixedWidth(600);
     m_rows.clear();
@@ -149,7 +150,7 @@ ToastLabel::ToastLabel(QWidget *parent) : ToastRowBase(parent)
     m_close->setFixedSize(16, 16);
     m_layout->addWidget(m_close);
 
-    zor::widgets::applyAppTitle(this);
+    Utils::setAppTitle(this);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
 

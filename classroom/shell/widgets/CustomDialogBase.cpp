@@ -1,7 +1,7 @@
 #include "CustomDialogBase.h"
 
 #include "PixmapButton.h"
-#include "WidgetKitSupport.h"
+#include "Utils.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -16,7 +16,7 @@ CustomDialogBase::CustomDialogBase(QWidget *parent) : QDialog(parent)
         setObjectName(QStringLiteral("CustomDialogBase"));
     resize(572, 370);
     setWindowTitle(QCoreApplication::translate("CustomDialogBase", "Dialog"));
-    zor::widgets::applyAppTitle(this);
+    Utils::setAppTitle(this);
 
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);

@@ -1,6 +1,6 @@
 #include "PixmapButton.h"
 
-#include "WidgetKitSupport.h"
+#include "Utils.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -60,7 +60,7 @@ void PixmapButton::setAutoPixmap(const QPixmap &p)
     setFixedSize(p.size());
     m_pics.current = m_pics.normal;
     requestRepaint();
-    const QPixmap faded = zor::widgets::alphaPixmap(p, 200);
+    const QPixmap faded = Utils::alphaPixmap(p, 200);
     m_pics.hover = faded;
     m_pics.pressed = faded;
     m_pics.disabled = faded;
@@ -105,7 +105,7 @@ void PixmapButton::setColorPixmap(PixmapButton *button, const QColor &colour, in
     button->m_pics.current = base;
     button->requestRepaint();
     button->m_pics.pressed = base;
-    button->m_pics.disabled = zor::widgets::alphaPixmap(base, 38);
+    button->m_pics.disabled = Utils::alphaPixmap(base, 38);
 
     auto framed = [&](const QRect &fillRect, const QColor &fill) {
         QPixmap pm = blank();

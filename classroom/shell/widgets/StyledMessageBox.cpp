@@ -1,6 +1,7 @@
 #include "StyledMessageBox.h"
 
 #include "PixmapButton.h"
+#include "Utils.h"
 #include "WidgetKitSupport.h"
 
 #include <QCloseEvent>
@@ -70,7 +71,7 @@ StyledMessageBox::StyledMessageBox(QWidget *parent) : CustomDialogBase(parent)
     buttonLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Preferred, QSizePolicy::Minimum));
     vbox->addWidget(buttonWidget);
     vbox->addItem(new QSpacerItem(20, 15, QSizePolicy::Minimum, QSizePolicy::Fixed));
-    zor::widgets::applyAppTitle(this);
+    Utils::setAppTitle(this);
 
     for (QToolButton *b : m_buttons)
         b->hide();

@@ -1,6 +1,6 @@
 #include "StyledToolItem.h"
 
-#include "WidgetKitSupport.h"
+#include "Utils.h"
 
 #include <QPainter>
 #include <QVariant>
@@ -78,7 +78,7 @@ void MToolButton::setPixmaps(const QPixmap &base, const QPixmap &first, const QP
 
 void MToolButton::frameChanged(int frame)
 {
-    setIcon(QIcon(zor::widgets::alphaPixmap(m_base, frame * 25)));
+    setIcon(QIcon(Utils::alphaPixmap(m_base, frame * 25)));
 }
 
 void MToolButton::finished()

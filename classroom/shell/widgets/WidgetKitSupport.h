@@ -1,29 +1,19 @@
 #pragma once
-// What the classroom's widget kit needs from the rest of the program: the main
-// window it anchors toasts, message boxes and masks to, its right column, the
-// product title and the alpha helper. Kept in one place so the kit itself
-// stays free of the main window's headers.
-
-#include <QPixmap>
-#include <QPointer>
+// Where the classroom's widget kit anchors its toasts, message boxes and
+// masks: the main window and its right column.
 
 class QWidget;
 
 namespace zor::widgets {
 
-// The classroom's main window, or none while it does not exist.
+// The classroom's main window (StuMainWindow::instance()), or the window
+// named by setAnchorOverride; none while neither exists.
 QWidget *anchorWindow();
-// Width of the main window's right column (0 when there is none).
+// Width of the anchor's right column ("bodyRightArea"), 0 when it has none.
 int anchorRightColumnWidth();
 
-// Tests (and tools without a main window) can name the anchor explicitly;
-// a null window goes back to the program's main window.
+// Names the anchor explicitly (tests and tools without a main window); a null
+// window goes back to the classroom's main window.
 void setAnchorOverride(QWidget *window, QWidget *rightColumn);
-
-// The window title of the classroom's top-level windows.
-void applyAppTitle(QWidget *widget);
-
-// A copy of `pixmap` whose alpha channel is multiplied by alpha / 255.
-QPixmap alphaPixmap(const QPixmap &pixmap, int alpha);
 
 }  // namespace zor::widgets

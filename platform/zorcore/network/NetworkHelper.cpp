@@ -1,5 +1,6 @@
 #include "NetworkHelper.h"
 
+#include "CurlHttpTransport.h"
 #include "HttpTransport.h"
 #include "QtHttpTransport.h"
 #include "SecretMask.h"
@@ -14,6 +15,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QUrl>
+#include <algorithm>
 
 namespace zor::network {
 
@@ -23,10 +25,13 @@ struct State {
     QMutex mutex;
     bool curlRequested = false;
     bool initialized = false;
+    bool fallbackNoted = false;
     std::shared_ptr<HttpTransport> qt = std::make_shared<QtHttpTransport>();
     std::shared_ptr<HttpTransport> curl;
+    bool curlOwned = false;   // made by initialize(), not registered from outside
     QByteArray cookies;
     QList<QPair<QByteArray, QByteArray>> headers;
+    QStringList serviceHosts;   // lower case; empty: not yet known
 };
 
 State &state()
@@ -41,6 +46,11 @@ std::shared_ptr<HttpTransport> transport()
     QMutexLocker lock(&s.mutex);
     if (s.curlRequested && s.curl)
         return s.curl;
+    if (s.curlRequested && !s.fallbackNoted) {
+        // initialize() ran before the log file existed: say it once more here.
+        s.fallbackNoted = true;
+        qInfo() << "[NetworkHelper] curl back end not available; requests use Qt networking";
+    }
     return s.qt;
 }
 
@@ -89,15 +99,28 @@ bool NetworkHelper::curlNetworkRequested()
 void NetworkHelper::initialize()
 {
     State &s = state();
-    bool fallback = false;
+    bool wantCurl = false;
     {
         QMutexLocker lock(&s.mutex);
         if (s.initialized)
             return;
         s.initialized = true;
-        fallback = s.curlRequested && !s.curl;
+        wantCurl = s.curlRequested && !s.curl;
+    }
+    if (wantCurl) {
+        std::shared_ptr<HttpTransport> curl = createCurlTransport();
+        QMutexLocker lock(&s.mutex);
+        if (curl && !s.curl) {
+            s.curl = std::move(curl);
+            s.curlOwned = true;
+        }
     }
     addApplicationCaBundle();
+    bool fallback = false;
+    {
+        QMutexLocker lock(&s.mutex);
+        fallback = s.curlRequested && !s.curl;
+    }
     if (fallback)
         qWarning() << "[NetworkHelper] curl back end requested but not available; using Qt networking";
     else
@@ -107,8 +130,18 @@ void NetworkHelper::initialize()
 void NetworkHelper::cleanup()
 {
     State &s = state();
-    QMutexLocker lock(&s.mutex);
-    s.initialized = false;
+    bool releaseCurl = false;
+    {
+        QMutexLocker lock(&s.mutex);
+        s.initialized = false;
+        if (s.curlOwned) {
+            s.curl.reset();
+            s.curlOwned = false;
+            releaseCurl = true;
+        }
+    }
+    if (releaseCurl)
+        cleanupCurlTransport();
 }
 
 void NetworkHelper::setCurlTransport(std::shared_ptr<HttpTransport> t)
@@ -116,6 +149,7 @@ void NetworkHelper::setCurlTransport(std::shared_ptr<HttpTransport> t)
     State &s = state();
     QMutexLocker lock(&s.mutex);
     s.curl = std::move(t);
+    s.curlOwned = false;
 }
 
 QString NetworkHelper::activeBackend()
@@ -159,6 +193,23 @@ void NetworkHelper::clearRawHeaders()
     s.headers.clear();
 }
 
+void NetworkHelper::setServiceHosts(const QStringList &hosts)
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    s.serviceHosts.clear();
+    for (const QString &h : hosts)
+        if (!h.isEmpty() && !s.serviceHosts.contains(h.toLower()))
+            s.serviceHosts.append(h.toLower());
+}
+
+QStringList NetworkHelper::serviceHosts()
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.serviceHosts;
+}
+
 void NetworkHelper::post(const QString &url, const QByteArray &body, bool logReply, int timeoutMs)
 {
     post(QNetworkRequest(QUrl(url)), body, logReply, timeoutMs);
@@ -171,15 +222,23 @@ void NetworkHelper::post(const QNetworkRequest &request, const QByteArray &body,
     {
         State &s = state();
         QMutexLocker lock(&s.mutex);
+        const bool serviceHost =
+            s.serviceHosts.isEmpty() || s.serviceHosts.contains(req.url().host().toLower());
         for (const auto &h : s.headers) {
             if (h.first.compare("Content-Type", Qt::CaseInsensitive) == 0) {
                 req.setRawHeader("Content-Type", h.second);
                 hasContentType = true;
-            } else {
+            } else if (!zor::log::isSecretKey(QString::fromLatin1(h.first)) || serviceHost) {
                 req.setRawHeader(h.first, h.second);
             }
         }
-        if (!s.cookies.isEmpty())
+        // Credentials go with the request they were added for, and no other.
+        s.headers.erase(std::remove_if(s.headers.begin(), s.headers.end(),
+                                       [](const QPair<QByteArray, QByteArray> &h) {
+                                           return zor::log::isSecretKey(QString::fromLatin1(h.first));
+                                       }),
+                        s.headers.end());
+        if (!s.cookies.isEmpty() && serviceHost)
             req.setRawHeader("Cookie", s.cookies);
     }
     if (!hasContentType)
@@ -192,7 +251,9 @@ void NetworkHelper::post(const QNetworkRequest &request, const QByteArray &body,
                        << QString::fromUtf8(zor::log::maskSecretsInJson(body));
 
     const QUrl target = req.url();
-    if (!target.isValid() || target.scheme().isEmpty() || target.host().isEmpty()) {
+    const QString scheme = target.scheme().toLower();
+    if (!target.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || target.host().isEmpty()) {
         // Still one answer per post, but never from inside post(): callers
         // connect after creating the helper and may delete it in the slot.
         const QString err = QStringLiteral("invalid url: %1").arg(url);

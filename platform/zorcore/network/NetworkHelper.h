@@ -8,6 +8,7 @@
 #include <QNetworkRequest>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace zor::network {
@@ -39,6 +40,11 @@ public:
     // letter case) replaces the earlier value.
     static void addRawHeader(const QByteArray &name, const QByteArray &value);
     static void clearRawHeaders();
+    // Hosts of the service's own URLs. Once set, credential headers (token,
+    // cookie, password, ... by name) and the cookies go only to these hosts.
+    // Credential headers go with the next post only, never with later ones.
+    static void setServiceHosts(const QStringList &hosts);
+    static QStringList serviceHosts();
 
     QString tag() const { return m_tag; }
 

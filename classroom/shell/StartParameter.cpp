@@ -1,0 +1,149 @@
+#include "StartParameter.h"
+
+#include "Context.h"
+#include "DataCenter.h"
+#include "SecretMask.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrl>
+#include <QVariant>
+
+namespace startparam {
+
+QString textAny(const QJsonValue &v)
+{
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return v.toVariant().toString();
+    return QString();
+}
+
+QString string(const QJsonValue &v) { return v.isString() ? v.toString() : QString(); }
+
+int intAny(const QJsonValue &v)
+{
+    if (v.isDouble() || v.isString())
+        return v.toVariant().toInt();
+    return 0;
+}
+
+int intNumber(const QJsonValue &v) { return v.isDouble() ? v.toVariant().toInt() : 0; }
+
+qint64 int64Any(const QJsonValue &v)
+{
+    if (v.isDouble() || v.isString())
+        return v.toVariant().toLongLong();
+    return 0;
+}
+
+int stringAsInt(const QJsonValue &v) { return v.isString() ? v.toString().toInt(nullptr, 10) : 0; }
+
+bool loadBytes(const QStringList &realArguments, const QString &dataJsonPath, QByteArray *out)
+{
+    if (realArguments.size() == 1) {
+        *out = realArguments.first().toUtf8();
+        return true;
+    }
+    QFile file(dataJsonPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *out = file.readAll();
+    return true;
+}
+
+QJsonObject parseObject(const QByteArray &bytes) { return QJsonDocument::fromJson(bytes).object(); }
+
+QByteArray masked(const QByteArray &bytes) { return zor::log::maskSecretsInJson(bytes); }
+
+}  // namespace startparam
+
+using namespace startparam;
+
+StartParameter StartParameter::read(const QJsonObject &p, ContextRecord &record)
+{
+    StartParameter s;
+    record.teacherId = textAny(p.value("teacherZbyId"));
+    record.type = intAny(p.value("type"));
+    record.type2 = intAny(p.value("type"));
+    record.teacherName = textAny(p.value("teacherName"));
+    record.studentId = textAny(p.value("zbyStudentId"));
+    record.sex = textAny(p.value("sex"));
+    record.userName = string(p.value("userName"));
+    record.nickName = string(p.value("nickName"));
+    record.name = string(p.value("name"));
+    record.englishName = string(p.value("englishName"));
+    record.avatar = string(p.value("avatar"));
+    record.version = string(p.value("version"));
+    record.planId = textAny(p.value("planId"));
+    record.mode = intAny(p.value("mode"));
+    record.stime = int64Any(p.value("stime"));
+    record.subjectIds = string(p.value("subjectIds"));
+    record.gradeIds = string(p.value("gradeIds"));
+    record.courseName = string(p.value("name"));
+    record.subjectName = string(p.value("subjectName"));
+    record.gradeName = string(p.value("gradeName"));
+    record.title = string(p.value("title"));
+
+    s.startSingleRecord = string(p.value("startSingleRecord"));
+    s.stopSingleRecord = string(p.value("stopSingleRecord"));
+    s.olMaiDianUrl = string(p.value("strOlMaiDianUrl"));
+    for (const QJsonValue &item : p.value("urlArray").toArray()) {
+        const QJsonObject entry = item.toObject();
+        if (string(entry.value("name")) == QLatin1String("getThumbsUpList"))
+            s.thumbsUpListUrl = string(entry.value("url"));
+    }
+    s.olToken = string(p.value("oltoken"));
+    s.token = string(p.value("token"));
+    s.version = string(p.value("version"));
+    s.host = string(p.value("host"));
+    s.userId = string(p.value("userId"));
+    s.uid = string(p.value("uid"));
+    s.coursewareType = intAny(p.value("courseware_type"));
+    if (s.coursewareType == 0)
+        s.coursewareType = 1;
+    s.classEvaluationUrl = string(p.value("classEvaluationUrl"));
+    s.evaluationOpen = intNumber(p.value("evaluationOpen"));
+    s.ipcName = string(p.value("ipcName"));
+
+    s.planId = intAny(p.value("planId"));
+    s.enterRoomRequest = QJsonObject{
+        {"teacher_id", stringAsInt(p.value("teacherZbyId"))},
+        {"student_id", stringAsInt(p.value("zbyStudentId"))},
+        {"scene_id", 10001},
+        {"course_id", s.planId},
+        {"token", s.olToken},
+        {"enterRoomUrl", string(p.value("enterRoomUrl"))},
+    };
+    s.uploadConfigUrl = string(p.value("strGetUploadConfigUrl"));
+    s.logPath = string(p.value("strLogPath"));
+    record.token = s.token;
+
+    QStringList urls{s.enterRoomRequest.value("enterRoomUrl").toString(), s.startSingleRecord, s.stopSingleRecord,
+                     s.olMaiDianUrl, s.classEvaluationUrl, s.uploadConfigUrl};
+    for (const QJsonValue &item : p.value("urlArray").toArray())
+        urls << string(item.toObject().value("url"));
+    for (const QString &url : urls) {
+        const QString host = QUrl(url).host().toLower();
+        if (!host.isEmpty() && !s.serviceHosts.contains(host))
+            s.serviceHosts << host;
+    }
+    const QString host = QUrl::fromUserInput(s.host).host().toLower();
+    if (!s.host.isEmpty() && !host.isEmpty() && !s.serviceHosts.contains(host))
+        s.serviceHosts << host;
+    return s;
+}
+
+void StartParameter::storeIn(DataCenter *center) const
+{
+    center->setCoursewareType(coursewareType);
+    center->setToken(token);
+    center->setUid(uid);
+    center->setClassEvaluationUrl(classEvaluationUrl);
+    center->setEvaluationOpen(evaluationOpen);
+    center->setUploadConfigUrl(uploadConfigUrl);
+    center->setLogPath(logPath);
+    center->setPlanId(planId);
+}

@@ -1,0 +1,49 @@
+#include "ZorIpcClient.h"
+
+#include <LocalSocket.h>
+
+ZorIpcClient *ZorIpcClient::instance()
+{
+    static ZorIpcClient client;
+    return &client;
+}
+
+ZorIpcClient::ZorIpcClient(QObject *parent) : QObject(parent) {}
+
+ZorIpcClient::~ZorIpcClient()
+{
+    if (m_socket) {
+        m_socket->disconnect();
+        m_socket->stop();
+        delete m_socket;
+        m_socket = nullptr;
+    }
+}
+
+void ZorIpcClient::connectToServer(const QString &name)
+{
+    if (!m_socket) {
+        m_socket = new zor::ipc::LocalSocket(this);
+        connect(m_socket, &zor::ipc::LocalSocket::connected, this, &ZorIpcClient::onConnected);
+        connect(m_socket, &zor::ipc::LocalSocket::readyRead, this, &ZorIpcClient::readyRead);
+        connect(m_socket, &zor::ipc::LocalSocket::disconnected, this, &ZorIpcClient::onDisconnected);
+    }
+    m_serverName = name;
+    m_socket->connectToServer(name);
+}
+
+void ZorIpcClient::sendMessage(const QByteArray &json)
+{
+    if (!m_socket)
+        return;
+    m_socket->sendMessage(QString::fromUtf8(json + "\r\n"));
+}
+
+bool ZorIpcClient::waitForWritten(int timeoutMs)
+{
+    return m_socket && m_socket->waitForWritten(timeoutMs);
+}
+
+void ZorIpcClient::onConnected() { emit connectedStateChanged(true); }
+
+void ZorIpcClient::onDisconnected() { emit connectedStateChanged(false); }

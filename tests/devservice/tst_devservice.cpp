@@ -1,0 +1,270 @@
+// The development service: its enter-room endpoint over HTTPS and HTTP, token
+// checks, the masked request log, the control server and the program itself.
+
+#include "DevService.h"
+#include "DevServiceFixture.h"
+#include "ServicePaths.h"
+#include "TestEnv.h"
+#include "Wait.h"
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocalSocket>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct HttpResult {
+    int status = 0;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QByteArray body;
+    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+};
+
+HttpResult send(const QString &url, const QByteArray &body, const QString &caBundle = {},
+                const QList<QPair<QByteArray, QByteArray>> &headers = {}, const QByteArray &verb = "POST")
+{
+    QNetworkAccessManager nam;
+    QNetworkRequest request{QUrl(url)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    for (const auto &h : headers)
+        request.setRawHeader(h.first, h.second);
+    if (!caBundle.isEmpty()) {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.setCaCertificates(QSslCertificate::fromPath(caBundle, QSsl::Der));
+        ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        request.setSslConfiguration(ssl);
+    }
+    QNetworkReply *reply = nam.sendCustomRequest(request, verb, body);
+    HttpResult out;
+    if (!zortest::waitUntil([&] { return reply->isFinished(); }, 10000)) {
+        out.error = QNetworkReply::TimeoutError;
+        reply->abort();
+    } else {
+        out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        out.error = reply->error();
+        out.body = reply->readAll();
+    }
+    delete reply;
+    return out;
+}
+
+QByteArray enterRoomBody(const QString &token, int course = 1001, int student = 3001, int teacher = 2001)
+{
+    return QJsonDocument(QJsonObject{{"course_id", course}, {"scene_id", 10001}, {"student_id", student},
+                                     {"teacher_id", teacher}, {"token", token}})
+        .toJson(QJsonDocument::Indented);
+}
+
+}  // namespace
+
+class TestDevService : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<zor::dev::DevService> m_service;
+    QString m_token;
+
+    zor::dev::DevService &service() { return *m_service; }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // A lesson file replaces some values of the built-in lesson.
+        QFile lesson(m_dir.path() + "/lesson.json");
+        QVERIFY(lesson.open(QIODevice::WriteOnly));
+        lesson.write(QJsonDocument(QJsonObject{{"planId", 4242}, {"token", "issued-token-1"},
+                                               {"chat", QJsonObject{{"ircRooms", "#room_4242"}}},
+                                               {"rtc", QJsonObject{{"teacherUid", 77}}}})
+                         .toJson());
+        lesson.close();
+        zor::dev::Options options;
+        options.stateDir = m_dir.path() + "/state";
+        options.appDir = m_dir.path() + "/app";
+        options.lessonFile = lesson.fileName();
+        options.ipcName = QStringLiteral("zor_devservice_test_%1").arg(QCoreApplication::applicationPid());
+        QDir().mkpath(options.appDir);
+        m_service = std::make_unique<zor::dev::DevService>(options);
+        QString error;
+        QVERIFY2(m_service->start(&error), qPrintable(error));
+        m_token = m_service->lesson().token();
+        QCOMPARE(m_token, QString("issued-token-1"));
+    }
+
+    void cleanupTestCase() { m_service.reset(); }
+
+    void enterRoomAnswersTheLessonOverVerifiedHttps()
+    {
+        const HttpResult r = send(service().httpsBase() + zor::dev::paths::kEnterRoom,
+                                  enterRoomBody(m_token, 4242), service().caBundleFile());
+        QCOMPARE(r.error, QNetworkReply::NoError);
+        QCOMPARE(r.status, 200);
+        const QJsonObject reply = r.json();
+        const QJsonObject result = reply.value("result").toObject();
+        QVERIFY(result.value("nowTime").toVariant().toLongLong() > 1700000000);
+        QCOMPARE(result.value("appId").toString(), QString("dev0001"));
+        QCOMPARE(result.value("configs").toObject().value("ircRooms").toString(), QString("#room_4242"));
+        const QJsonObject rtc = result.value("rtc").toObject();
+        QCOMPARE(rtc.value("student").toObject().value("uid").toInt(), 3001);
+        QCOMPARE(rtc.value("student").toObject().value("psPwd").toString(), QString("dev-chat-pass"));
+        QCOMPARE(rtc.value("teacher").toObject().value("uid").toInt(), 77);
+        QCOMPARE(rtc.value("virtualTeacher").toObject().value("uid").toInt(), 9001);
+        QCOMPARE(reply.value("data").toObject().value("nowTime").toString(),
+                 QString::number(result.value("nowTime").toVariant().toLongLong()));
+        QVERIFY(reply.value("data").toObject().value("urls").toObject().value("initModuleUrl").toString()
+                    .startsWith(service().httpsBase()));
+    }
+
+    void httpsIsRefusedWithoutTheCaBundle()
+    {
+        const HttpResult r = send(service().httpsBase() + zor::dev::paths::kEnterRoom, enterRoomBody(m_token, 4242));
+        QCOMPARE(r.error, QNetworkReply::SslHandshakeFailedError);
+    }
+
+    void enterRoomOverPlainHttp()
+    {
+        const HttpResult r = send(service().httpBase() + zor::dev::paths::kEnterRoom, enterRoomBody(m_token, 4242));
+        QCOMPARE(r.status, 200);
+        QVERIFY(r.json().contains("result"));
+    }
+
+    void enterRoomRejects_data()
+    {
+        QTest::addColumn<QByteArray>("verb");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("wrong token") << QByteArray("POST") << enterRoomBody("stolen", 4242) << 401;
+        QTest::newRow("empty token") << QByteArray("POST") << enterRoomBody("", 4242) << 401;
+        QTest::newRow("token as number") << QByteArray("POST")
+                                         << QByteArray(R"({"course_id":4242,"student_id":3001,"teacher_id":2001,"token":1})")
+                                         << 401;
+        QTest::newRow("body not JSON") << QByteArray("POST") << QByteArray("token=issued-token-1") << 400;
+        QTest::newRow("other lesson") << QByteArray("POST") << enterRoomBody("issued-token-1", 1) << 404;
+        QTest::newRow("other student") << QByteArray("POST") << enterRoomBody("issued-token-1", 4242, 9) << 404;
+        QTest::newRow("GET") << QByteArray("GET") << QByteArray() << 404;
+    }
+
+    void enterRoomRejects()
+    {
+        QFETCH(QByteArray, verb);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        const HttpResult r = send(service().httpBase() + zor::dev::paths::kEnterRoom, body, {}, {}, verb);
+        QCOMPARE(r.status, status);
+        QVERIFY2(!r.json().contains("result"), r.body.constData());
+        QVERIFY(!r.json().value("msg").toString().isEmpty());
+    }
+
+    void requestLogMasksSecretsAtEveryDepth()
+    {
+        service().route("POST", "/test/echo", [](const zor::http::Request &) {
+            return zor::http::Response::json(R"({"code":0})");
+        });
+        const QByteArray body = R"({"token":"tok-A","nested":{"psPwd":"pwd-B","list":[{"appKey":"key-C","keep":"v"}]}})";
+        const HttpResult r = send(service().httpBase() + "/test/echo?oltoken=tok-D&x=1", body, {},
+                                  {{"token", "tok-E"}, {"Cookie", "zorstu=tok-F"}, {"bizId", "5"}});
+        QCOMPARE(r.status, 200);
+
+        const QByteArray file = zortest::readFile(service().requestLogFile());
+        for (const char *secret : {"tok-A", "pwd-B", "key-C", "tok-D", "tok-E", "tok-F"})
+            QVERIFY2(!file.contains(secret), secret);
+        const QJsonObject entry = service().requestLog().last();
+        QCOMPARE(entry.value("method").toString(), QString("POST"));
+        QCOMPARE(entry.value("path").toString(), QString("/test/echo"));
+        QCOMPARE(entry.value("query").toObject().value("x").toString(), QString("1"));
+        QCOMPARE(entry.value("headers").toObject().value("bizId").toString(), QString("5"));
+        const QJsonObject logged = entry.value("body").toObject();
+        QCOMPARE(logged.value("nested").toObject().value("list").toArray().at(0).toObject().value("keep").toString(),
+                 QString("v"));
+        // The raw request stays available in the process for assertions.
+        QCOMPARE(service().requests().last().header("token"), QByteArray("tok-E"));
+        QCOMPARE(service().requests().last().body, body);
+    }
+
+    void controlServerReadsWholeLinesInOrder()
+    {
+        const int before = service().controlMessages().size();
+        QLocalSocket client;
+        client.connectToServer(service().ipcName());
+        QVERIFY(client.waitForConnected(3000));
+        client.write("{\"type\":\"enterRoom\"}\r\n{\"type\":\"leaveRoom\",\"sid\":\"s1\"}\r\n{\"type\":");
+        client.flush();
+        QVERIFY(zortest::waitUntil([&] { return service().controlMessages().size() == before + 2; }));
+        client.write("\"late\"}\r\n");
+        client.flush();
+        QVERIFY(zortest::waitUntil([&] { return service().controlMessages().size() == before + 3; }));
+        const auto messages = service().controlMessages().mid(before);
+        QCOMPARE(messages.at(0).value("type").toString(), QString("enterRoom"));
+        QCOMPARE(messages.at(1).value("sid").toString(), QString("s1"));
+        QCOMPARE(messages.at(2).value("type").toString(), QString("late"));
+    }
+
+    void startParameterPointsAtTheService()
+    {
+        const QJsonObject p = service().startParameter();
+        QCOMPARE(p.value("enterRoomUrl").toString(), service().httpsBase() + zor::dev::paths::kEnterRoom);
+        QCOMPARE(p.value("oltoken").toString(), m_token);
+        QCOMPARE(p.value("planId").toString(), QString("4242"));
+        QCOMPARE(p.value("teacherZbyId").toString(), QString("2001"));
+        QCOMPARE(p.value("ipcName").toString(), service().ipcName());
+        // Written for the run script, readable by the owner only.
+        QCOMPARE(QJsonDocument::fromJson(zortest::readFile(service().startParameterFile())).object()
+                     .value("enterRoomUrl"), p.value("enterRoomUrl"));
+        QCOMPARE(QFile::permissions(service().startParameterFile()) & (QFile::ReadOther | QFile::ReadGroup),
+                 QFileDevice::Permissions());
+    }
+
+    void badLessonFileStopsTheStart()
+    {
+        QTemporaryDir dir;
+        QFile bad(dir.path() + "/bad.json");
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("[1,2]");
+        bad.close();
+        for (const QString &path : {bad.fileName(), dir.path() + "/missing.json"}) {
+            zor::dev::Options options;
+            options.stateDir = dir.path() + "/state";
+            options.appDir = m_dir.path() + "/app";
+            options.lessonFile = path;
+            options.controlServer = false;
+            zor::dev::DevService s(options);
+            QString error;
+            QVERIFY(!s.start(&error));
+            QVERIFY2(error.contains(path), qPrintable(error));
+        }
+    }
+
+    // The program as the run script and end-to-end tests use it.
+    void programServesWritesAddressesAndStopsOnTerm()
+    {
+        zortest::DevServiceProcess devservice({"--plain-urls"});
+        QVERIFY2(devservice.start(), qPrintable(devservice.output()));
+        const QJsonObject p = devservice.startParameter();
+        QVERIFY(p.value("enterRoomUrl").toString().startsWith(devservice.httpBase()));
+        const QString token = p.value("oltoken").toString();
+        QCOMPARE(token.size(), 64);
+
+        const HttpResult ok = send(p.value("enterRoomUrl").toString(), enterRoomBody(token));
+        QCOMPARE(ok.status, 200);
+        const HttpResult tls = send(devservice.httpsBase() + zor::dev::paths::kEnterRoom, enterRoomBody(token),
+                                    devservice.caBundle());
+        QCOMPARE(tls.status, 200);
+
+        QVERIFY(zortest::waitUntil([&] { return devservice.requestLog().size() >= 2; }));
+        const QByteArray log = zortest::readFile(devservice.stateDir() + "/requests.jsonl");
+        QVERIFY(!log.contains(token.toUtf8()));
+        QCOMPARE(devservice.stop(), 0);
+        const QString out = devservice.output();
+        QVERIFY2(out.contains("[devservice] https " + devservice.httpsBase()), qPrintable(out));
+        QVERIFY(!out.contains(token));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDevService)
+#include "tst_devservice.moc"

@@ -1,0 +1,23 @@
+#include "LocalServerSink.h"
+
+#include <QCoreApplication>
+
+namespace zortest {
+
+LocalServerSink::LocalServerSink(const QString &name)
+{
+    QLocalServer::removeServer(name);
+    server.listen(name);
+    QObject::connect(&server, &QLocalServer::newConnection, [this] {
+        peer = server.nextPendingConnection();
+        QObject::connect(peer, &QLocalSocket::readyRead, [this] { received += peer->readAll(); });
+        QObject::connect(peer, &QLocalSocket::disconnected, [this] { peerGone = true; });
+    });
+}
+
+QString uniqueLocalName(const QString &tag)
+{
+    return QStringLiteral("zor_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(tag);
+}
+
+}  // namespace zortest

@@ -1,0 +1,92 @@
+#pragma once
+// The local development service: the lesson service's HTTP API on 127.0.0.1
+// (HTTPS with its own certificate, and plain HTTP), a stand-in for the student
+// program's control server, and a log of everything it receives with the
+// credentials masked.
+
+#include "HttpServer.h"
+#include "Lesson.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace zor::dev {
+
+struct Options {
+    QString stateDir;        // addresses, start parameter, request log
+    QString appDir;          // the programs' folder: ca-bundle.crt goes here
+    QString lessonFile;      // optional JSON overlay of the built-in lesson
+    quint16 httpsPort = 0;   // 0: any free port
+    quint16 httpPort = 0;
+    QString ipcName;         // control server name; empty: made from the pid
+    bool controlServer = true;
+    bool plainUrls = false;  // start parameter URLs over http instead of https
+};
+
+class DevService : public QObject {
+    Q_OBJECT
+public:
+    explicit DevService(Options options, QObject *parent = nullptr);
+    ~DevService() override;
+
+    bool start(QString *error = nullptr);
+    void stop();
+
+    // One route on both servers (HTTPS and plain HTTP).
+    void route(const QByteArray &method, const QString &path, http::Handler handler);
+    void routePrefix(const QByteArray &method, const QString &prefix, http::Handler handler);
+
+    QString httpsBase() const;
+    QString httpBase() const;
+    // The URL the programs are given for a path (HTTPS unless plainUrls).
+    QString serviceUrl(const QString &path) const;
+    Lesson &lesson() { return m_lesson; }
+    const Lesson &lesson() const { return m_lesson; }
+    bool tokenMatches(const QString &token) const;
+    QString ipcName() const { return m_options.ipcName; }
+    // Folders and ports as started, for route sets that run more than HTTP.
+    const Options &options() const { return m_options; }
+
+    // What the student program would hand the classroom for this lesson.
+    QJsonObject startParameter() const;
+
+    QString addressFile() const;
+    QString startParameterFile() const;
+    QString requestLogFile() const;
+    QString caBundleFile() const;
+
+    // Everything received, unmasked (for tests in the same process).
+    QList<http::Request> requests() const { return m_requests; }
+    QList<QJsonObject> requestLog() const { return m_log; }
+    QList<QJsonObject> controlMessages() const { return m_controlMessages; }
+
+    // {"code":code,"msg":msg} with the HTTP status.
+    static http::Response failure(int httpStatus, int code, const QString &msg);
+
+signals:
+    void requestLogged(const QJsonObject &entry);
+    void controlMessage(const QJsonObject &message);
+
+private:
+    void logRequest(const http::Request &req);
+    void appendLog(const QJsonObject &entry);
+    void onControlConnection();
+    void onControlData(QLocalSocket *socket);
+    bool writeFiles(QString *error);
+
+    Options m_options;
+    Lesson m_lesson;
+    http::Server m_https;
+    http::Server m_http;
+    QLocalServer *m_controlServer = nullptr;
+    QList<http::Request> m_requests;
+    QList<QJsonObject> m_log;
+    QList<QJsonObject> m_controlMessages;
+};
+
+}  // namespace zor::dev

@@ -1,0 +1,16 @@
+#pragma once
+// URL paths the development service serves; the start parameter it writes
+// points the programs at them.
+
+namespace zor::dev::paths {
+
+inline constexpr char kEnterRoom[] = "/vivadazive/api/course/courseInfo";
+inline constexpr char kInitModule[] = "/vivadazive/api/course/initModule";
+inline constexpr char kStartSingleRecord[] = "/vivadazive/api/record/startSingleVideo";
+inline constexpr char kStopSingleRecord[] = "/vivadazive/api/record/endSingleVideo";
+inline constexpr char kUploadConfig[] = "/vivadazive/api/log/getUploadConfig";
+inline constexpr char kClassEvaluation[] = "/vivadazive/page/evaluation";
+inline constexpr char kOlMaiDian[] = "/vivadazive/api/track/olMaidian";
+inline constexpr char kThumbsUpList[] = "/vivadazive/api/praise/getThumbsUpList";
+
+}  // namespace zor::dev::paths
