@@ -118,9 +118,20 @@ void TestIrcHandler::logsInWithPasswordAndReportsNamesAndJoins()
     QVERIFY(connectPeer(*m_teacher, kTeacher));
     QVERIFY(zortest::waitUntil([&] { return !joins.isEmpty(); }));
     QCOMPARE(joins.first().first().toString(), kTeacher);
+    // The log-in time limit ends with the log-in: the link stays up after it.
+    IrcConnection quick;
+    IrcConnection::Options o = peerOptions(m_server.port(), "t_5_1001_78");
+    o.registerTimeoutMs = 200;
+    QSignalSpy quickStatus(&quick, &IrcConnection::statusChanged);
+    quick.open(o);
+    QVERIFY(zortest::waitUntil([&] { return quick.isUp(); }));
+    QTest::qWait(400);
+    QCOMPARE(quickStatus.count(), 1);
+    quick.close();
+
     m_teacher->close();
-    QVERIFY(zortest::waitUntil([&] { return !quits.isEmpty(); }));
-    QCOMPARE(quits.first().first().toString(), kTeacher);
+    QVERIFY(zortest::waitUntil([&] { return quits.size() == 2; }));
+    QCOMPARE(quits.last().first().toString(), kTeacher);
     QCOMPARE(status.count(), 1);  // nothing changed for the student
 }
 
