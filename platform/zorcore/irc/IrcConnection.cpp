@@ -67,7 +67,10 @@ void IrcConnection::open(const Options &options)
     m_options = options;
     if (m_options.user.isEmpty())
         m_options.user = m_options.nick;
-    m_options.burstLines = qMax(1, m_options.burstLines);
+    // Over TLS lines go out one per interval: a server may read only part of
+    // a burst of TLS records (ngircd takes 2 KiB per wake-up) and keep the
+    // rest in its TLS buffer until more data arrives.
+    m_options.burstLines = m_options.tls ? 1 : qMax(1, m_options.burstLines);
     m_options.lineIntervalMs = qMax(1, m_options.lineIntervalMs);
     m_tokens = m_options.burstLines;
     m_backoffMs = qMax(1, m_options.minBackoffMs);
