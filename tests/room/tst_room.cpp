@@ -17,7 +17,9 @@
 #include "NetworkHelper.h"
 #include "SingleApp.h"
 #include "StartParameter.h"
+#include "StuMainWindow.h"
 #include "StyledMessageBox.h"
+#include "IrcRoomInfo.h"
 #include "TestEnv.h"
 #include "Utils.h"
 #include "Wait.h"
@@ -770,6 +772,34 @@ private slots:
         emit module->updateIRCTopic("doodlingStatus", 1);
         emit notes.updateIRCNotice("from-notes");
         QCOMPARE(buttons.calls + window.calls, expectedCalls);
+    }
+
+
+    // The main window walks DataCenter's module data and serves what its
+    // modules ask: a topic key for every room, the number of people online.
+    void mainWindowServesItsModules()
+    {
+        modules::table().insert("InteractTestManager", &makeFakeModule);
+        FakeModule::s_createResult = true;
+        DataCenter::instance()->m_moduleData =
+            QJsonObject{{"plugins", QJsonArray{QJsonObject{{"moduleId", 3}, {"cfg", "x"}}}}};
+        StuMainWindow window;
+        window.initModules();
+        modules::table().remove("InteractTestManager");
+        DataCenter::instance()->m_moduleData = QJsonObject{};
+        QVERIFY(FakeModule::s_last);
+        std::unique_ptr<FakeModule> module(FakeModule::s_last.data());
+        QCOMPARE(FakeModule::s_lastConfig.value("cfg").toString(), QString("x"));
+
+        IrcRoomInfo::instance()->initRooms("#zor_room_1");
+        const QString room = IrcRoomInfo::roomKeyOf("#zor_room_1");
+        emit module->updateIRCTopic("doodlingStatus", 1);
+        QCOMPARE(IrcRoomInfo::instance()->roomEntry(room).topic.value("doodlingStatus").toInt(), 1);
+
+        IrcRoomInfo::instance()->addPresence("s_room_test");
+        QCOMPARE(window.onIrcOnlineNum(), IrcRoomInfo::instance()->onlineCount());
+        QVERIFY(window.onIrcOnlineNum() >= 1);
+        IrcRoomInfo::instance()->removePresence("s_room_test");
     }
 
     // ---- the classroom's end ---------------------------------------------
