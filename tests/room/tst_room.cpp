@@ -852,9 +852,20 @@ private slots:
     // Started as the student program starts it, against the development
     // service: the room is entered and the control channel says so, and the
     // enterRoom line is sent before the reply has come.
+    void programEntersTheRoomAndReportsIt_data()
+    {
+        QTest::addColumn<bool>("plain");
+        // Over HTTPS the program trusts the service through ca-bundle.crt in
+        // its own folder, which the service writes there at start.
+        QTest::newRow("https") << false;
+        QTest::newRow("plain http") << true;
+    }
+
     void programEntersTheRoomAndReportsIt()
     {
-        zortest::DevServiceProcess devservice({"--no-control", "--plain-urls"});
+        QFETCH(bool, plain);
+        zortest::DevServiceProcess devservice(plain ? QStringList{"--no-control", "--plain-urls"}
+                                                    : QStringList{"--no-control"});
         QVERIFY2(devservice.start(), qPrintable(devservice.output()));
         ControlServer control(uniqueName("program"));
         QJsonObject param = devservice.startParameter();
@@ -882,6 +893,7 @@ private slots:
         QCOMPARE(control.received, QByteArray("{\"type\":\"enterRoom\"}\r\n"));
         const QJsonObject request = devservice.requestLog().first();
         QCOMPARE(request.value("path").toString(), QString("/vivadazive/api/course/courseInfo"));
+        QCOMPARE(request.value("channel").toString(), QString(plain ? "http" : "https"));
         QCOMPARE(request.value("body").toObject().value("token").toString(), QString("******"));
         QVERIFY(log.contains("LiveListData::onEnterRoomResult()"));
         QVERIFY(!log.contains(param.value("oltoken").toString().toUtf8()));
