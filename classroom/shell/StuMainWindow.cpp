@@ -1,6 +1,7 @@
 #include "StuMainWindow.h"
 
 #include "DataCenter.h"
+#include "IrcMessageManager.h"
 #include "IrcRoomInfo.h"
 #include "ModuleTable.h"
 #include "TeacherIRCManager.h"
@@ -95,4 +96,11 @@ void StuMainWindow::onLogToUpload(QString, QJsonObject) {}
 void StuMainWindow::onEnterRoomResult(bool state, const QString &msg)
 {
     qDebug() << "StuMainWindow::onEnterRoomResult" << state << msg;
+    // [seam] Until the window's modules and the real-time session exist, the
+    // lesson chat starts at room entry in place of the first media status.
+    if (state) {
+        IrcMessageManager::instance()->subscribeMessages();
+        IrcMessageManager::instance()->setGraphicsEnable(false);
+        TeacherIRCManager::instance()->connectIrcServer();
+    }
 }
