@@ -82,7 +82,8 @@ test('calls event listeners in registration order and never from a reply', () =>
 
 const config = {
   teachingOrigins: ['https://teach.example', 'not an origin'],
-  coursewareOrigins: ['https://cdn.example:8443'],
+  // As the program writes them: punycode names, IPv6 in brackets.
+  coursewareOrigins: ['https://cdn.example:8443', 'https://xn--bcher-kva.cn:443', 'http://[::1]:8080'],
 };
 
 test('matches message origins exactly and checks the source window', () => {
@@ -100,6 +101,9 @@ test('matches message origins exactly and checks the source window', () => {
     ['https://teach.example', 'popup', { type: 'x' }, null],
     ['https://cdn.example:8443', 'frame', { slidesCount: 3 }, 'courseware.liveCloudCourseware'],
     ['https://cdn.example', 'frame', { slidesCount: 3 }, null],
+    ['https://xn--bcher-kva.cn', 'frame', { slidesCount: 3 }, 'courseware.liveCloudCourseware'],
+    ['http://[::1]:8080', 'frame', { slidesCount: 3 }, 'courseware.liveCloudCourseware'],
+    ['http://[::1]', 'frame', { slidesCount: 3 }, null],
     ['https://courseware.example', 'frame', '{"type":"pageChanged"}', 'courseware.liveCloudCourseware'],
     ['https://cdn.example:8443', 'frame', { type: 'next' }, null],
     ['https://courseware.example', 'frame', { type: 'last' }, null],
