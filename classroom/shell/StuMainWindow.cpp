@@ -1,5 +1,7 @@
 #include "StuMainWindow.h"
 
+#include "IrcMessageManager.h"
+#include "TeacherIRCManager.h"
 #include "Utils.h"
 
 #include <QDebug>
@@ -42,4 +44,11 @@ void StuMainWindow::init()
 void StuMainWindow::onEnterRoomResult(bool state, const QString &msg)
 {
     qDebug() << "StuMainWindow::onEnterRoomResult" << state << msg;
+    // [seam] Until the window's modules and the real-time session exist, the
+    // lesson chat starts at room entry in place of the first media status.
+    if (state) {
+        IrcMessageManager::instance()->subscribeMessages();
+        IrcMessageManager::instance()->setGraphicsEnable(false);
+        TeacherIRCManager::instance()->connectIrcServer();
+    }
 }
