@@ -1,11 +1,15 @@
 #include "StuMainWindow.h"
 
 #include "DataCenter.h"
+#include "HybirdPluginManager.h"
 #include "IrcMessageManager.h"
 #include "IrcRoomInfo.h"
 #include "ModuleTable.h"
 #include "TeacherIRCManager.h"
 #include "Utils.h"
+#include "VkBridgeConfig.h"
+#include "VkIrcNotice.h"
+#include "VkPluginManager.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -26,6 +30,18 @@ StuMainWindow::StuMainWindow(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(label);
     const QSize screen = Utils::availableScreenSize();
     resize(screen.isValid() ? screen : QSize(1280, 720));
+    connectBridge();
+}
+
+void StuMainWindow::connectBridge()
+{
+    HybirdPluginManager::instance()->registerPlugins();
+    // Courseware pages reach the lesson's chat through the bridge, and only
+    // pages from the configured origins (plus our own pages) may use it.
+    VkIrcNotice::setSender([](const QByteArray &notice) {
+        return TeacherIRCManager::instance()->sendNoticeToAllChannels(notice);
+    });
+    VkPluginManager::instance()->setAllowList(VkBridgeConfig::fromSettings(&Utils::readSetting).allowList());
 }
 
 StuMainWindow::~StuMainWindow()

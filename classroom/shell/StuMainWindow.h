@@ -36,4 +36,9 @@ public slots:
     void onAddMetaData(QVariantMap datas);
     int onIrcOnlineNum();
     void onLogToUpload(QString logCat, QJsonObject logData);
+
+private:
+    // Registers the page commands and connects the web bridge to the lesson
+    // chat and to the allowed page origins.
+    void connectBridge();
 };

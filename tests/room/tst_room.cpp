@@ -9,6 +9,9 @@
 #include "DateTime.h"
 #include "DevServiceFixture.h"
 #include "HttpServer.h"
+#include "HybirdPluginManager.h"
+#include "VkBridgeConfig.h"
+#include "VkPluginBase.h"
 #include "IPresenter.h"
 #include "LocalServerSink.h"
 #include "LiveListData.h"
@@ -22,6 +25,8 @@
 #include "IrcRoomInfo.h"
 #include "TestEnv.h"
 #include "Utils.h"
+#include "VkIrcNotice.h"
+#include "VkPluginManager.h"
 #include "Wait.h"
 #include "ZorIpcClient.h"
 
@@ -800,6 +805,23 @@ private slots:
         QCOMPARE(window.onIrcOnlineNum(), IrcRoomInfo::instance()->onlineCount());
         QVERIFY(window.onIrcOnlineNum() >= 1);
         IrcRoomInfo::instance()->removePresence("s_room_test");
+    }
+
+    // The main window hands courseware pages their commands, the lesson chat
+    // and the configured page origins; other origins stay refused.
+    void mainWindowConnectsTheBridge()
+    {
+        zortest::TempHome home;
+        QVERIFY(Utils::writeSetting("bridge", "coursewareOrigins", "https://courseware.example:8443"));
+        VkIrcNotice::setSender(nullptr);
+        StuMainWindow window;
+        QVERIFY(VkIrcNotice::hasSender());
+        std::unique_ptr<VkPluginBase> command(HybirdPluginManager::instance()->getPlugin("common.getVersion"));
+        QVERIFY(command);
+        const VkOriginAllowList allow = VkPluginManager::instance()->allowList();
+        QVERIFY(allow.allows(QUrl("https://courseware.example:8443/lesson/1.html")));
+        QVERIFY(!allow.allows(QUrl("https://elsewhere.example/lesson/1.html")));
+        QVERIFY(allow.allows(QUrl::fromLocalFile(VkBridgeConfig::pagesFolder() + "/index.html")));
     }
 
     // ---- the classroom's end ---------------------------------------------
