@@ -5,15 +5,22 @@
 
 #include <QDebug>
 #include <QJsonValue>
+#include <limits>
 
 namespace {
 const QString kEvent = QStringLiteral("liveCloudCourseware");
 
 // Pages report sizes and indexes as plain JS numbers, which may carry a
-// fraction (a CSS height); a fraction is cut, not read as 0.
+// fraction (a CSS height); a fraction is cut, not read as 0. A number that
+// does not fit an int reads as 0 like any other unusable value.
 int asInt(const QJsonValue &v)
 {
-    return v.isDouble() ? static_cast<int>(v.toDouble()) : 0;
+    if (!v.isDouble())
+        return 0;
+    const double d = v.toDouble();
+    if (!(d > double(std::numeric_limits<int>::min()) - 1.0 && d < double(std::numeric_limits<int>::max()) + 1.0))
+        return 0;
+    return static_cast<int>(d);
 }
 }  // namespace
 

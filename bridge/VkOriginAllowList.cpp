@@ -16,9 +16,13 @@ QString VkOriginAllowList::originOf(const QUrl &url)
         port = url.port(443);
     else
         return QString();
-    const QString host = url.host().toLower();
+    // Written as a browser writes location.origin, so that the page script
+    // can compare the same texts: ASCII (punycode) names, IPv6 in brackets.
+    QString host = url.host(QUrl::FullyEncoded).toLower();
     if (host.isEmpty())
         return QString();
+    if (host.contains(QLatin1Char(':')))
+        host = QLatin1Char('[') + host + QLatin1Char(']');
     return scheme + QStringLiteral("://") + host + QLatin1Char(':') + QString::number(port);
 }
 

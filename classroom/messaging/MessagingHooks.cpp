@@ -1,5 +1,13 @@
 #include "MessagingHooks.h"
 
+#include "Context.h"
+#include "ControllableToast.h"
+#include "DataCenter.h"
+#include "EventTrail.h"
+#include "SingleApp.h"
+#include "Utils.h"
+
+#include <QCoreApplication>
 #include <QDebug>
 
 namespace {
@@ -8,23 +16,43 @@ MessagingHooks defaults()
 {
     MessagingHooks h;
     h.showToast = [](const QString &text, int kind, int ms) {
-        qInfo().noquote() << "[KX] toast" << kind << ms << text;
+        ControllableToast::showToast(text, ControllableToast::TIP_TYPE(kind), ms);
     };
     h.trackKeyEvent = [](const QString &event, const QString &value, const QString &detail) {
-        qInfo().noquote() << "[KX] key event" << event << int(value.isEmpty() ? -1 : value.at(0).unicode()) << detail;
+        track::pushKeyEvent(1, event, value, detail);
     };
-    h.lessonRecord = [] { return IrcLessonRecord(); };
-    h.installedVersion = [] { return QString(); };
-    h.coursewareType = [] { return 0; };
-    h.addTurnPageCount = [] {};
-    h.setDrawAuthorized = [](bool) {};
-    h.sendRecordStatus = [](int status) { qInfo() << "[KX] record status report" << status << "(no record reports here)"; };
+    h.lessonRecord = [] {
+        const ContextRecord &c = Context::instance()->data();
+        IrcLessonRecord r;
+        r.chatLoginId = c.psId;
+        r.chatPassword = c.psPwd;
+        r.appId = c.appId;
+        r.appKey = c.appKey;
+        r.planId = c.planId;
+        r.studentId = c.studentId;
+        r.sex = c.sex;
+        r.name = c.name;
+        r.teacherId = c.teacherId;
+        r.rooms = c.ircRooms;
+        return r;
+    };
+    h.installedVersion = [] { return Utils::readConfigIni(QStringLiteral("version"), QStringLiteral("ver")).toString(); };
+    h.coursewareType = [] { return DataCenter::instance()->m_coursewareType; };
+    h.addTurnPageCount = [] { DataCenter::instance()->addTurnPageCount(); };
+    h.setDrawAuthorized = [](bool on) { DataCenter::instance()->setDrawAuthorized(on); };
+    h.leaveRoom = [](const QJsonObject &extra) {
+        if (auto *app = qobject_cast<SingleApp *>(QCoreApplication::instance()))
+            app->leaveRoom(extra);
+    };
+    // Owned by modules that come with their own parts of the classroom (the
+    // record reports, the whiteboard's tool bar, the main window's
+    // reactions): they install their entries when they start.
+    h.sendRecordStatus = [](int status) { qInfo() << "[KX] record status report" << status << "has no receiver"; };
     h.setToolAbleClick = [] {};
     h.setToolDisabled = [] {};
     h.showClassEvaluation = [] {};
     h.setPraiseCount = [](int) {};
     h.setWriteToCourse = [](bool) {};
-    h.leaveRoom = [](const QJsonObject &) { qInfo() << "[KX] leave room requested (no classroom application)"; };
     return h;
 }
 

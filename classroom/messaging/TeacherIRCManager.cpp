@@ -2,6 +2,7 @@
 
 #include "IrcRoomInfo.h"
 #include "MessagingHooks.h"
+#include "Utils.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -10,21 +11,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QTimer>
-#include <QTranslator>
 
-namespace {
-
-void installTranslations()
-{
-    // The session's own catalogue; the most recently installed is searched first.
-    auto *translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QStringLiteral(":/irc_cn.qm")))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
-}
-
-}  // namespace
 
 TeacherIRCManager *TeacherIRCManager::instance()
 {
@@ -32,7 +19,7 @@ TeacherIRCManager *TeacherIRCManager::instance()
     static TeacherIRCManager manager;
     if (firstCall) {
         firstCall = false;
-        installTranslations();
+        Utils::installLanguage(QStringLiteral(":/irc_cn.qm"), QStringLiteral(":/irc_en.qm"));
     }
     return &manager;
 }

@@ -66,7 +66,8 @@
 
 #if !__has_include("InkTabletExtersion.h")
 // The pen library's two enumerations travel through queued connections; the
-// pen wrapper registers them before main. Without it, do the same here.
+// pen wrapper registers them when its one instance is made, before main.
+// Until the board library brings the wrapper, a bare one does the same.
 namespace {
 enum class PendingDeviceStatus : int {};
 enum class PendingPenStatus : int {};
@@ -74,13 +75,18 @@ enum class PendingPenStatus : int {};
 Q_DECLARE_METATYPE(PendingDeviceStatus)
 Q_DECLARE_METATYPE(PendingPenStatus)
 namespace {
-struct PendingPenTypes {
-    PendingPenTypes()
+class InkTabletExtersion : public QObject {
+public:
+    InkTabletExtersion() : QObject(nullptr)
     {
         qRegisterMetaType<PendingDeviceStatus>("DeviceStatus");
         qRegisterMetaType<PendingPenStatus>("PenStatus");
     }
-} g_pendingPenTypes;
+    // The pen device and its call-back target; none until a pen is set up.
+    QObject *m_device = nullptr;
+    QObject *m_callback = nullptr;
+};
+InkTabletExtersion g_inkTabletExtersion;
 }  // namespace
 #endif
 

@@ -195,10 +195,21 @@ bool SingleApp::checkStartSetting()
         qWarning() << "startsetting.ini ignored:" << why;
         return true;
     }
+    // A content that resolves to this very program (a linked version
+    // folder) is this build: starting it again would never end.
+    if (target == QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath())
+        return true;
     unlock();
     QFile redirect(parent.absoluteFilePath("startsetting.ini"));
     if (redirect.open(QIODevice::WriteOnly | QIODevice::Truncate))
         redirect.write(content.trimmed());
+    // The started build reads the file in its own folder: it must find its
+    // own name there, or two builds naming each other would start each
+    // other for ever.
+    const QString targetDir = QFileInfo(target).absolutePath();
+    QFile own(targetDir + "/startsetting.ini");
+    if (own.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        own.write(StartSetting::ownName(targetDir, QCoreApplication::applicationName()).toLocal8Bit());
     qDebug() << "start setting redirects to" << target;
     QProcess::startDetached(target, QStringList());
     return false;

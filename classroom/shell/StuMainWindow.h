@@ -3,8 +3,12 @@
 // of the program reach it (instance(), init(), onEnterRoomResult). Its form,
 // modules and reactions come with the main window itself.
 
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QMainWindow>
 #include <QString>
+#include <QVariantMap>
 
 class StuMainWindow : public QMainWindow {
     Q_OBJECT
@@ -18,6 +22,23 @@ public:
     // Set-up after the window is shown.
     void init();
 
+    // The module records of DataCenter's module data, created through the
+    // module table and wired to the slots below.
+    void initModules();
+    bool matchModules(int id, QByteArray &name, QJsonObject &config);
+
 public slots:
     void onEnterRoomResult(bool state, const QString &msg);
+
+    // What modules ask of the window.
+    void onUpdateIRCNotice(QByteArray array);
+    void onUpdateIRCTopic(QString key, QJsonValue obj);
+    void onAddMetaData(QVariantMap datas);
+    int onIrcOnlineNum();
+    void onLogToUpload(QString logCat, QJsonObject logData);
+
+private:
+    // Registers the page commands and connects the web bridge to the lesson
+    // chat and to the allowed page origins.
+    void connectBridge();
 };

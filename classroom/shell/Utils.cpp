@@ -3,6 +3,7 @@
 #include "ChildProcesses.h"
 #include "EventTrail.h"
 #include "SingleApp.h"
+#include "StyledMessageBox.h"
 #include "WinCompat.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QJsonDocument>
-#include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QSettings>
@@ -314,9 +314,10 @@ QNetworkRequest Utils::buildHttpsRequest(const QString &url)
         return request;
     const QString path = QCoreApplication::applicationDirPath() + "/ca-bundle.crt";
     if (!QFile::exists(path)) {
+        // One button; the second text is named but not shown.
         if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-            QMessageBox::critical(nullptr, QStringLiteral("Error"), QStringLiteral("Https crt does not exist!"),
-                                  QMessageBox::Ok);
+            StyledMessageBox::showMessage(QStringLiteral("Error"), QStringLiteral("Https crt does not exist!"), 2,
+                                          QStringLiteral("OK"), QString::fromUtf8("取消"));
         else
             qWarning() << "Https crt does not exist!";
         return request;

@@ -7,7 +7,7 @@
 // Usage: QCurlNetworkManager::initialize() once; per transfer build a request,
 // call request(), connect the reply's finished(), start() the reply and read
 // its results after finished(); delete the reply afterwards (deleteLater is
-// fine). QCurlNetworkManager::cleanup() at the end, when no transfer runs.
+// fine). QCurlNetworkManager::cleanup() at the end.
 
 #include <QByteArray>
 #include <QExplicitlySharedDataPointer>
@@ -87,7 +87,9 @@ public:
     explicit QCurlNetworkManager(QObject *parent = nullptr);
     ~QCurlNetworkManager() override;
 
-    // libcurl's global set-up and tear-down; call while no transfer runs.
+    // libcurl's global set-up and tear-down. cleanup() first stops the
+    // transfers still running (they end with finished() and an error code)
+    // and waits for them; a transfer that will not stop leaves libcurl set up.
     static bool initialize();
     static void cleanup();
 

@@ -36,7 +36,9 @@ bool QCurlNetworkManager::initialize()
 
 void QCurlNetworkManager::cleanup()
 {
-    curl_global_cleanup();
+    // Running transfers are stopped and waited for first: tearing libcurl
+    // down under them is undefined.
+    curlpipe::cleanupWhenIdle();
 }
 
 QCurlNetworkReply *QCurlNetworkManager::request(const QCurlNetworkRequest &request)

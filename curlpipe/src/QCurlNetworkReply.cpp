@@ -1,10 +1,13 @@
 #include "QCurlNetworkReplyData.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QFile>
 #include <QJsonObject>
 #include <QMutex>
+#include <QSet>
+#include <QWaitCondition>
 
 #include <curl/curl.h>
 
@@ -46,6 +49,75 @@ QString applicationFolder()
 }
 
 }  // namespace curlpipe
+
+namespace {
+
+// Transfers inside libcurl right now, so that the global tear-down can stop
+// them first. Never destroyed: reply threads may still end during exit.
+struct Transfers {
+    QMutex mutex;
+    QWaitCondition changed;
+    QSet<QCurlNetworkReplyData *> running;
+    bool tearingDown = false;
+};
+
+Transfers &transfers()
+{
+    static Transfers *t = new Transfers;
+    return *t;
+}
+
+// How long the tear-down waits for stopped transfers; libcurl looks at the
+// stop flag at least once a second.
+constexpr int kStopBoundMs = 5000;
+
+// Registers one transfer for as long as it uses libcurl.
+class RunningTransfer {
+public:
+    explicit RunningTransfer(QCurlNetworkReplyData *data) : m_data(data)
+    {
+        Transfers &t = transfers();
+        QMutexLocker lock(&t.mutex);
+        while (t.tearingDown)
+            t.changed.wait(&t.mutex);
+        t.running.insert(m_data);
+    }
+    ~RunningTransfer()
+    {
+        Transfers &t = transfers();
+        QMutexLocker lock(&t.mutex);
+        t.running.remove(m_data);
+        t.changed.wakeAll();
+    }
+    RunningTransfer(const RunningTransfer &) = delete;
+    RunningTransfer &operator=(const RunningTransfer &) = delete;
+
+private:
+    QCurlNetworkReplyData *m_data;
+};
+
+}  // namespace
+
+bool curlpipe::cleanupWhenIdle()
+{
+    Transfers &t = transfers();
+    QMutexLocker lock(&t.mutex);
+    t.tearingDown = true;
+    for (QCurlNetworkReplyData *data : qAsConst(t.running))
+        data->abort = true;
+    const QDeadlineTimer deadline(kStopBoundMs);
+    while (!t.running.isEmpty() && t.changed.wait(&t.mutex, deadline)) {
+    }
+    const bool idle = t.running.isEmpty();
+    if (idle)
+        curl_global_cleanup();
+    else
+        qWarning("QCurlNetworkManager::cleanup: %d transfer(s) still running; libcurl left set up.",
+                 int(t.running.size()));
+    t.tearingDown = false;
+    t.changed.wakeAll();
+    return idle;
+}
 
 namespace {
 
@@ -198,10 +270,12 @@ void QCurlNetworkReply::run()
         return;
     }
 
+    std::unique_ptr<RunningTransfer> running(new RunningTransfer(data));
     CURL *curl = curl_easy_init();
     if (!curl) {
         data->errorCode = CURLE_FAILED_INIT;
         data->errorMessage = QString::fromLocal8Bit(curl_easy_strerror(CURLE_FAILED_INIT));
+        running.reset();
         emit finished();
         return;
     }
@@ -285,6 +359,7 @@ void QCurlNetworkReply::run()
     headers.reset();
     curl_easy_cleanup(curl);
     data->handle = nullptr;
+    running.reset();
 
     emit finished();
 }

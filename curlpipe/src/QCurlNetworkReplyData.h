@@ -15,6 +15,12 @@ namespace curlpipe {
 // The running program's folder (where a CA bundle may lie); empty without a
 // QCoreApplication. Safe from any thread.
 QString applicationFolder();
+
+// libcurl's global tear-down must not run under a transfer: stops every
+// running transfer, waits for them to leave libcurl (bounded), then calls
+// curl_global_cleanup. Transfers that start meanwhile wait until it is done.
+// False when a transfer did not stop in time; libcurl then stays set up.
+bool cleanupWhenIdle();
 }
 
 class QCurlNetworkReplyData : public QSharedData {
@@ -37,7 +43,7 @@ public:
     QString errorMessage;
     int httpCode = 0;
     double timings[TimingCount] = {};
-    // Set when the reply object is destroyed mid-transfer: the transfer stops
-    // so the thread can be joined instead of outliving its object.
+    // Set when the reply object is destroyed mid-transfer (the thread can be
+    // joined instead of outliving its object) or libcurl is torn down.
     std::atomic<bool> abort{false};
 };

@@ -15,8 +15,10 @@ DeviceComboBox::DeviceComboBox(QWidget *parent, DeviceListStyle style)
 
     m_face = new QPushButton(this);
     m_face->setGeometry(12, 0, 324, 30);
+    // Without "border:none" the style draws a styled button's bevel, filled
+    // black, in place of the transparent face.
     m_face->setStyleSheet(QStringLiteral(
-        "QPushButton{text-align:left;background:transparent;font-size:12px;"
+        "QPushButton{text-align:left;background:transparent;border:none;font-size:12px;"
         "font-family:\"PingFangSC-Regular,PingFang SC\";color:rgb(255,255,255);}"));
 
     connect(m_face, &QPushButton::clicked, this, &DeviceComboBox::onclick);

@@ -27,8 +27,10 @@ SelectItem::SelectItem(int id, QWidget *parent, DeviceListStyle style)
         classroom ? QStringLiteral("font-size:12px;color:rgba(255,255,255,1);")
                   : QStringLiteral("font-size:12px;font-family:\"PingFangSC-Regular,PingFang SC\";"
                                    "color:rgb(255,255,255);"));
-    // The tick stays above the full-width text label.
+    // The tick stays above the full-width text label, whose flash background
+    // would hide it, but lets presses through: the whole row is the label's.
     m_tick->raise();
+    m_tick->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     if (!classroom)
         connect(m_label, &MyLabel::clicked, this, &SelectItem::onClicked);

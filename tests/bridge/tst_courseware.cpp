@@ -216,6 +216,12 @@ void CoursewareTest::liveCloudReports_data()
                                                  << "page" << 0 << 0 << 0;
     QTest::newRow("page height with a fraction") << QJsonObject{{"type", "pageHeight"}, {"data", 1532.75}}
                                                  << "height" << 1532 << 0 << 0;
+    QTest::newRow("page height out of int range") << QJsonObject{{"type", "pageHeight"}, {"data", 2.2e19}}
+                                                  << "height" << 0 << 0 << 0;
+    QTest::newRow("page index below int range") << QJsonObject{{"type", "pageChanged"}, {"data", QJsonObject{{"pageIndex", -3e9}}}}
+                                                << "page" << 0 << 0 << 0;
+    QTest::newRow("slide count at int limit") << QJsonObject{{"slidesCount", 2147483647.5}}
+                                              << "count" << 2147483647 << 2147483647 << 0;
     QTest::newRow("slide count and index") << QJsonObject{{"slidesCount", 12}, {"currentSlideIndex", 4}}
                                            << "count" << 12 << 12 << 0;
     QTest::newRow("current index only") << QJsonObject{{"currentSlideIndex", 4}} << "" << 0 << 0 << 4;

@@ -270,15 +270,22 @@ void RegistryTest::readsOriginsFromSettings()
         {"bridge/serviceOrigins", QStringList{"https://service.example", "not a url", ""}},
         {"bridge/teachingOrigins", "https://teach.example:8443/, https://Teach2.example"},
         {"other/coursewareOrigins", "https://wrong-group.example"},
+        {"bridge/coursewareOrigins", QStringList{QString::fromUtf8("https://b\u00fccher.cn"), "http://[::1]:8080/x"}},
     };
     const VkBridgeConfig config = VkBridgeConfig::fromSettings(
         [&](const QString &group, const QString &key) { return ini.value(group + "/" + key); });
-    QCOMPARE(config.allowList().origins(), (QStringList{"https://service.example:443", "https://teach.example:8443",
-                                                        "https://teach2.example:443"}));
+    // Origins are written as the page's location.origin is: punycode host
+    // names and IPv6 addresses in brackets.
+    QCOMPARE(config.allowList().origins(), (QStringList{"http://[::1]:8080", "https://service.example:443",
+                                                        "https://teach.example:8443", "https://teach2.example:443",
+                                                        "https://xn--bcher-kva.cn:443"}));
     // (no raw string here: moc reads "//" in one as a comment)
     QCOMPARE(config.pageConfigScript(),
-             QStringLiteral("window.vkBridgeConfig = {\"coursewareOrigins\":[],\"teachingOrigins\":"
-                            "[\"https://teach.example:8443\",\"https://teach2.example:443\"]};"));
+             QStringLiteral("window.vkBridgeConfig = {\"coursewareOrigins\":[\"https://xn--bcher-kva.cn:443\",\"http://[::1]:8080\"],"
+                            "\"teachingOrigins\":[\"https://teach.example:8443\",\"https://teach2.example:443\"]};"));
+    QVERIFY(config.allowList().allows(QUrl(QString::fromUtf8("https://B\u00dcCHER.cn/deck"))));
+    QVERIFY(config.allowList().allows(QUrl("http://[::1]:8080/deck")));
+    QVERIFY(!config.allowList().allows(QUrl("http://[::2]:8080/deck")));
     QVERIFY(VkBridgeConfig::fromSettings(nullptr).allowList().origins().isEmpty());
 }
 

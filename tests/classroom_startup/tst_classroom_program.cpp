@@ -50,6 +50,7 @@ private slots:
     void cleanup();
     void startsWithParameterAndRefusesSecondStart();
     void noParameterAndNoDataJsonFails();
+    void logFolderThatCannotBeMadeFails();
     void dataJsonBesideBareProgramName();
     void trackingRoleWithoutMainProcessEnds();
     void startSettingRedirects_data();
@@ -161,6 +162,24 @@ void TstClassroomProgram::noParameterAndNoDataJsonFails()
     QVERIFY(lock.tryLock(0));
 }
 
+void TstClassroomProgram::logFolderThatCannotBeMadeFails()
+{
+    // A file where the log folder belongs: the log cannot be set up.
+    const QString home = m_home->home();
+    QVERIFY(QDir().mkpath(home + "/zor_kx_student"));
+    QFile blocker(home + "/zor_kx_student/logs");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QProcess *p = start({kParam}, home);
+    QVERIFY(p->waitForFinished(15000));
+    QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p->exitCode(), 255);
+    const QByteArray err = p->readAllStandardError();
+    QVERIFY2(err.contains("Failed to config log!"), err.constData());
+    QVERIFY(err.indexOf("Failed to startup the App!") > err.indexOf("Failed to config log!"));
+    QVERIFY(!err.contains("StuMainWindow::init"));
+}
+
 void TstClassroomProgram::dataJsonBesideBareProgramName()
 {
     // Started by bare name: the start folder stays current and its data.json is read.
@@ -197,15 +216,21 @@ void TstClassroomProgram::trackingRoleWithoutMainProcessEnds()
 void TstClassroomProgram::startSettingRedirects_data()
 {
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("otherSetting");   // startsetting.ini of the other build, if any
     QTest::addColumn<bool>("redirected");
-    QTest::newRow("other build") << QByteArray("1.6.8.0/ZorLiveRoomStu") << true;
-    QTest::newRow("own name") << QByteArray("1.6.7.0/ZorLiveRoomStu") << false;
-    QTest::newRow("leaves installation") << QByteArray("../outside/ZorLiveRoomStu") << false;
+    QTest::newRow("other build") << QByteArray("1.6.8.0/ZorLiveRoomStu") << QByteArray() << true;
+    // Without care the two builds would start each other for ever.
+    QTest::newRow("builds naming each other")
+        << QByteArray("1.6.8.0/ZorLiveRoomStu") << QByteArray("1.6.7.0/ZorLiveRoomStu") << true;
+    QTest::newRow("own name") << QByteArray("1.6.7.0/ZorLiveRoomStu") << QByteArray() << false;
+    QTest::newRow("linked folder of this build") << QByteArray("current/ZorLiveRoomStu") << QByteArray() << false;
+    QTest::newRow("leaves installation") << QByteArray("../outside/ZorLiveRoomStu") << QByteArray() << false;
 }
 
 void TstClassroomProgram::startSettingRedirects()
 {
     QFETCH(QByteArray, content);
+    QFETCH(QByteArray, otherSetting);
     QFETCH(bool, redirected);
     const QString home = m_home->home();
     QTemporaryDir root;
@@ -219,10 +244,17 @@ void TstClassroomProgram::startSettingRedirects()
     QVERIFY(data.open(QIODevice::WriteOnly));
     data.write(kParam.toUtf8());
     data.close();
+    QVERIFY(QFile::link(inst + "/1.6.7.0", inst + "/current"));
     QFile setting(inst + "/1.6.7.0/startsetting.ini");
     QVERIFY(setting.open(QIODevice::WriteOnly));
     setting.write(content);
     setting.close();
+    if (!otherSetting.isEmpty()) {
+        QFile other(inst + "/1.6.8.0/startsetting.ini");
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write(otherSetting);
+        other.close();
+    }
 
     QProcess *p = start({kParam}, home, inst + "/1.6.7.0/ZorLiveRoomStu");
 
@@ -237,7 +269,7 @@ void TstClassroomProgram::startSettingRedirects()
         QString host, app;
         QVERIFY(QLockFile(lockPath).getLockInfo(&pid, &host, &app));
         QVERIFY(alive(pid));
-        QVERIFY(QFile::exists(inst + "/1.6.8.0/startsetting.ini"));
+        QCOMPARE(zortest::readFile(inst + "/1.6.8.0/startsetting.ini"), QByteArray("1.6.8.0/ZorLiveRoomStu"));
         ::kill(pid_t(pid), SIGTERM);
         QVERIFY(zortest::waitUntil([pid] { return !alive(pid); }, 5000));
     } else {

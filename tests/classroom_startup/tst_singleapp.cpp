@@ -4,6 +4,7 @@
 #include "Context.h"
 #include "DataCenter.h"
 #include "EventTrail.h"
+#include "NetworkHelper.h"
 #include "SingleApp.h"
 #include "Utils.h"
 
@@ -52,6 +53,8 @@ private slots:
     void pageTurnsKeptPerLesson();
     void trackingProcessGetsQueuedAndLaterEvents();
     void clearProcessEndsTrackingProcessAndItself();
+    void networkBackEndFromSetting_data();
+    void networkBackEndFromSetting();
 };
 
 void TstSingleApp::holdsLockInUserFolder()
@@ -158,6 +161,43 @@ void TstSingleApp::clearProcessEndsTrackingProcessAndItself()
     QVERIFY(zortest::waitUntil([] { return eventNames().contains("outClassKeyEvent"); }, 5000));
 }
 
+void TstSingleApp::networkBackEndFromSetting_data()
+{
+    QTest::addColumn<QByteArray>("setting");
+    QTest::addColumn<QByteArray>("curl");
+    QTest::newRow("no key") << QByteArray() << QByteArray("curl=1");
+    QTest::newRow("qt") << QByteArray("[NetConfig]\nconfig=QtNetWorker\n") << QByteArray("curl=0");
+    QTest::newRow("containing it") << QByteArray("[netconfig]\nConfig=useQtNetWorker2\n") << QByteArray("curl=0");
+    QTest::newRow("other letter case") << QByteArray("[NetConfig]\nconfig=qtnetworker\n") << QByteArray("curl=1");
+    QTest::newRow("other text") << QByteArray("[NetConfig]\nconfig=CurlWorker\n") << QByteArray("curl=1");
+}
+
+void TstSingleApp::networkBackEndFromSetting()
+{
+    QFETCH(QByteArray, setting);
+    QFETCH(QByteArray, curl);
+    QDir().mkpath(Utils::appDataPath());
+    QFile f(Utils::settingIniPath());
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(setting);
+    f.close();
+    QProcess p;
+    p.setProgram(QCoreApplication::applicationFilePath());
+    p.setArguments({"--report-network-back-end"});
+    p.start();
+    QVERIFY(p.waitForFinished(20000));
+    QFile::remove(Utils::settingIniPath());
+    QCOMPARE(p.readAllStandardOutput().trimmed(), curl);
+}
+
+// An application object made with the settings of the inherited HOME.
+static int reportNetworkBackEnd(int argc, char **argv)
+{
+    SingleApp app(argc, argv);
+    std::printf("curl=%d\n", zor::network::NetworkHelper::curlNetworkRequested() ? 1 : 0);
+    return 0;
+}
+
 // A classroom that starts its tracking process and leaves at once.
 static int runLeavingClassroom(int argc, char **argv)
 {
@@ -182,6 +222,8 @@ int main(int argc, char **argv)
         }
         if (qstrcmp(argv[i], "--as-classroom-that-leaves") == 0)
             return runLeavingClassroom(argc, argv);
+        if (qstrcmp(argv[i], "--report-network-back-end") == 0)
+            return reportNetworkBackEnd(argc, argv);
     }
     zortest::TempHome home;   // inherited by the processes started above
     SingleApp app(argc, argv);

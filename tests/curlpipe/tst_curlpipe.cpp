@@ -89,6 +89,7 @@ private slots:
     void failuresFinishOnceWithError();
     void cancelMarksButCompletes();
     void destroyingRunningReplyStopsTransfer();
+    void cleanupStopsRunningTransfersFirst();
     void copiesOfReplyDetach();
     void manyRepliesFromSeveralThreads();
     void verifiesTlsPeersAgainstApplicationBundle_data();
@@ -342,6 +343,35 @@ void TestCurlPipe::destroyingRunningReplyStopsTransfer()
     clock.start();
     delete reply;
     QVERIFY2(clock.elapsed() < 30000, "destructor waited for the time-out");
+}
+
+void TestCurlPipe::cleanupStopsRunningTransfersFirst()
+{
+    // libcurl's global tear-down must not run under a transfer: the running
+    // ones are stopped and waited for, and each still finishes once.
+    m_server.clearRequests();
+    QScopedPointer<QCurlNetworkReply> limited(makeReply(m_server.baseUrl() + "/never", "GET", {}, 60000));
+    QScopedPointer<QCurlNetworkReply> unlimited(makeReply(m_server.baseUrl() + "/never", "POST", "{}", 0));
+    std::atomic<int> count{0};
+    for (QCurlNetworkReply *reply : {limited.data(), unlimited.data()}) {
+        connect(reply, &QCurlNetworkReply::finished, reply, [&count] { ++count; }, Qt::DirectConnection);
+        reply->start();
+    }
+    QVERIFY(zortest::waitUntil([&] { return m_server.requestsTo("/never").size() == 2; }));
+
+    QCurlNetworkManager::cleanup();
+    QVERIFY2(limited->wait(10000) && unlimited->wait(10000), "transfers outlived the tear-down");
+    QCOMPARE(count.load(), 2);
+    for (QCurlNetworkReply *reply : {limited.data(), unlimited.data()}) {
+        QCOMPARE(reply->errorCode(), int(CURLE_ABORTED_BY_CALLBACK));
+        QVERIFY(!reply->errorMessage().isEmpty());
+        QCOMPARE(reply->httpCode(), 0);
+    }
+
+    // Set up again, transfers work as before.
+    QVERIFY(QCurlNetworkManager::initialize());
+    QScopedPointer<QCurlNetworkReply> after(makeReply(m_server.baseUrl() + "/echo", "POST", "again"));
+    QCOMPARE(runToEnd(after.data()).body, QByteArray("POST again"));
 }
 
 void TestCurlPipe::copiesOfReplyDetach()

@@ -54,6 +54,7 @@ private slots:
     void failuresFinishOnce_data();
     void failuresFinishOnce();
     void destroyedHelperIsLeftAlone();
+    void cleanupEndsRunningPostsOnce();
     void manyHelpersAtOnce();
 
 private:
@@ -114,6 +115,7 @@ void TestNetworkHelperBackends::postCarriesBodyHeadersAndCookies()
     NetworkHelper::addRawHeader("X-Token", "old");
     NetworkHelper::addRawHeader("content-type", "application/json");
     NetworkHelper::addRawHeader("x-token", "new");
+    NetworkHelper::addRawHeader("X-Empty", "");
     NetworkHelper::setCookies("sid=abc; uid=7");
 
     QObject owner;
@@ -148,6 +150,10 @@ void TestNetworkHelperBackends::postCarriesBodyHeadersAndCookies()
     QVERIFY(got.header("content-type").startsWith("application/json"));
     QCOMPARE(got.header("x-token"), QByteArray("new"));
     QCOMPARE(got.header("cookie"), QByteArray("sid=abc; uid=7"));
+    // A header with an empty value still goes out.
+    QVERIFY(std::any_of(got.headers.cbegin(), got.headers.cend(), [](const QPair<QByteArray, QByteArray> &h) {
+        return h.first.compare("x-empty", Qt::CaseInsensitive) == 0 && h.second.isEmpty();
+    }));
 }
 
 void TestNetworkHelperBackends::replyDecidesOkAndData_data()
@@ -228,6 +234,29 @@ void TestNetworkHelperBackends::destroyedHelperIsLeftAlone()
     helper->post(m_server.baseUrl() + "/api/echo", "{}", false, 5000);
     QVERIFY(zortest::waitUntil([&] { return f.count > 0; }, 10000));
     QVERIFY(f.ok);
+}
+
+void TestNetworkHelperBackends::cleanupEndsRunningPostsOnce()
+{
+    QFETCH_GLOBAL(bool, curl);
+    if (!curl)
+        QSKIP("Qt networking has no process-wide tear-down");
+    // The application's destructor tears the back end down while a post may
+    // still run: its transfer stops first and the helper still gets one answer.
+    QObject owner;
+    auto *helper = new NetworkHelper(&owner, QStringLiteral("LiveRoom::out"));
+    Finished f;
+    f.watch(helper);
+    helper->post(m_server.baseUrl() + "/api/never", "{}", false, 60000);
+    QVERIFY(zortest::waitUntil([&] { return !m_server.requestsTo("/api/never").isEmpty(); }));
+
+    NetworkHelper::cleanup();
+    QVERIFY(zortest::waitUntil([&] { return f.count > 0; }, 10000));
+    QTest::qWait(50);
+    QCOMPARE(f.count, 1);
+    QVERIFY(f.onGuiThread);
+    QVERIFY(!f.ok);
+    QVERIFY(!f.error.isEmpty());
 }
 
 void TestNetworkHelperBackends::manyHelpersAtOnce()

@@ -93,6 +93,21 @@ private slots:
         QCOMPARE(received.size(), big.size());
     }
 
+    // A server that closes before it has taken everything: the wait must not
+    // report the message as written.
+    void serverClosingEarlyIsNotReportedAsWritten()
+    {
+        LocalServerSink sink(uniqueName("closes"));
+        QObject::connect(&sink.server, &QLocalServer::newConnection, [&] {
+            QObject::connect(sink.peer, &QLocalSocket::readyRead, sink.peer, [&] { sink.peer->abort(); });
+        });
+        zor::ipc::LocalSocket socket;
+        QVERIFY(socket.connectToServer(sink.server.serverName()));
+        socket.sendMessage(QString(4 * 1024 * 1024, QChar('x')));
+        QVERIFY(zortest::waitUntil([&] { return !socket.isConnected(); }, 5000));
+        QVERIFY(!socket.waitForWritten(1000));
+    }
+
     void serverDataIsForwardedAndStopDisconnects()
     {
         LocalServerSink sink(uniqueName("read"));

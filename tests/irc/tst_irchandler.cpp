@@ -2,6 +2,7 @@
 #include "IrcHandler.h"
 #include "IrcTestPeers.h"
 #include "NgircdFixture.h"
+#include "SelfSignedCert.h"
 #include "TestEnv.h"
 #include "Wait.h"
 
@@ -52,6 +53,7 @@ private slots:
     void sendingWhileDisconnectedFails();
     void wrongPasswordNeverConnects();
     void serverRestartIsFollowedByReconnect();
+    void tlsConnectsOnlyToATrustedServer();
 
 private:
     bool connectStudent(IrcHandler &h, const QString &password = kPassword);
@@ -118,9 +120,20 @@ void TestIrcHandler::logsInWithPasswordAndReportsNamesAndJoins()
     QVERIFY(connectPeer(*m_teacher, kTeacher));
     QVERIFY(zortest::waitUntil([&] { return !joins.isEmpty(); }));
     QCOMPARE(joins.first().first().toString(), kTeacher);
+    // The log-in time limit ends with the log-in: the link stays up after it.
+    IrcConnection quick;
+    IrcConnection::Options o = peerOptions(m_server.port(), "t_5_1001_78");
+    o.registerTimeoutMs = 200;
+    QSignalSpy quickStatus(&quick, &IrcConnection::statusChanged);
+    quick.open(o);
+    QVERIFY(zortest::waitUntil([&] { return quick.isUp(); }));
+    QTest::qWait(400);
+    QCOMPARE(quickStatus.count(), 1);
+    quick.close();
+
     m_teacher->close();
-    QVERIFY(zortest::waitUntil([&] { return !quits.isEmpty(); }));
-    QCOMPARE(quits.first().first().toString(), kTeacher);
+    QVERIFY(zortest::waitUntil([&] { return quits.size() == 2; }));
+    QCOMPARE(quits.last().first().toString(), kTeacher);
     QCOMPARE(status.count(), 1);  // nothing changed for the student
 }
 
@@ -277,6 +290,50 @@ void TestIrcHandler::serverRestartIsFollowedByReconnect()
     QVERIFY(zortest::waitUntil([&] { return m_teacher->isUp(); }, 10000));
     QCOMPARE(m_teacher->sendBody("PRIVMSG", kRoom, R"({"type":"100","status":1})"), IrcConnection::Sent);
     QVERIFY(zortest::waitUntil([&] { return !receiver.msgs().isEmpty(); }));
+}
+
+void TestIrcHandler::tlsConnectsOnlyToATrustedServer()
+{
+    QTemporaryDir dir;
+    QString error;
+    const zor::http::TlsIdentity id = zor::http::loadOrCreateLoopbackIdentity(dir.filePath("tls"), &error);
+    QVERIFY2(id.isValid(), qPrintable(error));
+    zortest::NgircdFixture tlsServer;
+    tlsServer.setPassword(kPassword);
+    tlsServer.setTls(dir.filePath("tls/cert.pem"), dir.filePath("tls/key.pem"));
+    QVERIFY(tlsServer.start());
+
+    const QString settings = m_home->home() + "/zor_kx_student/setting.ini";
+    auto useTls = [&](const QString &caFile) {
+        QSettings s(settings, QSettings::IniFormat);
+        s.setValue("irc/port", tlsServer.tlsPort());
+        s.setValue("irc/tls", true);
+        s.setValue("irc/caFile", caFile);
+        s.sync();
+    };
+
+    useTls(QString());  // the self-signed server is not trusted
+    QSignalSpy status(m_handler.get(), &IrcHandler::connectStatus);
+    QVERIFY(!connectStudent(*m_handler));
+    QVERIFY(!m_handler->isConnected());
+    m_handler->disconnectServer();
+
+    useTls(dir.filePath("tls/cert.pem"));
+    IrcHandler trusting;
+    RecordingReceiver receiver;
+    trusting.subscribeMsg("100", &receiver);
+    QVERIFY(connectStudent(trusting));
+    IrcConnection::Options o = peerOptions(tlsServer.tlsPort(), kTeacher);
+    o.tls = true;
+    o.caFile = dir.filePath("tls/cert.pem");
+    m_teacher->open(o);
+    QVERIFY(zortest::waitUntil([&] { return m_teacher->isUp(); }));
+    // Several frames in a row over TLS all arrive.
+    QCOMPARE(m_teacher->sendBody("PRIVMSG", kRoom, noticeOfSize("100", 1500)), IrcConnection::Sent);
+    QVERIFY(zortest::waitUntil([&] { return !receiver.msgs().isEmpty(); }));
+    QCOMPARE(receiver.msgs().first().b.toUtf8(), noticeOfSize("100", 1500));
+    writeIrcSettings(m_server.port());
+    QSettings(settings, QSettings::IniFormat).remove("irc/tls");
 }
 
 QTEST_GUILESS_MAIN(TestIrcHandler)

@@ -62,6 +62,7 @@ private slots:
     void refusesAndReports_data();
     void refusesAndReports();
     void bootrunReturnsAtOnceWithZero();
+    void bootrunReportsOnStandardErrorWithoutDisplay_data();
     void bootrunReportsOnStandardErrorWithoutDisplay();
 };
 
@@ -239,9 +240,9 @@ void TestLauncher::refusesAndReports()
 
 namespace {
 
-// A copy of bootrun inside `dir`, run with no display so that its message
-// goes to standard error.
-QProcess *runBootrun(const QTemporaryDir &dir, QObject *parent)
+// A copy of bootrun inside `dir`, run with no display (or one that cannot be
+// reached) so that its message goes to standard error.
+QProcess *runBootrun(const QTemporaryDir &dir, QObject *parent, const QString &display = QString())
 {
     const QString exe = dir.filePath("bootrun");
     if (!QFile::copy(QStringLiteral(BOOTRUN_PROGRAM), exe))
@@ -250,6 +251,9 @@ QProcess *runBootrun(const QTemporaryDir &dir, QObject *parent)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("DISPLAY");
     env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    if (!display.isEmpty())
+        env.insert("DISPLAY", display);
     p->setProcessEnvironment(env);
     p->setWorkingDirectory(QDir::tempPath());  // the config is found beside the program, not here
     p->start(exe, QStringList());
@@ -277,13 +281,23 @@ void TestLauncher::bootrunReturnsAtOnceWithZero()
     QFile::remove(dir.filePath("2.0.0.5/hold"));
 }
 
+void TestLauncher::bootrunReportsOnStandardErrorWithoutDisplay_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::newRow("no display") << QString();
+    // Named but nobody listens there: no crash, the same message.
+    QTest::newRow("display out of reach") << QStringLiteral(":%1").arg(9000 + QCoreApplication::applicationPid() % 500);
+}
+
 void TestLauncher::bootrunReportsOnStandardErrorWithoutDisplay()
 {
+    QFETCH(QString, display);
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath("config.ini"), "[version]\nname=stu\nver=../2.0\n"));
-    QProcess *p = runBootrun(dir, this);
+    QProcess *p = runBootrun(dir, this, display);
     QVERIFY(p);
     QVERIFY(p->waitForFinished(10000));
+    QCOMPARE(p->exitStatus(), QProcess::NormalExit);
     QCOMPARE(p->exitCode(), 0);
     QVERIFY(QString::fromUtf8(p->readAllStandardError()).contains(QStringLiteral("启动失败,去官网重新下载安装或直接联系客服")));
 }

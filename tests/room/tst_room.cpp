@@ -9,14 +9,24 @@
 #include "DateTime.h"
 #include "DevServiceFixture.h"
 #include "HttpServer.h"
+#include "HybirdPluginManager.h"
+#include "VkBridgeConfig.h"
+#include "VkPluginBase.h"
+#include "IPresenter.h"
 #include "LocalServerSink.h"
 #include "LiveListData.h"
 #include "LiveListManage.h"
 #include "ModuleTable.h"
 #include "NetworkHelper.h"
+#include "SingleApp.h"
 #include "StartParameter.h"
+#include "StuMainWindow.h"
 #include "StyledMessageBox.h"
+#include "IrcRoomInfo.h"
 #include "TestEnv.h"
+#include "Utils.h"
+#include "VkIrcNotice.h"
+#include "VkPluginManager.h"
 #include "Wait.h"
 #include "ZorIpcClient.h"
 
@@ -27,11 +37,15 @@
 #include <QLabel>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMetaEnum>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -78,6 +92,75 @@ struct MessageBoxWatcher {
         });
         timer.start();
     }
+};
+
+
+// ---- the classroom's last moments, in a child process ----------------------
+//
+// SingleApp::leaveRoom and a failed entry end the process by force, so they run
+// in a copy of this test program started with kChildRole: it connects the
+// control channel to the named server and then leaves or fails its entry.
+
+constexpr char kChildRole[] = "--classroom-child";
+constexpr int kLargeNoteSize = 4 * 1024 * 1024;   // more than a socket buffer holds
+
+int runClassroomChild(int argc, char **argv)
+{
+    SingleApp app(argc, argv);
+    const QByteArray role = argv[2];
+    ZorIpcClient::instance()->connectToServer(QString::fromLocal8Bit(argv[3]));
+    if (role == "failed-entry") {
+        ZorIpcClient::instance()->sendMessage(controlmsg::enterRoom());
+        app.onEnterRoomResult(false, QStringLiteral("no such lesson"));
+    } else if (role == "class-over") {
+        app.leaveRoom(QJsonObject{{"evaluationUrl", "from-caller"}});
+    } else if (role == "top-bar") {
+        app.leaveRoom(QJsonObject{});
+    } else if (role == "large") {
+        app.leaveRoom(QJsonObject{{"note", QString(kLargeNoteSize, QChar('n'))}});
+    }
+    return 3;  // not reached: both paths end the process
+}
+
+// Modules made by the test's factories, and a window with the slots that
+// serve module signals.
+class FakeModule : public IPresenter {
+    Q_OBJECT
+public:
+    static inline bool s_createResult = true;
+    static inline QJsonObject s_lastConfig;
+    static inline QPointer<FakeModule> s_last;
+    bool create(const QJsonObject &config, QWidget *) override
+    {
+        s_lastConfig = config;
+        return s_createResult;
+    }
+    bool start() override { return true; }
+    bool stop() override { return true; }
+    bool installTranslations() override { return true; }
+};
+
+QObject *makeFakeModule(int)
+{
+    FakeModule::s_last = new FakeModule;
+    return FakeModule::s_last;
+}
+
+class ModuleHost : public QWidget {
+    Q_OBJECT
+public:
+    QStringList calls;
+public slots:
+    void onLogToUpload(QString cat, QJsonObject) { calls << "log:" + cat; }
+    void onUpdateIRCNotice(QByteArray array) { calls << "notice:" + QString::fromUtf8(array); }
+    void onUpdateIRCTopic(QString key, QJsonValue value) { calls << "topic:" + key + "=" + value.toVariant().toString(); }
+    void addButton(QPushButton *, int priority) { calls << QString("button:%1").arg(priority); }
+};
+
+class NoteSignals : public QObject {
+    Q_OBJECT
+signals:
+    void updateIRCNotice(QByteArray array);
 };
 
 QJsonObject fullReply(qint64 resultNow = 1700000000, const QJsonValue &dataNow = QString("1700000100"))
@@ -646,14 +729,165 @@ private slots:
         QCOMPARE(seen, messages);
     }
 
+
+    // Wiring of a module that a factory makes: per-id configuration, the
+    // interaction bar for id 2, the window's slots, and nothing at all when
+    // the module fails to set itself up.
+    void moduleWiring_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("createResult");
+        QTest::addColumn<QJsonObject>("expectedConfig");
+        QTest::addColumn<QStringList>("expectedCalls");
+        const QStringList wired{"log:cat", "notice:n1", "topic:doodlingStatus=1", "notice:from-notes"};
+        QTest::newRow("RedPaperManager") << 2 << true
+                                         << QJsonObject{{"moduleId", 2}, {"planId", 1001}}
+                                         << QStringList{"button:7"} + wired;
+        QTest::newRow("ClassRankManager") << 58 << true
+                                          << QJsonObject{{"moduleId", 58}, {"planId", 1001}, {"bizId", 2}}
+                                          << wired;
+        QTest::newRow("InteractTestManager") << 3 << true << QJsonObject{{"moduleId", 3}} << wired;
+        QTest::newRow("create fails") << 3 << false << QJsonObject{{"moduleId", 3}} << QStringList{};
+    }
+
+    void moduleWiring()
+    {
+        QFETCH(int, id);
+        QFETCH(bool, createResult);
+        QFETCH(QJsonObject, expectedConfig);
+        QFETCH(QStringList, expectedCalls);
+        const QByteArray name = QMetaEnum::fromType<Utils::ModuleType>().valueToKey(id);
+        const QByteArray shortName = name.mid(name.indexOf('_') + 1);
+        modules::table().insert(shortName, &makeFakeModule);
+        DataCenter::instance()->m_liveInfo.text1 = "1001";
+        FakeModule::s_createResult = createResult;
+        ModuleHost window;
+        ModuleHost buttons;
+        NoteSignals notes;
+        modules::initModules(QJsonObject{{"plugins", QJsonArray{QJsonObject{{"moduleId", id}}}}},
+                             {&window, &buttons, &notes});
+        modules::table().remove(shortName);
+        QVERIFY(FakeModule::s_last);
+        std::unique_ptr<FakeModule> module(FakeModule::s_last.data());
+        QCOMPARE(FakeModule::s_lastConfig, expectedConfig);
+
+        emit module->addButton(nullptr, 7);
+        emit module->logToUpload("cat", QJsonObject{});
+        emit module->updateIRCNotice("n1");
+        emit module->updateIRCTopic("doodlingStatus", 1);
+        emit notes.updateIRCNotice("from-notes");
+        QCOMPARE(buttons.calls + window.calls, expectedCalls);
+    }
+
+
+    // The main window walks DataCenter's module data and serves what its
+    // modules ask: a topic key for every room, the number of people online.
+    void mainWindowServesItsModules()
+    {
+        modules::table().insert("InteractTestManager", &makeFakeModule);
+        FakeModule::s_createResult = true;
+        DataCenter::instance()->m_moduleData =
+            QJsonObject{{"plugins", QJsonArray{QJsonObject{{"moduleId", 3}, {"cfg", "x"}}}}};
+        StuMainWindow window;
+        window.initModules();
+        modules::table().remove("InteractTestManager");
+        DataCenter::instance()->m_moduleData = QJsonObject{};
+        QVERIFY(FakeModule::s_last);
+        std::unique_ptr<FakeModule> module(FakeModule::s_last.data());
+        QCOMPARE(FakeModule::s_lastConfig.value("cfg").toString(), QString("x"));
+
+        IrcRoomInfo::instance()->initRooms("#zor_room_1");
+        const QString room = IrcRoomInfo::roomKeyOf("#zor_room_1");
+        emit module->updateIRCTopic("doodlingStatus", 1);
+        QCOMPARE(IrcRoomInfo::instance()->roomEntry(room).topic.value("doodlingStatus").toInt(), 1);
+
+        IrcRoomInfo::instance()->addPresence("s_room_test");
+        QCOMPARE(window.onIrcOnlineNum(), IrcRoomInfo::instance()->onlineCount());
+        QVERIFY(window.onIrcOnlineNum() >= 1);
+        IrcRoomInfo::instance()->removePresence("s_room_test");
+    }
+
+    // The main window hands courseware pages their commands, the lesson chat
+    // and the configured page origins; other origins stay refused.
+    void mainWindowConnectsTheBridge()
+    {
+        zortest::TempHome home;
+        QVERIFY(Utils::writeSetting("bridge", "coursewareOrigins", "https://courseware.example:8443"));
+        VkIrcNotice::setSender(nullptr);
+        StuMainWindow window;
+        QVERIFY(VkIrcNotice::hasSender());
+        std::unique_ptr<VkPluginBase> command(HybirdPluginManager::instance()->getPlugin("common.getVersion"));
+        QVERIFY(command);
+        const VkOriginAllowList allow = VkPluginManager::instance()->allowList();
+        QVERIFY(allow.allows(QUrl("https://courseware.example:8443/lesson/1.html")));
+        QVERIFY(!allow.allows(QUrl("https://elsewhere.example/lesson/1.html")));
+        QVERIFY(allow.allows(QUrl::fromLocalFile(VkBridgeConfig::pagesFolder() + "/index.html")));
+    }
+
+    // ---- the classroom's end ---------------------------------------------
+
+    // The leave line as the student program receives it, and a failed entry
+    // that ends the classroom without one; the process ends either way.
+    void classroomEnd_data()
+    {
+        QTest::addColumn<QByteArray>("role");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("end of class")
+            << QByteArray("class-over")
+            << QByteArray("{\"evaluationUrl\":\"\",\"sid\":\"\",\"type\":\"leaveRoom\"}\r\n");
+        QTest::newRow("top bar close") << QByteArray("top-bar") << QByteArray("{\"sid\":\"\",\"type\":\"leaveRoom\"}\r\n");
+        // More than the socket takes at once: the process must not end
+        // before the rest has been written.
+        QTest::newRow("large leave message")
+            << QByteArray("large")
+            << "{\"note\":\"" + QByteArray(kLargeNoteSize, 'n') + "\",\"sid\":\"\",\"type\":\"leaveRoom\"}\r\n";
+        QTest::newRow("failed entry sends no leave line")
+            << QByteArray("failed-entry") << QByteArray("{\"type\":\"enterRoom\"}\r\n");
+    }
+
+    void classroomEnd()
+    {
+        QFETCH(QByteArray, role);
+        QFETCH(QByteArray, expected);
+        ControlServer control(uniqueName("end_" + role));
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {kChildRole, QString::fromLatin1(role), control.name()});
+        QVERIFY(child.waitForStarted(5000));
+        const bool ended = zortest::waitUntil([&] { return child.state() == QProcess::NotRunning; }, 20000);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished(2000);
+        }
+        QVERIFY(ended);
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QVERIFY(zortest::waitUntil([&] { return control.peerGone || control.received.size() >= expected.size(); }));
+        QTest::qWait(50);
+        QCOMPARE(control.received.size(), expected.size());
+        QVERIFY(control.received == expected);
+    }
+
     // ---- the program -----------------------------------------------------
 
     // Started as the student program starts it, against the development
     // service: the room is entered and the control channel says so, and the
     // enterRoom line is sent before the reply has come.
+    void programEntersTheRoomAndReportsIt_data()
+    {
+        QTest::addColumn<bool>("plain");
+        // Over HTTPS the program trusts the service through ca-bundle.crt in
+        // its own folder, which the service writes there at start.
+        QTest::newRow("https") << false;
+        QTest::newRow("plain http") << true;
+    }
+
     void programEntersTheRoomAndReportsIt()
     {
-        zortest::DevServiceProcess devservice({"--no-control", "--plain-urls"});
+        QFETCH(bool, plain);
+        zortest::DevServiceProcess devservice(plain ? QStringList{"--no-control", "--plain-urls"}
+                                                    : QStringList{"--no-control"});
         QVERIFY2(devservice.start(), qPrintable(devservice.output()));
         ControlServer control(uniqueName("program"));
         QJsonObject param = devservice.startParameter();
@@ -681,6 +915,7 @@ private slots:
         QCOMPARE(control.received, QByteArray("{\"type\":\"enterRoom\"}\r\n"));
         const QJsonObject request = devservice.requestLog().first();
         QCOMPARE(request.value("path").toString(), QString("/vivadazive/api/course/courseInfo"));
+        QCOMPARE(request.value("channel").toString(), QString(plain ? "http" : "https"));
         QCOMPARE(request.value("body").toObject().value("token").toString(), QString("******"));
         QVERIFY(log.contains("LiveListData::onEnterRoomResult()"));
         QVERIFY(!log.contains(param.value("oltoken").toString().toUtf8()));
@@ -710,5 +945,14 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRoom)
+int main(int argc, char *argv[])
+{
+    if (argc >= 4 && qstrcmp(argv[1], kChildRole) == 0)
+        return runClassroomChild(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestRoom tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_room.moc"

@@ -193,7 +193,18 @@ void TestPageStore::ownEchoesAddNoSecondUndoEntry()
     QCOMPARE(b.store.getUndoCount("cw", "1"), 0);
     QCOMPARE(b.store.getRedoCount("cw", "1"), 2);
 
-    // An echoed own clear does not wipe an edit made after it.
+    // Undoing a shape sends its delete outside the history; its echo must
+    // not come back as a new undoable step.
+    b.codec.encode(record(GraphicsAction::Draw, GraphicsKind::Rect, 5, StrokePhase::End, {QPointF(9, 9)}));
+    QCOMPARE(b.store.undo("cw", "1").undoRecord.actionType, qint16(GraphicsAction::Delete));
+    GraphicsData removal = record(GraphicsAction::Delete, GraphicsKind::Rect, 5);
+    removal.idList = {5};
+    b.codec.sendGraphicsData(removal, false);
+    b.store.onRecvOriginData(b.sent.packets.last());
+    QCOMPARE(b.store.getUndoCount("cw", "1"), 0);
+    QVERIFY(!b.pageData().ownElements.contains(5));
+
+    // An echoed own clear does not wipe the history of an edit made after it.
     b.codec.encode(record(GraphicsAction::Clear, 0, 0));
     const PacketContent clearPacket = b.sent.packets.last();
     b.codec.encode(record(GraphicsAction::Draw, GraphicsKind::Rect, 3, StrokePhase::End, {QPointF(1, 1)}));
@@ -315,6 +326,12 @@ void TestPageStore::authorRule()
     QCOMPARE(routed.at(0).at(2).toBool(), false);
     const GraphicsData drawn = routed.at(0).at(1).value<GraphicsData>();
     QCOMPARE(drawn.roleType, user == "stu1" ? QByteArray("stu") : QByteArray("tea"));
+
+    // User "0" draws on the own layer but is stored as the other party.
+    const bool own = user == "stu1";
+    const PageScribbleData page = b.pageData();
+    QCOMPARE(page.ownElements.size() + page.ownStrokes.size(), own ? 1 : 0);
+    QCOMPARE(page.otherElements.size() + page.otherStrokes.size(), own ? 0 : 1);
 }
 
 void TestPageStore::routingByPageAndAuthor()

@@ -60,6 +60,9 @@ private slots:
         QVERIFY(!QPixmap(tickImage).isNull());
         QCOMPARE(row.textLabel()->ownerRow(), &row);
         QCOMPARE(row.textLabel()->tickLabel(), row.tickLabel());
+        // The text label covers the whole row: a press on the tick reaches it too.
+        QCOMPARE(row.childAt(10, 15), row.textLabel());
+        QCOMPARE(row.childAt(tickX + 15, 15), row.textLabel());
         // The tick shows from construction until unselected.
         QVERIFY(!row.tickLabel()->isHidden());
         row.setSelected(false);
@@ -121,6 +124,22 @@ private slots:
         box.addSelectItem(QStringLiteral("Headset"), 1);
         QVERIFY(box.rows()[1]->tickLabel()->isHidden());
         QCOMPARE(box.faceButton()->text(), QStringLiteral("Built-in Microphone"));
+    }
+
+    void faceIsTransparentOverTheBox()
+    {
+        QWidget window;
+        window.setStyleSheet(QStringLiteral("background-color:rgb(0,90,0);"));
+        window.resize(400, 80);
+        auto *box = new DeviceComboBox(&window);
+        box->setStyleSheet(DeviceComboBox::deviceComboStyleSheet());
+        box->setGeometry(10, 10, 323, 30);
+        box->addSelectItem(QStringLiteral("Built-in Microphone"), 0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Right of the name, inside the face: the box's own dark fill shows through.
+        const QColor c = wt::pixelOf(&window, QPoint(10 + 250, 10 + 15));
+        QVERIFY2(wt::near(c, kRest), qPrintable(c.name()));
     }
 
     void classroomListBuildsClassroomRows()

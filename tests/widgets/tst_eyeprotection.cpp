@@ -55,9 +55,17 @@ private slots:
     {
         QHoriManager::instance()->setEyeProtection(true);
         auto w = coveredWidget();
+        QPalette white = w->palette();
+        white.setColor(QPalette::Window, Qt::white);
+        w->setPalette(white);
+        w->setAutoFillBackground(true);
         w->show();
         QVERIFY(w->coat()->isVisible());
         QCOMPARE(w->coat()->geometry(), QRect(0, 0, 200, 120));
+        // The overlay paints its faint green: white under 15 % of rgb(20, 66, 0).
+        const QColor c = w->grab().toImage().pixelColor(100, 60);
+        QVERIFY2(qAbs(c.red() - 220) <= 3 && qAbs(c.green() - 227) <= 3 && qAbs(c.blue() - 217) <= 3,
+                 qPrintable(c.name()));
     }
 
     void switchedOnWhileHiddenWaitsForShow()

@@ -136,6 +136,13 @@ private slots:
         box->setCurrentIndex(1);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The closed box first: its face shows the chosen device in white.
+        const QImage closed = window.grab().toImage();
+        bool faceText = false;
+        for (int x = 42; x < 200 && !faceText; ++x)
+            for (int y = 25; y < 45 && !faceText; ++y)
+                faceText = closed.pixelColor(x, y).lightness() > 200;
+        QVERIFY2(faceText, "the face button shows the chosen device's name");
         box->faceButton()->click();
         QWidget *popup = box->view()->window();
         QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), 2000);
@@ -145,11 +152,14 @@ private slots:
         const QRect windowRect(window.mapToGlobal(QPoint(0, 0)), window.size());
         const QRect popupRect(popup->mapToGlobal(QPoint(0, 0)), popup->size());
         const QRect all = windowRect.united(popupRect).adjusted(-10, -10, 10, 10);
-        QPixmap canvas(all.size());
+        // Closed box on top, the open pop-up over the same window below it.
+        QPixmap canvas(all.width(), closed.height() + 10 + all.height());
         canvas.fill(QColor(37, 37, 37));
         QPainter p(&canvas);
-        p.drawPixmap(windowRect.topLeft() - all.topLeft(), window.grab());
-        p.drawPixmap(popupRect.topLeft() - all.topLeft(), popup->grab());
+        p.drawImage(windowRect.topLeft() - all.topLeft(), closed);
+        const QPoint below(0, closed.height() + 10);
+        p.drawPixmap(below + windowRect.topLeft() - all.topLeft(), window.grab());
+        p.drawPixmap(below + popupRect.topLeft() - all.topLeft(), popup->grab());
         p.end();
         QVERIFY(!save(canvas.toImage(), QStringLiteral("widgets_devicecombo.png")).isEmpty());
         QCOMPARE(box->faceButton()->text(), names[1]);

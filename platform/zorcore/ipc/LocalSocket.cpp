@@ -67,6 +67,9 @@ void LocalSocket::flushPending()
 
 void LocalSocket::onError(QLocalSocket::LocalSocketError err)
 {
+    // A server that goes away before taking everything loses the rest.
+    if (m_socket->bytesToWrite() > 0)
+        m_lostData = true;
     if (!m_pending.isEmpty()) {
         m_lostData = true;
         qWarning() << "zor::ipc::LocalSocket:" << m_pending.size() << "queued messages dropped:" << err

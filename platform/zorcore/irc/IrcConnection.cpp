@@ -12,7 +12,6 @@ namespace zor::irc {
 namespace {
 constexpr int kMaxInBuffer = 64 * 1024;
 constexpr int kMaxQueue = 4000;
-constexpr int kConnectTimeoutMs = 10000;
 constexpr int kKeepAliveTickMs = 30000;
 constexpr qint64 kPingAfterMs = 60000;
 constexpr qint64 kDeadAfterMs = 150000;
@@ -68,7 +67,10 @@ void IrcConnection::open(const Options &options)
     m_options = options;
     if (m_options.user.isEmpty())
         m_options.user = m_options.nick;
-    m_options.burstLines = qMax(1, m_options.burstLines);
+    // Over TLS lines go out one per interval: a server may read only part of
+    // a burst of TLS records (ngircd takes 2 KiB per wake-up) and keep the
+    // rest in its TLS buffer until more data arrives.
+    m_options.burstLines = m_options.tls ? 1 : qMax(1, m_options.burstLines);
     m_options.lineIntervalMs = qMax(1, m_options.lineIntervalMs);
     m_tokens = m_options.burstLines;
     m_backoffMs = qMax(1, m_options.minBackoffMs);
@@ -143,7 +145,7 @@ void IrcConnection::connectNow()
     connect(socket, &QAbstractSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError) {
         onSocketGone(socket->errorString());
     });
-    m_connectTimeout.start(kConnectTimeoutMs);
+    m_connectTimeout.start(qMax(1, m_options.registerTimeoutMs));
     qInfo().noquote() << "[IrcConnection] connecting to" << m_options.host << m_options.port
                       << (m_options.tls ? "tls" : "plain") << "as" << m_options.nick;
     if (auto *ssl = qobject_cast<QSslSocket *>(socket))
@@ -232,6 +234,7 @@ void IrcConnection::handle(const IrcMessage &msg)
     }
     if (cmd == "001") {
         m_registered = true;
+        m_connectTimeout.stop();
         m_serverName = msg.prefix;
         const QList<QByteArray> words = msg.param(1).split(' ');
         if (!words.isEmpty() && words.last().contains('!') && words.last().contains('@'))

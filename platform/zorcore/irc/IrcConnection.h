@@ -37,6 +37,7 @@ public:
         int minBackoffMs = 500;
         int maxBackoffMs = 30000;
         bool reconnect = true;
+        int registerTimeoutMs = 10000;  // connect and log in within this time
     };
 
     // Results of sendBody.

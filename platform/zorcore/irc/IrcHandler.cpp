@@ -200,7 +200,8 @@ void IrcHandler::onBody(const QByteArray &command, const QString &sender, const 
         onHistoryReply(body);
         return;
     }
-    if (m_conn.isOwnNick(sender) && command != "TOPIC")
+    // Our own lines come back only for topics; what we set we already hold.
+    if (m_conn.isOwnNick(sender))
         return;
     const QString channel = isRoom(target) ? roomName(target) : target;
     const QJsonDocument doc = QJsonDocument::fromJson(body);

@@ -33,8 +33,13 @@ public:
         req.setData(body);
         req.setTimeout(timeoutMs > 0 ? timeoutMs : 0);
         // Every header, the Cookie line included, exactly as the Qt back end sends it.
-        for (const QByteArray &name : request.rawHeaderList())
-            req.addHeader(QString::fromLatin1(name) + ": " + QString::fromLatin1(request.rawHeader(name)));
+        // libcurl drops a "Name: " line with nothing behind the colon, where Qt
+        // sends the header empty; "Name;" is libcurl's form of an empty header.
+        for (const QByteArray &name : request.rawHeaderList()) {
+            const QByteArray value = request.rawHeader(name);
+            req.addHeader(value.isEmpty() ? QString::fromLatin1(name + ';')
+                                          : QString::fromLatin1(name + ": " + value));
+        }
         // libcurl holds a body over 1 KiB back for a "100 Continue" that Qt
         // networking never asks for; send it at once as the Qt back end does.
         req.addHeader(QStringLiteral("Expect:"));

@@ -49,10 +49,16 @@ export function makePage({
   ctx.parent = window;
   ctx.top = window;
   ctx.frames = [frame];
+  frame.parent = window;
+  const nestedFrame = { name: 'frame inside the child frame', parent: frame };
+  const popup = { name: 'popup' };
+  popup.parent = popup;
 
   const page = {
     window,
     frame,
+    nestedFrame,
+    popup,
     sent,
     posted,
     logs,

@@ -82,7 +82,8 @@ test('calls event listeners in registration order and never from a reply', () =>
 
 const config = {
   teachingOrigins: ['https://teach.example', 'not an origin'],
-  coursewareOrigins: ['https://cdn.example:8443'],
+  // As the program writes them: punycode names, IPv6 in brackets.
+  coursewareOrigins: ['https://cdn.example:8443', 'https://xn--bcher-kva.cn:443', 'http://[::1]:8080'],
 };
 
 test('matches message origins exactly and checks the source window', () => {
@@ -96,8 +97,13 @@ test('matches message origins exactly and checks the source window', () => {
     ['http://teach.example', 'frame', { type: 'x' }, null],
     ['https://teach.example:444', 'frame', { type: 'x' }, null],
     ['https://teach.example', 'stranger', { type: 'x' }, null],
+    ['https://teach.example', 'nested', { type: 'x' }, 'courseware.teachingCourseware'],
+    ['https://teach.example', 'popup', { type: 'x' }, null],
     ['https://cdn.example:8443', 'frame', { slidesCount: 3 }, 'courseware.liveCloudCourseware'],
     ['https://cdn.example', 'frame', { slidesCount: 3 }, null],
+    ['https://xn--bcher-kva.cn', 'frame', { slidesCount: 3 }, 'courseware.liveCloudCourseware'],
+    ['http://[::1]:8080', 'frame', { slidesCount: 3 }, 'courseware.liveCloudCourseware'],
+    ['http://[::1]', 'frame', { slidesCount: 3 }, null],
     ['https://courseware.example', 'frame', '{"type":"pageChanged"}', 'courseware.liveCloudCourseware'],
     ['https://cdn.example:8443', 'frame', { type: 'next' }, null],
     ['https://courseware.example', 'frame', { type: 'last' }, null],
@@ -106,7 +112,8 @@ test('matches message origins exactly and checks the source window', () => {
   ];
   for (const [origin, source, data, plugin] of cases) {
     page.sent.length = 0;
-    const win = source === 'frame' ? page.frame : source === 'self' ? page.window : { name: 'other window' };
+    const win = { frame: page.frame, self: page.window, nested: page.nestedFrame, popup: page.popup }[source]
+      || { name: 'other window' };
     page.message(data, origin, win);
     const label = `${origin} ${source} ${JSON.stringify(data)}`;
     if (plugin === null) {
@@ -143,19 +150,28 @@ test('calls only allow-listed player methods, with number arguments', () => {
   page.event('liveCloudCourseware', { type: 'gotoSlide', pageIndex: 3, stepIndex: 2 });
   page.event('liveCloudCourseware', { type: 'gotoSlide', pageIndex: 0, stepIndex: 1 });
   page.event('liveCloudCourseware', { type: 'scrollTo', scrollTop: 120 });
-  page.event('liveCloudCourseware', { type: 'gotoSlide', pageIndex: '3', stepIndex: 2 });
+  page.event('liveCloudCourseware', { type: 'gotoSlide', pageIndex: '3; alert(1)', stepIndex: 2 });
   page.event('liveCloudCourseware', { type: 'gotoSlide', pageIndex: 3, stepIndex: { evil: 1 } });
+  page.event('liveCloudCourseware', { type: 'scrollTo', scrollTop: () => 1 });
   page.event('liveCloudCourseware', { type: 'destroy' });
   page.event('liveCloudCourseware', { type: 'stealCookies' });
   page.event('liveCloudCourseware', { type: 'constructor' });
   assert.deepEqual(calls, [['gotoSlide', 2, 2], ['gotoSlide', 0, 1], ['scrollTo', 120]]);
 
+  // Teachers' page turns may give indexes as texts of digits and no step.
+  calls.length = 0;
+  page.event('liveCloudCourseware', { type: 'gotoSlide', pageIndex: '3', stepIndex: '0' });
+  page.event('liveCloudCourseware', { type: 'gotoSlide', pageIndex: '1', stepIndex: null });
+  page.event('liveCloudCourseware', { type: 'gotoSlide', pageIndex: '0' });
+  assert.deepEqual(calls, [['gotoSlide', 2, 0], ['gotoSlide', 0, null], ['gotoSlide', 0]]);
+
   // Without a player only the same names are looked up on the window.
+  calls.length = 0;
   delete page.window.slideAPI;
   page.window.next = () => calls.push(['next']);
   page.event('liveCloudCourseware', { type: 'next' });
   page.event('liveCloudCourseware', { type: 'stealCookies' });
-  assert.deepEqual(calls.slice(3), [['next']]);
+  assert.deepEqual(calls, [['next']]);
 });
 
 test('answers slide questions through the live courseware plug-in', () => {
@@ -178,8 +194,10 @@ test('answers slide questions through the live courseware plug-in', () => {
   slides.window.gotoSlide = (...a) => gone.push(a);
   slides.event('liveCloudCourseware', { type: 'slidesCount' });
   slides.event('liveCloudCourseware', { type: 'gotoSlide', pageIndex: 3, stepIndex: 1 });
+  slides.event('liveCloudCourseware', { type: 'gotoSlide', pageIndex: '5', stepIndex: null });
+  slides.event('liveCloudCourseware', { type: 'gotoSlide', pageIndex: 'x', stepIndex: 1 });
   assert.deepEqual(slides.sent[0].data, { slidesCount: 12 });
-  assert.deepEqual(gone, [[2, 1]]);
+  assert.deepEqual(gone, [[2, 1], [4, null]]);
   assert.equal(slides.window.enableGotoSlide, true);
 });
 

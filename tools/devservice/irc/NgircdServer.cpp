@@ -45,6 +45,10 @@ bool NgircdServer::writeConfig()
         conf += "  Password = " + m_password.toUtf8() + "\n";
     conf += "[Limits]\n  MaxConnectionsIP = 0\n  MaxPenaltyTime = 0\n  MaxNickLength = 30\n";
     conf += "[Options]\n  PAM = no\n  Ident = no\n  DNS = no\n  IncludeDir = " + confd.toUtf8() + "\n";
+    if (!m_certFile.isEmpty()) {
+        conf += "[SSL]\n  CertFile = " + m_certFile.toUtf8() + "\n  KeyFile = " + m_keyFile.toUtf8() + "\n";
+        conf += "  Ports = " + QByteArray::number(m_tlsPort) + "\n";
+    }
     return f.write(conf) == conf.size();
 }
 
@@ -61,7 +65,9 @@ bool NgircdServer::start(int timeoutMs, QString *error)
         return fail(QStringLiteral("no temporary folder for the config"));
     if (m_port == 0)
         m_port = freePort();
-    if (m_port == 0 || !writeConfig())
+    if (!m_certFile.isEmpty() && m_tlsPort == 0)
+        m_tlsPort = freePort();
+    if (m_port == 0 || (!m_certFile.isEmpty() && m_tlsPort == 0) || !writeConfig())
         return fail(QStringLiteral("cannot write the config"));
     m_output.clear();
     m_process = std::make_unique<QProcess>();

@@ -24,6 +24,15 @@ public:
     // The port to listen on; 0 (default) picks a free one at the first start.
     void setPort(quint16 port) { m_port = port; }
 
+    // Also serve TLS with this certificate and key (PEM files) on a second
+    // free port. Takes effect at the next start().
+    void setTls(const QString &certFile, const QString &keyFile)
+    {
+        m_certFile = certFile;
+        m_keyFile = keyFile;
+    }
+    quint16 tlsPort() const { return m_tlsPort; }
+
     // Starts the server (again on the same port after a stop(), so clients
     // can reconnect). False, with the reason in *error, when it did not get
     // ready within the time limit.
@@ -45,7 +54,10 @@ private:
     std::unique_ptr<QProcess> m_process;
     QByteArray m_output;
     quint16 m_port = 0;
+    quint16 m_tlsPort = 0;
     QString m_password;
+    QString m_certFile;
+    QString m_keyFile;
 };
 
 }  // namespace zor::dev
