@@ -145,6 +145,7 @@ private slots:
     void classOverLeavesTwoSecondsAfterEvaluation();
     void serverRestartReconnectsAndReports();
     void logoutShowsBreakToastAndTracksIt();
+    void logInAgainTakesTheTopicSetEarlier();
 
 private:
     // Sends a notice (or a topic) as the teacher, then a marker notice, and
@@ -570,6 +571,40 @@ void TestClassroomIrc::logoutShowsBreakToastAndTracksIt()
     g_toasts.clear();
     QVERIFY(TeacherIRCManager::instance()->sendNoticeToAllChannels(R"({"type":"130"})") != 0);
     QCOMPARE(g_toasts.value(0), qMakePair(QStringLiteral("聊天服务器断开"), int(MessagingHooks::TipWarning)));
+}
+
+void TestClassroomIrc::logInAgainTakesTheTopicSetEarlier()
+{
+    // The student's own topic (the teacher's values merged with its own) is
+    // the room's topic when the classroom logs in again: it is taken, although
+    // its setter is not the teacher.
+    TeacherIRCManager *s = TeacherIRCManager::instance();
+    QSignalSpy status(s, &IrcHandler::connectStatus);
+    QSignalSpy topics(s, &IrcHandler::topic);
+    s->connectIrcServer();
+    QVERIFY(zortest::waitUntil([&] { return !status.isEmpty(); }));
+    QVERIFY(status.last().first().toBool());
+    m_teacherGot->clear();
+    s->setTopic("doodlingStatus", 1);
+    s->sendTopicToAllChannels();
+    QByteArray sent;
+    QVERIFY(zortest::waitUntil([&] {
+        for (const auto &args : *m_teacherGot)
+            if (args.at(0).toByteArray() == "TOPIC")
+                sent = args.at(3).toByteArray();
+        return !sent.isEmpty();
+    }));
+    QCOMPARE(s->logout(), 0);
+    s->setTopic("doodlingStatus", QVariant());
+
+    IrcMessageManager::instance()->setGraphicsEnable(false);
+    g_hooks.clear();
+    topics.clear();
+    s->connectIrcServer();
+    QVERIFY(zortest::waitUntil([&] { return !topics.isEmpty(); }));
+    QCOMPARE(topics.first().first().toString().toUtf8(), sent);
+    QCOMPARE(IrcRoomInfo::instance()->roomEntry(IrcRoomInfo::roomKeyOf(kRoom)).topic.value("doodlingStatus").toInt(), 1);
+    QVERIFY(zortest::waitUntil([&] { return g_hooks.contains("drawAuth:1"); }));
 }
 
 QTEST_GUILESS_MAIN(TestClassroomIrc)

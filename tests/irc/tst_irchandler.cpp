@@ -48,6 +48,7 @@ private slots:
     void deliversSubscribedNoticesOnTheReceiversThread();
     void longNoticesArriveWholeBothWays();
     void topicsReachSubscribersWithTheirSetter();
+    void ownTopicFromAnEarlierSessionArrivesOnJoining();
     void historyComesFromTheHistoryBot();
     void kickFromTheRoomIsReported();
     void sendingWhileDisconnectedFails();
@@ -211,6 +212,32 @@ void TestIrcHandler::topicsReachSubscribersWithTheirSetter()
     QVERIFY(zortest::waitUntil([&] { return receiver.topics().size() == 2; }, 10000));
     QCOMPARE(receiver.topics().at(1).value, QJsonValue(0));
     QCOMPARE(topics.last().at(0).toString().toUtf8(), longTopic);
+}
+
+void TestIrcHandler::ownTopicFromAnEarlierSessionArrivesOnJoining()
+{
+    // The teacher keeps the room open while the student logs out and in again
+    // (a restarted classroom): the topic the student set last is the room's
+    // state and must reach the new session.
+    RecordingReceiver receiver;
+    m_handler->subscribeTopic("doodlingStatus", &receiver);
+    QSignalSpy topics(m_handler.get(), &IrcHandler::topic);
+    QVERIFY(connectPeer(*m_teacher, kTeacher));
+    QSignalSpy teacherGot(m_teacher.get(), &IrcConnection::bodyReceived);
+    QVERIFY(connectStudent(*m_handler));
+    const QByteArray own = R"({"doodlingStatus":1,"note":"n1"})";
+    QCOMPARE(m_handler->sendTopicToChannel(kRoom, own), 0);
+    QVERIFY(zortest::waitUntil([&] { return !teacherGot.isEmpty(); }));
+    QTest::qWait(100);
+    QVERIFY(topics.isEmpty());  // the live echo of the own topic is not delivered
+    QCOMPARE(m_handler->disconnectServer(), 0);
+
+    QVERIFY(connectStudent(*m_handler));
+    QVERIFY(zortest::waitUntil([&] { return !topics.isEmpty(); }));
+    QCOMPARE(topics.first().at(0).toString().toUtf8(), own);
+    QCOMPARE(topics.first().at(1).toString(), kRoom);
+    QVERIFY(zortest::waitUntil([&] { return !receiver.topics().isEmpty(); }));
+    QCOMPARE(receiver.topics().first().value, QJsonValue(1));
 }
 
 void TestIrcHandler::historyComesFromTheHistoryBot()

@@ -222,7 +222,7 @@ void IrcConnection::deliverPendingTopic(const QByteArray &channel, const QString
         return;
     const QByteArray text = m_topicOnJoin.take(key);
     if (auto body = m_assembler.add(setter, key, text, m_clock.elapsed()))
-        emit bodyReceived("TOPIC", setter, QString::fromUtf8(channel), *body);
+        emit bodyReceived("332", setter, QString::fromUtf8(channel), *body);
 }
 
 void IrcConnection::handle(const IrcMessage &msg)

@@ -68,8 +68,9 @@ public:
 signals:
     // up: registered and every channel joined. Reported on each change only.
     void statusChanged(bool up, const QString &text, const QString &error);
-    // A whole PRIVMSG, NOTICE or TOPIC body (frames joined). For a topic seen
-    // on joining, sender is the nick that set it (empty when unknown).
+    // A whole PRIVMSG, NOTICE or TOPIC body (frames joined). A topic found on
+    // joining comes as command "332", with the nick that set it as sender
+    // (empty when unknown).
     void bodyReceived(const QByteArray &command, const QString &sender, const QString &target,
                       const QByteArray &body);
     // Every other parsed line.

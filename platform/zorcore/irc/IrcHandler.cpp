@@ -195,20 +195,24 @@ bool IrcHandler::acceptTopic(const QString &, const QString &) const
 void IrcHandler::onBody(const QByteArray &command, const QString &sender, const QString &target,
                         const QByteArray &body)
 {
-    if (command != "TOPIC" && m_conn.isOwnNick(target) && !m_historyBot.isEmpty()
+    const bool topicOnJoin = command == "332";
+    if (command != "TOPIC" && !topicOnJoin && m_conn.isOwnNick(target) && !m_historyBot.isEmpty()
         && sender.compare(m_historyBot, Qt::CaseInsensitive) == 0) {
         onHistoryReply(body);
         return;
     }
-    // Our own lines come back only for topics; what we set we already hold.
-    if (m_conn.isOwnNick(sender))
+    // Our own live lines come back only for topics; what we set we already
+    // hold. A topic found on joining that we set in an earlier session is the
+    // room's state and is taken like any other.
+    const bool own = m_conn.isOwnNick(sender);
+    if (own && !topicOnJoin)
         return;
     const QString channel = isRoom(target) ? roomName(target) : target;
     const QJsonDocument doc = QJsonDocument::fromJson(body);
     const QJsonObject obj = doc.object();
 
-    if (command == "TOPIC") {
-        if (!acceptTopic(sender, channel)) {
+    if (command == "TOPIC" || topicOnJoin) {
+        if (!(own && isRoom(target)) && !acceptTopic(sender, channel)) {
             qInfo().noquote() << "[IrcHandler] topic dropped, set by" << (sender.isEmpty() ? "?" : sender)
                               << "on" << channel;
             return;
