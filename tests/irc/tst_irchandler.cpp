@@ -47,6 +47,7 @@ private slots:
     void logsInWithPasswordAndReportsNamesAndJoins();
     void deliversSubscribedNoticesOnTheReceiversThread();
     void longNoticesArriveWholeBothWays();
+    void linesArePacedAndBodiesNeverBreakTheLine();
     void topicsReachSubscribersWithTheirSetter();
     void ownTopicFromAnEarlierSessionArrivesOnJoining();
     void historyComesFromTheHistoryBot();
@@ -188,6 +189,37 @@ void TestIrcHandler::longNoticesArriveWholeBothWays()
     QCOMPARE(teacherGot.first().at(3).toByteArray(), bodies.first());
     QVERIFY2(teacherDown.isEmpty(), "the server dropped a sender");
     QVERIFY(m_handler->isConnected());
+}
+
+void TestIrcHandler::linesArePacedAndBodiesNeverBreakTheLine()
+{
+    QVERIFY(connectPeer(*m_teacher, kTeacher));
+    QSignalSpy teacherGot(m_teacher.get(), &IrcConnection::bodyReceived);
+    IrcConnection sender;
+    IrcConnection::Options o = peerOptions(m_server.port(), "t_5_1001_79");
+    o.burstLines = 3;
+    o.lineIntervalMs = 250;
+    sender.open(o);
+    QVERIFY(zortest::waitUntil([&] { return sender.isUp() && sender.queuedLines() == 0; }, 5000));
+    QTest::qWait(800);  // the burst allowance refills while the link is quiet
+
+    // A body with line breaks must not end the line early: the server would
+    // read "QUIT" as a command of its own.
+    QList<QByteArray> bodies;
+    for (int i = 0; i < 8; ++i)
+        bodies << QJsonDocument(QJsonObject{{"type", "130"}, {"n", i}}).toJson(QJsonDocument::Compact);
+    bodies << QByteArray("{\"type\":\"130\",\"msg\":\"a\r\nQUIT :bye\r\nb\"}");
+    for (const QByteArray &b : bodies)
+        QCOMPARE(sender.sendBody("PRIVMSG", kRoom, b), IrcConnection::Sent);
+    QCOMPARE(sender.queuedLines(), bodies.size() - 3);  // the burst goes now, the rest waits its turn
+
+    QVERIFY(zortest::waitUntil([&] { return teacherGot.size() == bodies.size(); }, 10000));
+    for (int i = 0; i < bodies.size(); ++i)
+        QCOMPARE(teacherGot.at(i).at(3).toByteArray(), bodies.at(i));
+    QTest::qWait(100);
+    QVERIFY(sender.isUp());
+    QCOMPARE(teacherGot.size(), bodies.size());
+    sender.close();
 }
 
 void TestIrcHandler::topicsReachSubscribersWithTheirSetter()
