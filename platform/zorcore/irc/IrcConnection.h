@@ -73,6 +73,10 @@ signals:
     // (empty when unknown).
     void bodyReceived(const QByteArray &command, const QString &sender, const QString &target,
                       const QByteArray &body);
+    // A topic found on joining is one frame of a longer body (the room keeps
+    // only the last frame of a framed topic); the rest must come from
+    // elsewhere.
+    void topicIncompleteOnJoin(const QString &channel);
     // Every other parsed line.
     void messageReceived(const zor::irc::IrcMessage &message);
     // The server removed this client (KILL): no reconnection follows.
