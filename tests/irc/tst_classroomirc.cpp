@@ -504,12 +504,22 @@ void TestClassroomIrc::liveStatusIsTheLastLessonStatusAndReadingIsQuiet()
 {
     IrcMessageManager *d = IrcMessageManager::instance();
     g_hooks.clear();
-    QVERIFY(teacherSends(R"({"type":"100","status":1})"));
+    // Sent without a marker, so that the class-start notice is the last one.
+    QCOMPARE(m_teacher.sendBody("PRIVMSG", kRoom, R"({"type":"100","status":1})"), IrcConnection::Sent);
+    QVERIFY(zortest::waitUntil([&] { return !g_hooks.isEmpty(); }));
+    QCOMPARE(d->lastNoticeType(), QString("100"));
+    QCOMPARE(g_hooks, QStringList{"record:1"});
+    // Reading right after it sends no second report.
+    QCOMPARE(d->getLiveStatus(), 1);
+    QCOMPARE(d->getLiveStatus(), 1);
     QCOMPARE(g_hooks, QStringList{"record:1"});
     QVERIFY(teacherSends(R"({"type":"301","status":1,"total":30})"));
     QCOMPARE(d->getLiveStatus(), 1);
     QCOMPARE(d->getLiveStatus(), 1);
     QCOMPARE(g_hooks, QStringList{"record:1"});  // reading reports nothing
+    // Other notices carry their own "status": the lesson status stays.
+    QVERIFY(teacherSends(R"({"type":"302","status":0})"));
+    QCOMPARE(d->getLiveStatus(), 1);
 }
 
 void TestClassroomIrc::classOverLeavesTwoSecondsAfterEvaluation()
