@@ -138,6 +138,7 @@ private slots:
     void ownTopicChangesMergeIntoTeacherTopicAndGoBack();
     void noticesReachTheirSignals_data();
     void noticesReachTheirSignals();
+    void coursewareInfoNoticeOnlyForCoursewareOfType2();
     void drawingPermissionFollowsScribbleLink();
     void lessonControlFromOthersIsDropped();
     void longNoticeArrivesWhole();
@@ -435,8 +436,18 @@ void TestClassroomIrc::noticesReachTheirSignals()
     QCOMPARE(g_hooks, hooks);
 }
 
+void TestClassroomIrc::coursewareInfoNoticeOnlyForCoursewareOfType2()
+{
+    g_coursewareType = 1;
+    m_log->take();
+    QVERIFY(teacherSends(R"({"coursewareId":"c2","pageId":"5","type":"105"})"));
+    QCOMPARE(takeWithoutMarkers(), QStringList{});
+    g_coursewareType = 2;
+}
+
 void TestClassroomIrc::drawingPermissionFollowsScribbleLink()
 {
+
     IrcMessageManager *d = IrcMessageManager::instance();
     d->setGraphicsEnable(false);
     g_hooks.clear();
