@@ -95,7 +95,8 @@ protected:
     // Delivery checks for subclasses: a notice of the given type from sender
     // on channel (a room name, or the own nick for a private message), and a
     // topic set by setter (empty when the server did not say who). Refused
-    // deliveries are logged and dropped.
+    // deliveries are logged and dropped. A room's topic found on joining that
+    // this client set itself (in an earlier session) is taken without asking.
     virtual bool acceptNotice(const QString &sender, const QString &channel, const QString &type) const;
     virtual bool acceptTopic(const QString &setter, const QString &channel) const;
 
