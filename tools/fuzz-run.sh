@@ -4,7 +4,8 @@
 #   tools/fuzz-run.sh <target> [seconds]        (default 60 s)
 #
 # The target is defined under fuzz/<area>/; its kept seeds are
-# fuzz/<area>/corpus/<target>/ (read only). New inputs go to a work corpus in
+# fuzz/<area>/corpus/<target>/, or fuzz/<area>/corpus/ for an area with one
+# target (read only). New inputs go to a work corpus in
 # the fuzz build folder, findings to <build>/fuzz-artifacts/. The exit code is
 # non-zero when the fuzzer found a crash, a leak or a timeout.
 # Environment: ZOR_FUZZ_BUILD_DIR (default build-fuzz), ZOR_FUZZ_JOBS (default 4).
@@ -32,6 +33,7 @@ cmake --build "$build" --target "$target" -j "$jobs"
 
 bin=$(find "$build" -type f -name "$target" -perm -u+x | head -n1)
 seeds="$area_dir/corpus/$target"
+if [ ! -d "$seeds" ]; then seeds="$area_dir/corpus"; fi
 work="$build/fuzz-corpus/$target"
 artifacts="$build/fuzz-artifacts"
 mkdir -p "$work" "$artifacts"

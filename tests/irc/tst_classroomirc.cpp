@@ -138,6 +138,7 @@ private slots:
     void ownTopicChangesMergeIntoTeacherTopicAndGoBack();
     void noticesReachTheirSignals_data();
     void noticesReachTheirSignals();
+    void coursewareInfoNoticeOnlyForCoursewareOfType2();
     void drawingPermissionFollowsScribbleLink();
     void lessonControlFromOthersIsDropped();
     void longNoticeArrivesWhole();
@@ -145,6 +146,7 @@ private slots:
     void classOverLeavesTwoSecondsAfterEvaluation();
     void serverRestartReconnectsAndReports();
     void logoutShowsBreakToastAndTracksIt();
+    void logInAgainTakesTheTopicSetEarlier();
 
 private:
     // Sends a notice (or a topic) as the teacher, then a marker notice, and
@@ -434,8 +436,18 @@ void TestClassroomIrc::noticesReachTheirSignals()
     QCOMPARE(g_hooks, hooks);
 }
 
+void TestClassroomIrc::coursewareInfoNoticeOnlyForCoursewareOfType2()
+{
+    g_coursewareType = 1;
+    m_log->take();
+    QVERIFY(teacherSends(R"({"coursewareId":"c2","pageId":"5","type":"105"})"));
+    QCOMPARE(takeWithoutMarkers(), QStringList{});
+    g_coursewareType = 2;
+}
+
 void TestClassroomIrc::drawingPermissionFollowsScribbleLink()
 {
+
     IrcMessageManager *d = IrcMessageManager::instance();
     d->setGraphicsEnable(false);
     g_hooks.clear();
@@ -503,12 +515,22 @@ void TestClassroomIrc::liveStatusIsTheLastLessonStatusAndReadingIsQuiet()
 {
     IrcMessageManager *d = IrcMessageManager::instance();
     g_hooks.clear();
-    QVERIFY(teacherSends(R"({"type":"100","status":1})"));
+    // Sent without a marker, so that the class-start notice is the last one.
+    QCOMPARE(m_teacher.sendBody("PRIVMSG", kRoom, R"({"type":"100","status":1})"), IrcConnection::Sent);
+    QVERIFY(zortest::waitUntil([&] { return !g_hooks.isEmpty(); }));
+    QCOMPARE(d->lastNoticeType(), QString("100"));
+    QCOMPARE(g_hooks, QStringList{"record:1"});
+    // Reading right after it sends no second report.
+    QCOMPARE(d->getLiveStatus(), 1);
+    QCOMPARE(d->getLiveStatus(), 1);
     QCOMPARE(g_hooks, QStringList{"record:1"});
     QVERIFY(teacherSends(R"({"type":"301","status":1,"total":30})"));
     QCOMPARE(d->getLiveStatus(), 1);
     QCOMPARE(d->getLiveStatus(), 1);
     QCOMPARE(g_hooks, QStringList{"record:1"});  // reading reports nothing
+    // Other notices carry their own "status": the lesson status stays.
+    QVERIFY(teacherSends(R"({"type":"302","status":0})"));
+    QCOMPARE(d->getLiveStatus(), 1);
 }
 
 void TestClassroomIrc::classOverLeavesTwoSecondsAfterEvaluation()
@@ -570,6 +592,40 @@ void TestClassroomIrc::logoutShowsBreakToastAndTracksIt()
     g_toasts.clear();
     QVERIFY(TeacherIRCManager::instance()->sendNoticeToAllChannels(R"({"type":"130"})") != 0);
     QCOMPARE(g_toasts.value(0), qMakePair(QStringLiteral("聊天服务器断开"), int(MessagingHooks::TipWarning)));
+}
+
+void TestClassroomIrc::logInAgainTakesTheTopicSetEarlier()
+{
+    // The student's own topic (the teacher's values merged with its own) is
+    // the room's topic when the classroom logs in again: it is taken, although
+    // its setter is not the teacher.
+    TeacherIRCManager *s = TeacherIRCManager::instance();
+    QSignalSpy status(s, &IrcHandler::connectStatus);
+    QSignalSpy topics(s, &IrcHandler::topic);
+    s->connectIrcServer();
+    QVERIFY(zortest::waitUntil([&] { return !status.isEmpty(); }));
+    QVERIFY(status.last().first().toBool());
+    m_teacherGot->clear();
+    s->setTopic("doodlingStatus", 1);
+    s->sendTopicToAllChannels();
+    QByteArray sent;
+    QVERIFY(zortest::waitUntil([&] {
+        for (const auto &args : *m_teacherGot)
+            if (args.at(0).toByteArray() == "TOPIC")
+                sent = args.at(3).toByteArray();
+        return !sent.isEmpty();
+    }));
+    QCOMPARE(s->logout(), 0);
+    s->setTopic("doodlingStatus", QVariant());
+
+    IrcMessageManager::instance()->setGraphicsEnable(false);
+    g_hooks.clear();
+    topics.clear();
+    s->connectIrcServer();
+    QVERIFY(zortest::waitUntil([&] { return !topics.isEmpty(); }));
+    QCOMPARE(topics.first().first().toString().toUtf8(), sent);
+    QCOMPARE(IrcRoomInfo::instance()->roomEntry(IrcRoomInfo::roomKeyOf(kRoom)).topic.value("doodlingStatus").toInt(), 1);
+    QVERIFY(zortest::waitUntil([&] { return g_hooks.contains("drawAuth:1"); }));
 }
 
 QTEST_GUILESS_MAIN(TestClassroomIrc)

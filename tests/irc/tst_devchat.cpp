@@ -26,6 +26,7 @@ private slots:
     void sampleScriptCoversALesson();
     void teacherPlaysScriptOnceStudentJoins();
     void historyBotAnswersMembersNewestFirst();
+    void longTopicReachesALaterJoiner();
 
 private:
     zor::dev::ChatLogin login(const QString &nick) const
@@ -154,6 +155,33 @@ void TestDevChat::historyBotAnswersMembersNewestFirst()
     QVERIFY(outsider.reqHistoryMsg(kRoom, 0));
     QTest::qWait(300);
     QCOMPARE(outsiderHistory.count(), 0);
+}
+
+void TestDevChat::longTopicReachesALaterJoiner()
+{
+    // The room keeps only the last frame of a topic longer than one line; a
+    // student who joins afterwards still gets the whole topic.
+    IrcConnection teacher;
+    teacher.open(testPeerOptions(m_server.port(), "t_5_1001_2002", kPassword, kRoom));
+    QVERIFY(zortest::waitUntil([&] { return teacher.isUp(); }));
+    const QByteArray longTopic
+        = QJsonDocument(QJsonObject{{"doodlingStatus", 1}, {"coursewareInfo", QJsonObject{{"url", QString(1500, 'u')}}}})
+              .toJson(QJsonDocument::Compact);
+    QCOMPARE(teacher.sendBody("TOPIC", kRoom, longTopic), IrcConnection::Sent);
+    QTest::qWait(300);
+
+    IrcHandler student;
+    RecordingReceiver receiver;
+    student.subscribeTopic("coursewareInfo", &receiver);
+    QSignalSpy topics(&student, &IrcHandler::topic);
+    QVERIFY(connectStudent(student, "s_5_1001_3002_1"));
+    QVERIFY(zortest::waitUntil([&] { return !topics.isEmpty(); }));
+    QCOMPARE(topics.first().at(0).toString().toUtf8(), longTopic);
+    QCOMPARE(topics.first().at(1).toString(), kRoom);
+    QVERIFY(zortest::waitUntil([&] { return !receiver.topics().isEmpty(); }));
+    QCOMPARE(receiver.topics().first().value.toObject().value("url").toString().size(), 1500);
+    QTest::qWait(100);
+    QCOMPARE(topics.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDevChat)

@@ -47,7 +47,9 @@ private slots:
     void logsInWithPasswordAndReportsNamesAndJoins();
     void deliversSubscribedNoticesOnTheReceiversThread();
     void longNoticesArriveWholeBothWays();
+    void linesArePacedAndBodiesNeverBreakTheLine();
     void topicsReachSubscribersWithTheirSetter();
+    void ownTopicFromAnEarlierSessionArrivesOnJoining();
     void historyComesFromTheHistoryBot();
     void kickFromTheRoomIsReported();
     void sendingWhileDisconnectedFails();
@@ -189,6 +191,37 @@ void TestIrcHandler::longNoticesArriveWholeBothWays()
     QVERIFY(m_handler->isConnected());
 }
 
+void TestIrcHandler::linesArePacedAndBodiesNeverBreakTheLine()
+{
+    QVERIFY(connectPeer(*m_teacher, kTeacher));
+    QSignalSpy teacherGot(m_teacher.get(), &IrcConnection::bodyReceived);
+    IrcConnection sender;
+    IrcConnection::Options o = peerOptions(m_server.port(), "t_5_1001_79");
+    o.burstLines = 3;
+    o.lineIntervalMs = 250;
+    sender.open(o);
+    QVERIFY(zortest::waitUntil([&] { return sender.isUp() && sender.queuedLines() == 0; }, 5000));
+    QTest::qWait(800);  // the burst allowance refills while the link is quiet
+
+    // A body with line breaks must not end the line early: the server would
+    // read "QUIT" as a command of its own.
+    QList<QByteArray> bodies;
+    for (int i = 0; i < 8; ++i)
+        bodies << QJsonDocument(QJsonObject{{"type", "130"}, {"n", i}}).toJson(QJsonDocument::Compact);
+    bodies << QByteArray("{\"type\":\"130\",\"msg\":\"a\r\nQUIT :bye\r\nb\"}");
+    for (const QByteArray &b : bodies)
+        QCOMPARE(sender.sendBody("PRIVMSG", kRoom, b), IrcConnection::Sent);
+    QCOMPARE(sender.queuedLines(), bodies.size() - 3);  // the burst goes now, the rest waits its turn
+
+    QVERIFY(zortest::waitUntil([&] { return teacherGot.size() == bodies.size(); }, 10000));
+    for (int i = 0; i < bodies.size(); ++i)
+        QCOMPARE(teacherGot.at(i).at(3).toByteArray(), bodies.at(i));
+    QTest::qWait(100);
+    QVERIFY(sender.isUp());
+    QCOMPARE(teacherGot.size(), bodies.size());
+    sender.close();
+}
+
 void TestIrcHandler::topicsReachSubscribersWithTheirSetter()
 {
     RecordingReceiver receiver;
@@ -211,6 +244,32 @@ void TestIrcHandler::topicsReachSubscribersWithTheirSetter()
     QVERIFY(zortest::waitUntil([&] { return receiver.topics().size() == 2; }, 10000));
     QCOMPARE(receiver.topics().at(1).value, QJsonValue(0));
     QCOMPARE(topics.last().at(0).toString().toUtf8(), longTopic);
+}
+
+void TestIrcHandler::ownTopicFromAnEarlierSessionArrivesOnJoining()
+{
+    // The teacher keeps the room open while the student logs out and in again
+    // (a restarted classroom): the topic the student set last is the room's
+    // state and must reach the new session.
+    RecordingReceiver receiver;
+    m_handler->subscribeTopic("doodlingStatus", &receiver);
+    QSignalSpy topics(m_handler.get(), &IrcHandler::topic);
+    QVERIFY(connectPeer(*m_teacher, kTeacher));
+    QSignalSpy teacherGot(m_teacher.get(), &IrcConnection::bodyReceived);
+    QVERIFY(connectStudent(*m_handler));
+    const QByteArray own = R"({"doodlingStatus":1,"note":"n1"})";
+    QCOMPARE(m_handler->sendTopicToChannel(kRoom, own), 0);
+    QVERIFY(zortest::waitUntil([&] { return !teacherGot.isEmpty(); }));
+    QTest::qWait(100);
+    QVERIFY(topics.isEmpty());  // the live echo of the own topic is not delivered
+    QCOMPARE(m_handler->disconnectServer(), 0);
+
+    QVERIFY(connectStudent(*m_handler));
+    QVERIFY(zortest::waitUntil([&] { return !topics.isEmpty(); }));
+    QCOMPARE(topics.first().at(0).toString().toUtf8(), own);
+    QCOMPARE(topics.first().at(1).toString(), kRoom);
+    QVERIFY(zortest::waitUntil([&] { return !receiver.topics().isEmpty(); }));
+    QCOMPARE(receiver.topics().first().value, QJsonValue(1));
 }
 
 void TestIrcHandler::historyComesFromTheHistoryBot()

@@ -221,8 +221,12 @@ void IrcConnection::deliverPendingTopic(const QByteArray &channel, const QString
     if (!m_topicOnJoin.contains(key))
         return;
     const QByteArray text = m_topicOnJoin.take(key);
-    if (auto body = m_assembler.add(setter, key, text, m_clock.elapsed()))
-        emit bodyReceived("TOPIC", setter, QString::fromUtf8(channel), *body);
+    if (auto body = m_assembler.add(setter, key, text, m_clock.elapsed())) {
+        emit bodyReceived("332", setter, QString::fromUtf8(channel), *body);
+    } else if (const auto frame = parseFrame(text); frame && frame->total > 1) {
+        qInfo().noquote() << "[IrcConnection] topic of" << channel << "is longer than the room keeps";
+        emit topicIncompleteOnJoin(QString::fromUtf8(channel));
+    }
 }
 
 void IrcConnection::handle(const IrcMessage &msg)

@@ -68,10 +68,15 @@ public:
 signals:
     // up: registered and every channel joined. Reported on each change only.
     void statusChanged(bool up, const QString &text, const QString &error);
-    // A whole PRIVMSG, NOTICE or TOPIC body (frames joined). For a topic seen
-    // on joining, sender is the nick that set it (empty when unknown).
+    // A whole PRIVMSG, NOTICE or TOPIC body (frames joined). A topic found on
+    // joining comes as command "332", with the nick that set it as sender
+    // (empty when unknown).
     void bodyReceived(const QByteArray &command, const QString &sender, const QString &target,
                       const QByteArray &body);
+    // A topic found on joining is one frame of a longer body (the room keeps
+    // only the last frame of a framed topic); the rest must come from
+    // elsewhere.
+    void topicIncompleteOnJoin(const QString &channel);
     // Every other parsed line.
     void messageReceived(const zor::irc::IrcMessage &message);
     // The server removed this client (KILL): no reconnection follows.

@@ -53,6 +53,7 @@ IrcHandler::IrcHandler(QObject *parent) : QObject(parent)
     connect(&m_conn, &IrcConnection::statusChanged, this, &IrcHandler::connectStatus);
     connect(&m_conn, &IrcConnection::bodyReceived, this, &IrcHandler::onBody);
     connect(&m_conn, &IrcConnection::messageReceived, this, &IrcHandler::onMessage);
+    connect(&m_conn, &IrcConnection::topicIncompleteOnJoin, this, &IrcHandler::onTopicIncomplete);
     connect(&m_conn, &IrcConnection::killed, this, [this](const QString &reason) {
         qWarning().noquote() << "[IrcHandler] removed by the server:" << reason;
         emit kickout(2);
@@ -107,6 +108,7 @@ int IrcHandler::connectServer(const QString &appId, const QString &appKey, const
     o.password = psPwd;
     m_logDir = logDir;
     m_names.clear();
+    m_topicAsked.clear();
     m_conn.open(o);
     return 0;
 }
@@ -195,20 +197,24 @@ bool IrcHandler::acceptTopic(const QString &, const QString &) const
 void IrcHandler::onBody(const QByteArray &command, const QString &sender, const QString &target,
                         const QByteArray &body)
 {
-    if (command != "TOPIC" && m_conn.isOwnNick(target) && !m_historyBot.isEmpty()
+    const bool topicOnJoin = command == "332";
+    if (command != "TOPIC" && !topicOnJoin && m_conn.isOwnNick(target) && !m_historyBot.isEmpty()
         && sender.compare(m_historyBot, Qt::CaseInsensitive) == 0) {
         onHistoryReply(body);
         return;
     }
-    // Our own lines come back only for topics; what we set we already hold.
-    if (m_conn.isOwnNick(sender))
+    // Our own live lines come back only for topics; what we set we already
+    // hold. A topic found on joining that we set in an earlier session is the
+    // room's state and is taken like any other.
+    const bool own = m_conn.isOwnNick(sender);
+    if (own && !topicOnJoin)
         return;
     const QString channel = isRoom(target) ? roomName(target) : target;
     const QJsonDocument doc = QJsonDocument::fromJson(body);
     const QJsonObject obj = doc.object();
 
-    if (command == "TOPIC") {
-        if (!acceptTopic(sender, channel)) {
+    if (command == "TOPIC" || topicOnJoin) {
+        if (!(own && isRoom(target)) && !acceptTopic(sender, channel)) {
             qInfo().noquote() << "[IrcHandler] topic dropped, set by" << (sender.isEmpty() ? "?" : sender)
                               << "on" << channel;
             return;
@@ -243,9 +249,26 @@ void IrcHandler::onBody(const QByteArray &command, const QString &sender, const 
     }
 }
 
+void IrcHandler::onTopicIncomplete(const QString &wire)
+{
+    if (m_historyBot.isEmpty() || !isRoom(wire))
+        return;
+    if (m_conn.sendLine("PRIVMSG", {m_historyBot.toUtf8()}, "TOPIC " + wire.toUtf8()))
+        m_topicAsked.insert(wire.toLower());
+}
+
 void IrcHandler::onHistoryReply(const QByteArray &body)
 {
     const QJsonObject obj = QJsonDocument::fromJson(body).object();
+    if (obj.value(QStringLiteral("type")).toString() == QLatin1String("topic")) {
+        // Only the answer to a question of ours, for a room of ours.
+        const QString wire = obj.value(QStringLiteral("channel")).toString();
+        if (!m_topicAsked.remove(wire.toLower()) || !isRoom(wire))
+            return;
+        onBody("332", obj.value(QStringLiteral("setter")).toString(), wire,
+               obj.value(QStringLiteral("topic")).toString().toUtf8());
+        return;
+    }
     if (obj.value(QStringLiteral("type")).toString() != QLatin1String("history"))
         return;
     const QString channel = roomName(obj.value(QStringLiteral("channel")).toString());

@@ -17,6 +17,13 @@
 // "HISTORY <channel> <cursor>"; the bot answers with a NOTICE whose body is
 // {"type":"history","channel":..,"cursor":..,"items":[{"nick","content","time"}]},
 // newest first, items older than the cursor (0: the newest).
+//
+// Long topics: the server keeps only the last frame of a topic that did not
+// fit one line, so a client that joins later cannot rebuild it from the room.
+// It then asks the history bot, which follows the rooms' topics, with
+// "TOPIC <channel>"; the bot answers with a NOTICE
+// {"type":"topic","channel":..,"setter":..,"topic":..} that is delivered as
+// the topic found on joining (the setter check applies as usual).
 
 #include "IrcConnection.h"
 
@@ -24,6 +31,7 @@
 #include <QMetaType>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 namespace zor::irc {
@@ -87,7 +95,8 @@ protected:
     // Delivery checks for subclasses: a notice of the given type from sender
     // on channel (a room name, or the own nick for a private message), and a
     // topic set by setter (empty when the server did not say who). Refused
-    // deliveries are logged and dropped.
+    // deliveries are logged and dropped. A room's topic found on joining that
+    // this client set itself (in an earlier session) is taken without asking.
     virtual bool acceptNotice(const QString &sender, const QString &channel, const QString &type) const;
     virtual bool acceptTopic(const QString &setter, const QString &channel) const;
 
@@ -98,6 +107,7 @@ private:
                 const QByteArray &body);
     void onMessage(const IrcMessage &msg);
     void onHistoryReply(const QByteArray &body);
+    void onTopicIncomplete(const QString &wire);
     QString wireName(const QString &room) const;
     QString roomName(const QString &wire) const;
     bool isRoom(const QString &wire) const;
@@ -110,6 +120,7 @@ private:
     QHash<QString, QList<QPointer<QObject>>> m_topicSubscribers;
     QHash<QString, QStringList> m_names;    // channel -> names being collected
     QString m_historyBot;
+    QSet<QString> m_topicAsked;             // lower-case wire names asked of the bot
     QString m_logDir;
 };
 

@@ -197,6 +197,12 @@ void HistoryBot::onBody(const QByteArray &command, const QString &sender, const 
         const qint64 cursor = words.value(2).toLongLong(&ok);
         if (words.size() == 3 && words.at(0) == "HISTORY" && ok)
             answer(sender, QString::fromUtf8(words.at(1)), cursor);
+        else if (words.size() == 2 && words.at(0) == "TOPIC")
+            answerTopic(sender, QString::fromUtf8(words.at(1)));
+        return;
+    }
+    if ((command == "TOPIC" || command == "332") && (target.startsWith('#') || target.startsWith('&'))) {
+        m_topics.insert(target.toLower(), {sender, QString::fromUtf8(body)});
         return;
     }
     if (command != "PRIVMSG" || !(target.startsWith('#') || target.startsWith('&')))
@@ -207,6 +213,21 @@ void HistoryBot::onBody(const QByteArray &command, const QString &sender, const 
     list.append({sender, QString::fromUtf8(body), QDateTime::currentMSecsSinceEpoch()});
     while (list.size() > keepPerRoom)
         list.removeFirst();
+}
+
+void HistoryBot::answerTopic(const QString &requester, const QString &channel)
+{
+    const QString key = channel.toLower();
+    if (!m_members.value(key).contains(requester.toLower()) || !m_topics.contains(key)) {
+        qInfo().noquote() << "[devservice] topic of" << channel << "not given to" << requester;
+        return;
+    }
+    const Topic &t = m_topics[key];
+    const QJsonObject reply{{QStringLiteral("type"), QStringLiteral("topic")},
+                            {QStringLiteral("channel"), channel},
+                            {QStringLiteral("setter"), t.setter},
+                            {QStringLiteral("topic"), t.text}};
+    m_conn.sendBody("NOTICE", requester, QJsonDocument(reply).toJson(QJsonDocument::Compact));
 }
 
 void HistoryBot::answer(const QString &requester, const QString &channel, qint64 cursor)

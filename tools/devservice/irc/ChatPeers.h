@@ -17,6 +17,11 @@
 //   {"type":"history","channel":..,"cursor":..,"items":[{"nick","content","time"}]}
 // holding up to pageSize items older than the cursor (0: the newest), newest
 // first. Only members of the channel get its history.
+// It also follows the rooms' topics: the server keeps only the last frame of a
+// topic too long for one line, so a member that joins later asks with
+// "TOPIC <channel>" and gets a NOTICE
+//   {"type":"topic","channel":..,"setter":..,"topic":..}
+// when the bot knows the room's topic.
 
 #include "IrcConnection.h"
 
@@ -88,6 +93,12 @@ private:
     void onBody(const QByteArray &command, const QString &sender, const QString &target, const QByteArray &body);
     void onMessage(const zor::irc::IrcMessage &msg);
     void answer(const QString &requester, const QString &channel, qint64 cursor);
+    void answerTopic(const QString &requester, const QString &channel);
+    struct Topic {
+        QString setter;
+        QString text;
+    };
+    QHash<QString, Topic> m_topics;            // lower-case channel -> last whole topic
 
     zor::irc::IrcConnection m_conn;
     QHash<QString, QList<Item>> m_items;       // lower-case channel -> oldest first
