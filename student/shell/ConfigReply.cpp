@@ -1,0 +1,89 @@
+#include "ConfigReply.h"
+
+#include "ContextData.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QVariant>
+#include <utility>
+
+namespace {
+
+using Field = QString ContextData::*;
+using NamedField = std::pair<const char *, Field>;
+
+const NamedField kH5Names[] = {
+    {"loginUrl", &ContextData::loginUrl},
+    {"coursewareUrl", &ContextData::coursewareUrl},
+    {"useragreementUrl", &ContextData::useragreementUrl},
+    {"privacyagreementUrl", &ContextData::privacyagreementUrl},
+    {"videoPlayerUrl", &ContextData::videoPlayerUrl},
+    {"audioPlayerUrl", &ContextData::audioPlayerUrl},
+    {"evaluationUrl", &ContextData::evaluationUrl},
+};
+
+const NamedField kRdNames[] = {
+    {"startCourseUrl", &ContextData::startCourseUrl},
+    {"endCourseUrl", &ContextData::endCourseUrl},
+    {"courseInfoUrl", &ContextData::courseInfoUrl},
+    {"startSingleVideoUrl", &ContextData::startSingleVideoUrl},
+    {"endSingleVideoUrl", &ContextData::endSingleVideoUrl},
+    {"startMuxVideoUrl", &ContextData::startMuxVideoUrl},
+    {"endMuxVideoUrl", &ContextData::endMuxVideoUrl},
+    {"saveNoteImageUrl", &ContextData::saveNoteImageUrl},
+    {"saveNoteImageNumUrl", &ContextData::saveNoteImageNumUrl},
+    {"getCoursewareUrl", &ContextData::getCoursewareUrl},
+    {"getCourseStateUrl", &ContextData::getCourseStateUrl},
+    {"saveMaidianUrl", &ContextData::saveMaidianUrl},
+    {"pauseOrContinueUrl", &ContextData::pauseOrContinueUrl},
+    {"getUploadConfigUrl", &ContextData::getUploadConfigUrl},
+    {"getOlMaidianUrl", &ContextData::getOlMaidianUrl},
+    {"getDeviceScore", &ContextData::getDeviceScore},
+};
+
+// Every named field gets the url of the last element with its name, or an
+// empty text when no element names it.
+template <size_t N>
+void fillFrom(ContextData &record, const QJsonArray &list, const NamedField (&names)[N])
+{
+    for (const NamedField &nf : names)
+        record.*nf.second = QString();
+    for (const QJsonValue &v : list) {
+        const QJsonObject element = v.toObject();
+        const QString name = element.value(QLatin1String("name")).toString();
+        for (const NamedField &nf : names) {
+            if (name == QLatin1String(nf.first)) {
+                record.*nf.second = element.value(QLatin1String("url")).toString();
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace ConfigReply {
+
+bool apply(ContextData &record, const QJsonObject &reply)
+{
+    const QJsonValue errcode = reply.value(QLatin1String("errcode"));
+    if (!errcode.isUndefined() && !errcode.isNull() && errcode.toVariant().toInt() != 0)
+        return false;
+    const QJsonValue dataValue = reply.value(QLatin1String("data"));
+    if (!dataValue.isObject())
+        return false;
+
+    const QJsonObject data = dataValue.toObject();
+    record.host = data.value(QLatin1String("host")).toString();
+    fillFrom(record, data.value(QLatin1String("h5UrlList")).toArray(), kH5Names);
+    const QJsonArray rdList = data.value(QLatin1String("rdUrlList")).toArray();
+    fillFrom(record, rdList, kRdNames);
+    record.urlArray = rdList;
+    qInfo().noquote() << "strSaveNoteImageUrl" << record.saveNoteImageUrl;
+    if (data.contains(QLatin1String("locktime_jw")))
+        record.lockTimeUrl = record.host + data.value(QLatin1String("locktime_jw")).toString();
+    return true;
+}
+
+}  // namespace ConfigReply

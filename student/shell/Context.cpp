@@ -1,0 +1,7 @@
+#include "Context.h"
+
+Context *Context::instance()
+{
+    static Context context;
+    return &context;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Deployment values of the student program: the configuration host of each
+// environment and the built-in service addresses. They live in
+// "student_deploy.ini" beside the program; the copy compiled into the program
+// is used when that file is missing or lacks a value.
+
+#include <QString>
+
+namespace DeploySettings {
+
+QString fileName();                                  // "student_deploy.ini"
+QString configHost(const QString &env);              // "online", "beta" or "dev"
+QString defaultAddress(const QString &name);         // "ReqInter", "StartPage", "BossLink"
+
+// "https://" + host of the environment + "/vivadazive/api/course/init".
+// "beta" and "dev" (exact spelling) pick their hosts; anything else is online.
+QString configUrl(const QString &env);
+
+}  // namespace DeploySettings
