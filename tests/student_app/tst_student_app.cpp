@@ -108,7 +108,13 @@ bool TestStudentApp::startServer()
     m_server = std::make_unique<zor::http::Server>();
     m_server->setTls(m_identity.certificate, m_identity.key);
     m_server->route("POST", "/vivadazive/api/course/init", [this](const Request &) { return m_answer(); });
-    return m_server->listen(g_port);
+    // Listen on a port of the system's choosing (a port picked earlier could
+    // have been taken by a test running beside this one), then name it as the
+    // "dev" configuration host.
+    if (!m_server->listen(0))
+        return false;
+    g_port = m_server->port();
+    return writeDeployFile(QCoreApplication::applicationDirPath(), g_port);
 }
 
 void TestStudentApp::initTestCase()

@@ -54,6 +54,21 @@ bool NgircdServer::writeConfig()
 
 bool NgircdServer::start(int timeoutMs, QString *error)
 {
+    // A port picked here was free a moment ago; another process may take it
+    // before ngircd binds it, so a clash with picked ports is tried again.
+    const bool pickPorts = m_port == 0 && m_tlsPort == 0;
+    for (int attempt = 1;; ++attempt) {
+        if (startOnce(timeoutMs, error))
+            return true;
+        if (!pickPorts || attempt >= 5 || !m_output.contains("Address already in use"))
+            return false;
+        m_port = 0;
+        m_tlsPort = 0;
+    }
+}
+
+bool NgircdServer::startOnce(int timeoutMs, QString *error)
+{
     auto fail = [&](const QString &why) {
         if (error)
             *error = why;
@@ -77,8 +92,10 @@ bool NgircdServer::start(int timeoutMs, QString *error)
     if (!m_process->waitForStarted(timeoutMs))
         return fail(QStringLiteral("cannot run ") + program());
     while (!m_output.contains(" ready.")) {
-        if (deadline.hasExpired() || m_process->state() != QProcess::Running)
+        if (deadline.hasExpired() || m_process->state() != QProcess::Running) {
+            m_output += m_process->readAll();
             return fail(QStringLiteral("ngircd did not get ready: ") + QString::fromLocal8Bit(m_output));
+        }
         m_process->waitForReadyRead(int(qMax<qint64>(1, qMin<qint64>(50, deadline.remainingTime()))));
         m_output += m_process->readAll();
     }

@@ -49,6 +49,7 @@ public:
 
 private:
     bool writeConfig();
+    bool startOnce(int timeoutMs, QString *error);
 
     QTemporaryDir m_dir;
     std::unique_ptr<QProcess> m_process;
