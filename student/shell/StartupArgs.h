@@ -2,29 +2,26 @@
 // The web-engine switches the student program adds to its own arguments
 // before the application object exists.
 
-#include <QByteArrayList>
+#include "WebEngineSwitches.h"
 
 namespace StartupArgs {
 
-// setting.ini [WebEngine], shared with the classroom program; all off unless
-// set ("true" or "1").
-struct Options {
-    bool remoteDebugging = false;      // RemoteDebugging
-    int remoteDebuggingPort = 9925;    // RemoteDebuggingPort
-    bool relaxedWebSecurity = false;   // RelaxedWebSecurity
+// The program's options: its own default debugging port.
+struct Options : WebEngineSwitches::Options {
+    Options() { remoteDebuggingPort = 9925; }
 };
+using WebEngineSwitches::restrictDebuggingToLoopback;
+using WebEngineSwitches::switches;
+
+// setting.ini [WebEngine], shared with the classroom program; the student
+// program's debugging port defaults to 9925.
 Options readOptions();
-
-// The debugging port listens on the loopback address only; set before the
-// application object exists.
-void restrictDebuggingToLoopback(const Options &options);
-
-// The switches in their order. There is no Flash plug-in and no Windows
-// platform plug-in here, so those entries are not added.
-QByteArrayList switches(const Options &options);
 
 // Copies argv and appends the switches into a process-wide vector that stays
 // valid for the life of the process; argc becomes the new count.
-char **build(int &argc, char **argv, const Options &options);
+inline char **build(int &argc, char **argv, const Options &options)
+{
+    return WebEngineSwitches::extend(argc, argv, options);
+}
 
 }  // namespace StartupArgs
