@@ -192,15 +192,7 @@ void LiveListData::showReminderPage()
     }
     WelcomePageDialog *page = WelcomePageDialog::instance();
     page->setContent(record.title, record.teacherName, record.name);
-    // A blackboard or courseware shown before the reply keeps the page hidden
-    // once; otherwise it comes up.
-    QStringList &orders = WelcomePageDialog::orders;
-    if (orders.contains(QStringLiteral("blackOrder")))
-        orders.removeOne(QStringLiteral("blackOrder"));
-    else if (orders.contains(QStringLiteral("teachOrder")))
-        orders.removeOne(QStringLiteral("teachOrder"));
-    else
-        page->showCentered();
+    page->showUnlessOrdered();
 }
 
 void LiveListData::processEnterStatus(int status)

@@ -107,11 +107,19 @@ void trackEvent(const QString &event, int code, const QString &detail)
     MessagingHooks::instance().trackKeyEvent(event, QString(QChar(code)), detail);
 }
 
+QString &deployFile()
+{
+    static QString path;
+    return path;
+}
+
 // The deployment file of the installation, beside the programs.
 QString deployValue(const QString &group, const QString &key)
 {
-    QSettings ini(QCoreApplication::applicationDirPath() + QStringLiteral("/student_deploy.ini"),
-                  QSettings::IniFormat);
+    const QString path = deployFile().isEmpty()
+                             ? QCoreApplication::applicationDirPath() + QStringLiteral("/student_deploy.ini")
+                             : deployFile();
+    QSettings ini(path, QSettings::IniFormat);
     return ini.value(group + QLatin1Char('/') + key).toString().trimmed();
 }
 
@@ -747,6 +755,11 @@ void StuMainWindow::onKickOut()
 
 // ---------------------------------------------------------------------------
 // Version check and praise count
+
+void StuMainWindow::setDeployFile(const QString &path)
+{
+    deployFile() = path;
+}
 
 QString StuMainWindow::updateCheckUrl()
 {

@@ -70,6 +70,9 @@ public:
     static int compareVersion(const QString &a, const QString &b);
     // Update-service address for setting.ini [env] UserEnv.
     static QString updateCheckUrl();
+    // The installation's deployment file ([updateHost]); empty: the
+    // "student_deploy.ini" beside the program.
+    static void setDeployFile(const QString &path);
     // Where the praise badge goes in a window of the given size.
     static QRect praiseBadgeGeometry(const QSize &window);
     // md5 hex of plan id, student id and config.ini [inkrelay] signSecret.

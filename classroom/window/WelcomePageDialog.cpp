@@ -85,3 +85,13 @@ void WelcomePageDialog::showCentered()
     if (isHidden())
         show();
 }
+
+void WelcomePageDialog::showUnlessOrdered()
+{
+    if (orders.contains(QStringLiteral("blackOrder")))
+        orders.removeOne(QStringLiteral("blackOrder"));
+    else if (orders.contains(QStringLiteral("teachOrder")))
+        orders.removeOne(QStringLiteral("teachOrder"));
+    else
+        showCentered();
+}

@@ -20,6 +20,9 @@ public:
     // Centres the page over the courseware area and shows it when it was
     // explicitly hidden.
     void showCentered();
+    // The enter-room reply: a pending "blackOrder" (else "teachOrder") is
+    // consumed and keeps the page hidden; with none pending it is shown.
+    void showUnlessOrdered();
 
     // Pending reasons to keep the page hidden at room entry: "blackOrder"
     // (a blackboard was shown) and "teachOrder" (courseware was shown).
