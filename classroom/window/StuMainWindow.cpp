@@ -999,6 +999,8 @@ void StuMainWindow::initTcpWorkHelper()
     InkRelaySdk::InkRelay *worker = h.worker();
     if (!worker)
         return;
+    // Never wired twice, should the entry come again.
+    unwireWorker();
     wireWorker(worker);
     h.workerStart(info);
 }

@@ -336,10 +336,32 @@ private slots:
         QCOMPARE(server.requests().at(0).header("Appver"), QByteArray("1.6.7.0"));
         QCOMPARE(server.requests().at(1).header("token"), QByteArray("student-token"));
 
+        // A refresh asked for while the entry waits on its requests runs
+        // after the entry, not inside it.
+        praiseBody = R"({"errorcode":0,"data":{"count":5}})";
+        QStringList badgeAtStart;
+        MainWindowHooks::instance().workerStart = [&](InkRelaySdk::InkRelay::BaseInfo &) {
+            ++m_starts;
+            badgeAtStart << w->praiseCountLabel()->text();
+        };
+        QTimer::singleShot(50, w, &StuMainWindow::on_refresh_room);
+        versionDelayMs = 400;
+        w->onEnterRoomResult(true, QString());
+        QCOMPARE(badgeAtStart.size(), 2);
+        QVERIFY(badgeAtStart.first() != QStringLiteral("x5"));
+        QCOMPARE(badgeAtStart.last(), QStringLiteral("x5"));
+        installObservers();
+
         // Over plain HTTP the token stays home.
-        MainWindowHooks::instance().thumbsUpListUrl = [origin] { return "http://" + origin + "/praise"; };
-        QVERIFY(!zor::network::NetworkHelper::serviceHosts().isEmpty());
-        w->get_praise_from_server();
+        zor::http::Server plain;
+        plain.route("POST", "/praise", [&](const Request &) { return Response::json(praiseBody); });
+        QVERIFY(plain.listen());
+        MainWindowHooks::instance().thumbsUpListUrl = [&plain] {
+            return QStringLiteral("http://127.0.0.1:%1/praise").arg(plain.port());
+        };
+        QCOMPARE(w->get_praise_from_server(), 5);
+        QCOMPARE(plain.requests().size(), 1);
+        QVERIFY(plain.requests().first().header("token").isEmpty());
         writeSetting("env/UserEnv", QVariant());
     }
 
