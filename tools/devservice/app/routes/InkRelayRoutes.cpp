@@ -70,6 +70,18 @@ class ScribbleRelay : public QObject {
 public:
     explicit ScribbleRelay(zor::dev::DevService &service) : QObject(&service), m_service(service) {}
 
+    ~ScribbleRelay() override
+    {
+        // Before the rooms go: a socket closed later would report to them.
+        for (Client *c : qAsConst(m_clients)) {
+            if (c->socket) {
+                c->socket->disconnect(this);
+                delete c->socket;
+            }
+            delete c;
+        }
+    }
+
     void start()
     {
         QString error;
@@ -130,6 +142,7 @@ private:
         while (QTcpSocket *socket = m_server.nextPendingConnection()) {
             auto *c = new Client;
             c->socket = socket;
+            m_clients.append(c);
             socket->setParent(this);
             socket->setReadBufferSize(qint64(inkwire::kMaxFrameBytes) + 64 * 1024);
             connect(socket, &QTcpSocket::readyRead, this, [this, c] { onData(c); });
@@ -285,6 +298,7 @@ private:
         if (c->loggedIn)
             m_rooms[c->login.liveId].clients.removeAll(c);
         note(why, c);
+        m_clients.removeOne(c);
         delete c;
         if (flush && socket->state() == QAbstractSocket::ConnectedState) {
             // The last frame (a refusal, a kick-out) reaches the peer first;
@@ -305,6 +319,7 @@ private:
     QTcpServer m_server;
     QString m_secret;
     QHash<QString, Room> m_rooms;
+    QList<Client *> m_clients;
 };
 
 }  // namespace
