@@ -588,7 +588,8 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("pattern");   // for the helper's error
-        const QString noRoom = QStringLiteral("The service's reply holds no room data.");
+        // The classroom's translation is installed: the box shows its text.
+        const QString noRoom = QString::fromUtf8("服务返回的数据中没有教室信息。");
         QTest::newRow("error status with msg") << 500 << QByteArray(R"({"code":500,"msg":"server busy"})")
                                                << "server busy" << QString();
         QTest::newRow("error status, empty msg") << 401 << QByteArray(R"({"code":401,"msg":""})") << QString()
