@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <limits>
 
 using namespace wbtest;
 
@@ -193,6 +194,8 @@ private slots:
     void ownOperationsAndEchoes_data();
     void ownOperationsAndEchoes();
     void earlierRunReplayIsStoredOnce();
+    void strokePointsMerge_data();
+    void strokePointsMerge();
     void clears();
     void penUndoRedoInMaps();
     void authorRule_data();
@@ -421,6 +424,47 @@ void TestPageStore::earlierRunReplayIsStoredOnce()
     QCOMPARE(page.ownElements.keys(), (QList<int>{5, 20}));
     // This run's shape, the earlier shape and the two earlier strokes.
     QCOMPARE(page.undoList.size(), 4);
+}
+
+void TestPageStore::strokePointsMerge_data()
+{
+    // Points a stored stroke holds, a piece that arrives, the points after.
+    QTest::addColumn<QList<QPointF>>("held");
+    QTest::addColumn<QList<QPointF>>("piece");
+    QTest::addColumn<QList<QPointF>>("after");
+    const QPointF a(3, 4), b(5.5, -2.25), c(-7, 0);
+    QTest::newRow("new points appended in order") << QList<QPointF>{a} << QList<QPointF>{b, c}
+                                                  << QList<QPointF>{a, b, c};
+    QTest::newRow("points held already are skipped") << QList<QPointF>{a, b} << QList<QPointF>{b, c, a}
+                                                     << QList<QPointF>{a, b, c};
+    QTest::newRow("a point twice in one piece is kept once") << QList<QPointF>{a} << QList<QPointF>{c, c}
+                                                             << QList<QPointF>{a, c};
+    QTest::newRow("fuzzy-equal across a unit edge") << QList<QPointF>{QPointF(1.0, 2.0)}
+                                                    << QList<QPointF>{QPointF(1.0 - 1e-13, 2.0 + 1e-13)}
+                                                    << QList<QPointF>{QPointF(1.0, 2.0)};
+    QTest::newRow("close but not equal") << QList<QPointF>{QPointF(1.0, 2.0)} << QList<QPointF>{QPointF(1.0001, 2.0)}
+                                         << QList<QPointF>{QPointF(1.0, 2.0), QPointF(1.0001, 2.0)};
+    QTest::newRow("zero and a tiny value") << QList<QPointF>{QPointF(0, 0)} << QList<QPointF>{QPointF(1e-13, -1e-13)}
+                                           << QList<QPointF>{QPointF(0, 0)};
+}
+
+void TestPageStore::strokePointsMerge()
+{
+    QFETCH(QList<QPointF>, held);
+    QFETCH(QList<QPointF>, piece);
+    QFETCH(QList<QPointF>, after);
+    Board b;
+    b.store.onRecvOriginData(
+        b.peerPacket(record(GraphicsAction::Draw, GraphicsKind::Pen, 4, StrokePhase::Start, held), "t9", 1));
+    b.store.onRecvOriginData(
+        b.peerPacket(record(GraphicsAction::Draw, GraphicsKind::Pen, 4, StrokePhase::Move, piece), "t9", 2));
+    QCOMPARE(b.pageData().otherStrokes.value(4).points, after);
+
+    // A point that is not a number never equals one held: always appended.
+    const QPointF odd(std::numeric_limits<double>::quiet_NaN(), 1);
+    b.store.onRecvOriginData(
+        b.peerPacket(record(GraphicsAction::Draw, GraphicsKind::Pen, 4, StrokePhase::End, {odd, odd}), "t9", 3));
+    QCOMPARE(b.pageData().otherStrokes.value(4).points.size(), after.size() + 2);
 }
 
 void TestPageStore::clears()
