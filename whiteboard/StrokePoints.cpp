@@ -8,6 +8,8 @@ namespace {
 // Fuzzy-equal coordinates differ far less than this; only a point this close
 // to a cell edge can have an equal point in the neighbouring cell.
 constexpr double kEdge = 1e-3;
+// Up to this many points a plain search is cheaper than the cells.
+constexpr int kDirectSearch = 64;
 
 qint64 cellOf(double v)
 {
@@ -57,14 +59,26 @@ bool StrokePointSet::insert(const QPointF &pt)
 
 void StrokePointSet::reset(const QList<QPointF> &held)
 {
+    Q_UNUSED(held)
     m_cells.clear();
-    m_cells.reserve(held.size());
-    for (const QPointF &pt : held)
-        insert(pt);
+    m_indexed = false;
 }
 
 void StrokePointSet::appendNew(QList<QPointF> &held, const QList<QPointF> &added)
 {
+    if (!m_indexed) {
+        if (held.size() + added.size() <= kDirectSearch) {
+            for (const QPointF &pt : added) {
+                if (!held.contains(pt))
+                    held.append(pt);
+            }
+            return;
+        }
+        m_cells.reserve(held.size() * 2);
+        for (const QPointF &pt : qAsConst(held))
+            insert(pt);
+        m_indexed = true;
+    }
     for (const QPointF &pt : added) {
         if (insert(pt))
             held.append(pt);

@@ -10,7 +10,8 @@ class StrokePointSet {
 public:
     // Appends to `held` every point of `added` that it does not hold yet
     // (Qt's fuzzy point equality). The set must describe `held`: seed it
-    // with reset() when the stroke is first stored.
+    // with reset() when the stroke is first stored. Short strokes are
+    // searched directly; the cells are built once a stroke grows past that.
     void appendNew(QList<QPointF> &held, const QList<QPointF> &added);
     void reset(const QList<QPointF> &held);
 
@@ -21,4 +22,5 @@ private:
     // Points by the unit cell they fall in. Two points that compare equal
     // lie in the same or a neighbouring cell.
     QMultiHash<quint64, QPointF> m_cells;
+    bool m_indexed = false;
 };
