@@ -182,7 +182,7 @@ BENCHMARK(BM_StoreMergeLongStroke)
     ->RangeMultiplier(2)
     ->Range(1250, 20000)
     ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+    ->Complexity(benchmark::oN);
 
 // 100,000 received packets (pen pieces of 16 points and shapes) across 50
 // pages, decoded, stored and routed.
