@@ -1,6 +1,7 @@
 #include "StuMainWindow.h"
 
 #include "DataCenter.h"
+#include "ClassroomPlugins.h"
 #include "HybirdPluginManager.h"
 #include "IrcMessageManager.h"
 #include "IrcRoomInfo.h"
@@ -36,6 +37,7 @@ StuMainWindow::StuMainWindow(QWidget *parent) : QMainWindow(parent)
 void StuMainWindow::connectBridge()
 {
     HybirdPluginManager::instance()->registerPlugins();
+    registerClassroomPlugins();
     // Courseware pages reach the lesson's chat through the bridge, and only
     // pages from the configured origins (plus our own pages) may use it.
     VkIrcNotice::setSender([](const QByteArray &notice) {
