@@ -2,6 +2,9 @@
 
 #include <QAtomicInteger>
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 
 namespace zor::win {
 
@@ -52,6 +55,15 @@ bool setWindowPos(WindowHandle window, WindowHandle, int, int, int, int, unsigne
 {
     qInfo() << "[win] SetWindowPos" << window << "(no effect on this system)";
     return false;
+}
+
+QString startParameterFile()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+        + QStringLiteral("/zor_kx_student");
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return folder + QStringLiteral("/data.json");
 }
 
 }  // namespace zor::win
