@@ -16,6 +16,7 @@
 #include "StartParameter.h"
 #include "StuMainWindow.h"
 #include "Utils.h"
+#include "WinCompat.h"
 #include "ZorIpcClient.h"
 
 #include <QDebug>
@@ -45,7 +46,8 @@ bool SingleApp::parseCommandLine()
     const QStringList args = arguments();
     qDebug() << "bool __thiscall SingleApp::parseCommandLine(void)" << "commandLine arg is" << args.size();
     QByteArray param;
-    if (!startparam::loadBytes(EntryArguments::realArguments(args), QStringLiteral("data.json"), &param)) {
+    // Without an argument the student program's file in the per-user folder.
+    if (!startparam::loadBytes(EntryArguments::realArguments(args), zor::win::startParameterFile(), &param)) {
         qDebug() << "Could not open data json";
         return false;
     }

@@ -6,6 +6,7 @@
 #include "GraphicsData.h"
 #include "GraphicsDataPackage.h"
 #include "GraphicsDataStorage.h"
+#include "ClassroomPlugins.h"
 #include "HybirdPluginManager.h"
 #include "InkWire.h"
 #include "IrcMessageManager.h"
@@ -344,6 +345,7 @@ void StuMainWindow::initEyeModel()
 void StuMainWindow::connectBridge()
 {
     HybirdPluginManager::instance()->registerPlugins();
+    registerClassroomPlugins();
     // Courseware pages reach the lesson's chat through the bridge, and only
     // pages from the configured origins (plus our own pages) may use it.
     VkIrcNotice::setSender([](const QByteArray &notice) {

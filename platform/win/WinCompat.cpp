@@ -6,8 +6,11 @@
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QDebug>
+#include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStandardPaths>
 #include <QSysInfo>
 
 namespace zor::win {
@@ -126,6 +129,15 @@ bool setWindowPos(WindowHandle window, WindowHandle, int, int, int, int, unsigne
 {
     qInfo() << "[win] SetWindowPos" << window << "(no effect on this system)";
     return false;
+}
+
+QString startParameterFile()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+        + QStringLiteral("/zor_kx_student");
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return folder + QStringLiteral("/data.json");
 }
 
 }  // namespace zor::win

@@ -51,4 +51,9 @@ WindowHandle findWindow(const char *className, const char *title);
 long sendMessage(WindowHandle window, unsigned message, quintptr wParam, quintptr lParam);
 bool setWindowPos(WindowHandle window, WindowHandle after, int x, int y, int w, int h, unsigned flags);
 
+// The file the student program hands the classroom its start parameter in
+// (the program's working folder on Windows): data.json in the per-user cache
+// folder zor_kx_student, which exists (mode 0700) after the call.
+QString startParameterFile();
+
 }  // namespace zor::win

@@ -26,6 +26,7 @@ struct Options {
     QString ipcName;         // control server name; empty: made from the pid
     bool controlServer = true;
     bool plainUrls = false;  // start parameter URLs over http instead of https
+    bool autoEnter = false;  // the start page signs in and enters class by itself
 };
 
 class DevService : public QObject {

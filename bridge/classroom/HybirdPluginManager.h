@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMetaType>
 #include <QObject>
+#include "VkCommandRegistry.h"
 #include <QString>
 #include <functional>
 
@@ -23,7 +24,7 @@ struct TeaCloudCourseInfo
 };
 Q_DECLARE_METATYPE(TeaCloudCourseInfo)
 
-class HybirdPluginManager : public QObject
+class HybirdPluginManager : public VkCommandRegistry
 {
     Q_OBJECT
 public:
@@ -38,10 +39,9 @@ public:
     VkPluginBase *getPlugin(const QString &name);
 
 signals:
-    void vk_sig_closeWindow();
+    // vk_sig_closeWindow and vk_sig_sendToWeb come from the base.
     void vk_sig_dragWindow(int ox, int oy);
     void vk_sig_openCourseWare(TeaCloudCourseInfo info);
-    void vk_sig_sendToWeb(QString data, QString err, bool result, QString cid, int status);
 
 private:
     explicit HybirdPluginManager(QObject *parent = nullptr);

@@ -2,7 +2,7 @@
 
 #include "VkPluginCommands.h"
 
-HybirdPluginManager::HybirdPluginManager(QObject *parent) : QObject(parent)
+HybirdPluginManager::HybirdPluginManager(QObject *parent) : VkCommandRegistry(parent)
 {
     qRegisterMetaType<TeaCloudCourseInfo>("TeaCloudCourseInfo");
 }
