@@ -286,7 +286,7 @@ void NetworkHelper::post(const QNetworkRequest &request, const QByteArray &body,
         if (logReply || !ok) {
             qDebug().noquote() << "[NetworkHelper] reply" << tag << url << "ok:" << ok << "code:" << r.httpCode
                                << "error:" << error
-                               << QString::fromUtf8(zor::log::maskSecretsInJson(r.body.left(8192)));
+                               << QString::fromUtf8(zor::log::maskSecretsInJson(r.body).left(8192));
         }
         emit httpFinished(ok, data, error);
     });
