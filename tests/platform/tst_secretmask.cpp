@@ -18,6 +18,9 @@ private slots:
     void masksText_data();
     void masksText();
     void maskValueReplacesEveryOccurrence();
+    void hostileBodiesNeverLeak_data();
+    void hostileBodiesNeverLeak();
+    void longBodyIsMaskedWholeThenCut();
 };
 
 void TstSecretMask::secretKeys_data()
@@ -95,6 +98,55 @@ void TstSecretMask::maskValueReplacesEveryOccurrence()
 {
     QCOMPARE(maskValue("zorstu=abc;x=abc", "abc"), QStringLiteral("zorstu=******;x=******"));
     QCOMPARE(maskValue("zorstu=;", QString()), QStringLiteral("zorstu=;"));
+}
+
+// Bodies from a hostile or broken peer: whatever the shape, the planted secret
+// ("S3CR3T") never comes out of either entry point, and the marked text around
+// it ("keepme") stays readable.
+void TstSecretMask::hostileBodiesNeverLeak_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("first member of nested object") << QByteArray(R"({"data":{"token":"S3CR3T","a":"keepme"}})");
+    QTest::newRow("object under secret key") << QByteArray(R"({"token":{"v":"S3CR3T","w":"S3CR3T"},"a":"keepme"})");
+    QTest::newRow("array under secret key") << QByteArray(R"({"psPwd":["x","S3CR3T"],"a":"keepme"})");
+    QTest::newRow("in array of objects") << QByteArray(R"([{"a":"keepme"},{"appKey":"S3CR3T"}])");
+    QTest::newRow("unquoted value") << QByteArray(R"({token:S3CR3T, a:"keepme")");
+    QTest::newRow("unquoted key, quoted value") << QByteArray(R"({token:"S3CR3T",a:'keepme')");
+    QTest::newRow("single quotes") << QByteArray(R"({'oltoken':'S3CR3T','a':'keepme')");
+    QTest::newRow("truncated in value") << QByteArray(R"({"a":"keepme","token":"S3CR3T)");
+    QTest::newRow("truncated object value") << QByteArray(R"({"a":"keepme","token":{"x":[1,{"y":"S3CR3T")");
+    QTest::newRow("brace right after value") << QByteArray(R"(keepme {"token":S3CR3T{"x":1}})");
+    QTest::newRow("bracket right after value") << QByteArray(R"(keepme token=S3CR3T[1] )");
+    QTest::newRow("escaped json in text") << QByteArray(R"(keepme {\"token\":\"S3CR3T\"})");
+    QTest::newRow("value was a key") << QByteArray(R"(keepme token:"token":"S3CR3T")");
+    QTest::newRow("key that holds json") << QByteArray(R"({"{\"token\":\"S3CR3T\"}":1,"a":"keepme"})");
+    QTest::newRow("authorization header") << QByteArray("keepme Authorization: Bearer S3CR3T");
+    QTest::newRow("cookie pairs") << QByteArray("keepme=1; zortoken=S3CR3T; path=/");
+}
+
+void TstSecretMask::hostileBodiesNeverLeak()
+{
+    QFETCH(QByteArray, body);
+    const QByteArray viaJson = maskSecretsInJson(body);
+    const QString viaText = maskSecretsInText(QString::fromUtf8(body));
+    QVERIFY2(!viaJson.contains("S3CR3T"), viaJson.constData());
+    QVERIFY2(!viaText.contains("S3CR3T"), qPrintable(viaText));
+    QVERIFY2(viaJson.contains("keepme"), viaJson.constData());
+    QVERIFY2(viaText.contains("keepme"), qPrintable(viaText));
+}
+
+void TstSecretMask::longBodyIsMaskedWholeThenCut()
+{
+    // A reply longer than a log line: cut first, it is no longer JSON and the
+    // credential object inside it would be left to the text fallback.
+    const QJsonObject o{{"pad", QString(8000, 'p')},
+                        {"zz", QJsonObject{{"token", QJsonObject{{"a", "S3CR3T1"}, {"b", "S3CR3T2"}}},
+                                           {"tail", QString(500, 't')}}}};
+    const QByteArray body = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    QVERIFY(body.size() > 8192);
+    const QByteArray logged = maskSecretsInJson(body).left(8192);
+    QVERIFY2(!logged.contains("S3CR3T"), logged.right(200).constData());
+    QVERIFY(logged.contains(R"("token":"******")"));
 }
 
 QTEST_GUILESS_MAIN(TstSecretMask)

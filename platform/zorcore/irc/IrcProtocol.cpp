@@ -180,23 +180,24 @@ void FrameAssembler::expire(qint64 nowMs)
 
 FrameAssembler::Table::iterator FrameAssembler::victim(bool byBytes, const QString &onlySender)
 {
-    QString sender = onlySender;
-    if (sender.isEmpty()) {
-        QHash<QString, qint64> load;
-        for (const Pending &p : qAsConst(m_pending))
-            load[p.sender] += byBytes ? p.bytes : 1;
-        qint64 most = -1;
-        for (auto it = load.constBegin(); it != load.constEnd(); ++it)
-            if (it.value() > most) {
-                most = it.value();
-                sender = it.key();
-            }
+    if (!onlySender.isEmpty()) {  // a sender over its own quota loses its oldest
+        auto oldest = m_pending.end();
+        for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
+            if (it->sender == onlySender && (oldest == m_pending.end() || it->serial < oldest->serial))
+                oldest = it;
+        return oldest;
     }
-    auto oldest = m_pending.end();
+    QHash<QString, qint64> load;
+    qint64 most = 0;
+    for (const Pending &p : qAsConst(m_pending))
+        most = qMax(most, load[p.sender] += byBytes ? p.bytes : 1);
+    // Of the senders holding the most, the newest body goes: a body that has
+    // waited for its rest longest is the likeliest to complete.
+    auto newest = m_pending.end();
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
-        if (it->sender == sender && (oldest == m_pending.end() || it->startedMs < oldest->startedMs))
-            oldest = it;
-    return oldest;
+        if (load.value(it->sender) == most && (newest == m_pending.end() || it->serial > newest->serial))
+            newest = it;
+    return newest;
 }
 
 std::optional<QByteArray> FrameAssembler::add(const QString &sender, const QByteArray &target,
@@ -224,6 +225,7 @@ std::optional<QByteArray> FrameAssembler::add(const QString &sender, const QByte
         p.sender = who;
         p.total = f->total;
         p.startedMs = nowMs;
+        p.serial = ++m_serial;
         for (int i = 0; i < f->total; ++i)
             p.chunks.append(QByteArray());
         it = m_pending.insert(key, p);

@@ -81,7 +81,7 @@ std::optional<Frame> parseFrame(const QByteArray &text);
 // bodies are kept per sender with a small quota each, so that a sender
 // starting many bodies evicts only its own; the connection as a whole keeps a
 // bounded number of partial bodies and bytes, and makes room by evicting from
-// the sender that holds the most.
+// the senders that hold the most.
 class FrameAssembler {
 public:
     // Adds one received text. Returns the whole body when text completes one
@@ -109,16 +109,19 @@ private:
         int received = 0;
         int bytes = 0;
         qint64 startedMs = 0;
+        quint64 serial = 0;  // order of arrival
         QList<QByteArray> chunks;
     };
     using Table = QHash<QByteArray, Pending>;
     void expire(qint64 nowMs);
     void erase(Table::iterator it);
-    // The oldest partial body of the sender holding the most (bodies when
-    // byBytes is false, bytes otherwise); of sender only when one is given.
+    // The partial body to evict: the oldest of onlySender when one is given;
+    // otherwise the newest of the senders holding the most (bodies when
+    // byBytes is false, bytes otherwise).
     Table::iterator victim(bool byBytes, const QString &onlySender = QString());
     Table m_pending;
     qint64 m_bytes = 0;
+    quint64 m_serial = 0;
 };
 
 }  // namespace zor::irc

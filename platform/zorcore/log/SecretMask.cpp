@@ -1,5 +1,7 @@
 #include "SecretMask.h"
 
+#include "JsonGuard.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -181,6 +183,8 @@ QJsonValue maskSecrets(const QJsonValue &value)
 
 QByteArray maskSecretsInJson(const QByteArray &jsonText)
 {
+    if (zor::json::repeatsContainerKey(jsonText))  // not given to Qt's reader
+        return maskSecretsInText(QString::fromUtf8(jsonText)).toUtf8();
     QJsonParseError err;
     const QJsonDocument d = QJsonDocument::fromJson(jsonText, &err);
     if (err.error != QJsonParseError::NoError || d.isNull())
