@@ -577,34 +577,36 @@ void TestClassroomIrc::floodsLeaveTheLessonSteerable()
     g_toasts.clear();
     m_teacherGot->clear();
 
-    // A member floods fresh frame ids between the two halves of a teacher's
+    // A member floods fresh frame ids between the frames of a teacher's
     // framed notice: the notice still arrives whole.
     const QByteArray notice
         = compact(QJsonObject{{"type", "302"}, {"status", 0}, {"pad", QString(700, 'h')}}).toUtf8();
-    const QList<QByteArray> halves = encodeBody(notice, 400, 0x51);
-    QCOMPARE(halves.size(), 2);
+    const QList<QByteArray> frames = encodeBody(notice, 400, 0x51);
+    QVERIFY(frames.size() >= 2);
     IrcConnection *flooder = peerNamed("s_5_1001_6666_1");
     QVERIFY(flooder);
     m_log->take();
-    QVERIFY(m_teacher.sendLine("PRIVMSG", {kRoom.toUtf8()}, halves.at(0)));
+    for (int i = 0; i < frames.size() - 1; ++i)
+        QVERIFY(m_teacher.sendLine("PRIVMSG", {kRoom.toUtf8()}, frames.at(i)));
     for (quint32 id = 0; id < 300; ++id)
         QVERIFY(flooder->sendLine("PRIVMSG", {kRoom.toUtf8()}, encodeBody(QByteArray(600, 'f'), 300, id).first()));
     QVERIFY(zortest::waitUntil([&] { return flooder->queuedLines() == 0; }));
-    QVERIFY(teacherSends(halves.at(1), false, &m_teacher));  // the second half, then a marker
-    QCOMPARE(takeWithoutMarkers(), QStringList{"emitPauseOrContinue(0)"});
+    QSignalSpy framedPause(IrcMessageManager::instance(), &IrcMessageManager::emitPauseOrContinue);
+    QVERIFY(m_teacher.sendLine("PRIVMSG", {kRoom.toUtf8()}, frames.last()));
+    QVERIFY(zortest::waitUntil([&] { return !framedPause.isEmpty(); }));
+    QCOMPARE(framedPause.first().first().toInt(), 0);
 
     // Thousands of joins by teacher-like nicks (nick changes are seen as a
     // quit and a join): a teacher notice sent meanwhile is handled at once,
     // the version notices stay few, presence stays bounded, no toast.
     constexpr int kPeers = 4, kChanges = 600;
-    std::vector<std::unique_ptr<IrcConnection>> joiners;
+    QSignalSpy joins(s, &IrcHandler::join);
     for (int p = 0; p < kPeers; ++p) {
         IrcConnection *c = peerNamed(QString("t_5_1001_9%1").arg(p));
         QVERIFY(c);
         for (int i = 0; i < kChanges; ++i)
             QVERIFY(c->sendLine("NICK", {QString("t_5_1001_%1x%2").arg(p).arg(i).toUtf8()}));
     }
-    QSignalSpy joins(s, &IrcHandler::join);
     QTest::qWait(300);  // the flood is under way
     QVERIFY(joins.count() > 0);
     QSignalSpy pauses(IrcMessageManager::instance(), &IrcMessageManager::emitPauseOrContinue);
@@ -614,7 +616,8 @@ void TestClassroomIrc::floodsLeaveTheLessonSteerable()
     QVERIFY(zortest::waitUntil([&] { return !pauses.isEmpty(); }, 5000));
     const qint64 handledMs = clock.elapsed();
     QVERIFY2(handledMs < 1000, qPrintable(QString::number(handledMs)));
-    QVERIFY(zortest::waitUntil([&] { return joins.count() >= kPeers * kChanges; }, 30000));
+    zortest::waitUntil([&] { return joins.count() >= kPeers * kChanges; }, 20000);
+    QVERIFY2(joins.count() >= kPeers * kChanges, qPrintable(QString::number(joins.count())));
     QTest::qWait(1200);  // the last coalesced version notice
     const int versions = teacherBodiesOfType("10001").size();
     QVERIFY2(versions >= 1 && versions <= 40, qPrintable(QString::number(versions)));

@@ -139,9 +139,9 @@ void TstSecretMask::longBodyIsMaskedWholeThenCut()
 {
     // A reply longer than a log line: cut first, it is no longer JSON and the
     // credential object inside it would be left to the text fallback.
-    const QJsonObject o{{"pad", QString(8000, 'p')},
+    const QJsonObject o{{"pad", QString(7600, 'p')},
                         {"zz", QJsonObject{{"token", QJsonObject{{"a", "S3CR3T1"}, {"b", "S3CR3T2"}}},
-                                           {"tail", QString(500, 't')}}}};
+                                           {"tail", QString(500, 't')}, {"zzz", QString(1000, 'z')}}}};
     const QByteArray body = QJsonDocument(o).toJson(QJsonDocument::Compact);
     QVERIFY(body.size() > 8192);
     const QByteArray logged = maskSecretsInJson(body).left(8192);

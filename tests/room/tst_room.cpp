@@ -458,8 +458,8 @@ private slots:
     void startParameterThatIsNotAnObjectIsDescribedNotEchoed_data()
     {
         QTest::addColumn<QByteArray>("param");
-        QTest::newRow("truncated") << QByteArray(R"({"token":"tk-9","planId":"1)");
-        QTest::newRow("single quotes") << QByteArray(R"({'token':'tk-9'})");
+        QTest::newRow("truncated") << QByteArray("{\"token\":\"tk-9\",\"planId\":\"1");
+        QTest::newRow("single quotes") << QByteArray("{\'token\':\'tk-9\'}");
         QTest::newRow("array") << QByteArray(R"(["tk-9"])");
         QTest::newRow("plain text") << QByteArray("token tk-9");
     }
