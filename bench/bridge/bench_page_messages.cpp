@@ -20,10 +20,11 @@ long residentKb()
 
 void readMessages(benchmark::State &state, const QByteArray &message)
 {
+    VkJSUtils *utils = VkJSUtils::instance();
     const long before = residentKb();
     for (auto _ : state) {
         for (int i = 0; i < 1000000; ++i)
-            benchmark::DoNotOptimize(VkJSUtils::getJsonObjectFromString(message));
+            benchmark::DoNotOptimize(utils->getJsonObjectFromString(message));
     }
     state.counters["rss_growth_kb"] = double(residentKb() - before);
 }

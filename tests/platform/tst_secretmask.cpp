@@ -1,4 +1,5 @@
 #include "SecretMask.h"
+#include "JsonGuard.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,6 +22,8 @@ private slots:
     void hostileBodiesNeverLeak_data();
     void hostileBodiesNeverLeak();
     void longBodyIsMaskedWholeThenCut();
+    void repeatedContainerKeysAreFound_data();
+    void repeatedContainerKeysAreFound();
 };
 
 void TstSecretMask::secretKeys_data()
@@ -148,6 +151,34 @@ void TstSecretMask::longBodyIsMaskedWholeThenCut()
     const QByteArray logged = maskSecretsInJson(body).left(8192);
     QVERIFY2(!logged.contains("S3CR3T"), logged.right(200).constData());
     QVERIFY(logged.contains(R"("token":"******")"));
+}
+
+// The shapes on which Qt 5.15's reader loses memory are found; the harmless
+// ones (a repeated scalar, the same key in two objects, text in strings) pass.
+void TstSecretMask::repeatedContainerKeysAreFound_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("object then scalar") << QByteArray(R"({"a":{"b":1},"a":2})") << true;
+    QTest::newRow("array then object") << QByteArray(R"({"a":[1,2],"x":0,"a":{}})") << true;
+    QTest::newRow("nested") << QByteArray(R"({"d":{"a":[],"a":1}})") << true;
+    QTest::newRow("escaped spelling") << QByteArray("{\"a\":{},\"\\u0061\":1}") << true;
+    QTest::newRow("inside an array") << QByteArray(R"([1,{"k":{},"k":{}}])") << true;
+    QTest::newRow("scalar then object") << QByteArray(R"({"a":1,"a":{"b":1}})") << false;
+    QTest::newRow("repeated scalars") << QByteArray(R"({"a":1,"b":2,"a":3})") << false;
+    QTest::newRow("same key, two objects") << QByteArray(R"([{"k":{}},{"k":{}}])") << false;
+    QTest::newRow("in a string") << QByteArray(R"({"s":"{\"a\":{},\"a\":1}"})") << false;
+    QTest::newRow("not json") << QByteArray("{{{\"a\":") << false;
+}
+
+void TstSecretMask::repeatedContainerKeysAreFound()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, found);
+    QCOMPARE(zor::json::repeatsContainerKey(text), found);
+    // Such a body is still masked, through the text path.
+    if (found)
+        QVERIFY(!maskSecretsInJson(text).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstSecretMask)
