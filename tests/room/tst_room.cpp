@@ -414,12 +414,22 @@ private slots:
         QTest::addColumn<bool>("withFile");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("fileBytes");
+        const QByteArray file("{\"file\":1}");
+        const QByteArray huge = "{\"pad\":\"" + QByteArray(2 * 1024 * 1024, 'p') + "\"}";
+        const QByteArray exact(startparam::kMaxBytes, ' ');
+        QTest::newRow("argument over 1 MiB") << QStringList{QString::fromLatin1(huge)} << true << false
+                                            << QByteArray() << file;
+        QTest::newRow("argument of multi-byte text over 1 MiB")
+            << QStringList{QString(startparam::kMaxBytes / 2 + 1, QChar(0x674e))} << true << false << QByteArray()
+            << file;
+        QTest::newRow("data.json over 1 MiB") << QStringList{} << true << false << QByteArray() << huge;
+        QTest::newRow("data.json of exactly 1 MiB") << QStringList{} << true << true << exact << exact;
         QTest::newRow("one argument") << QStringList{R"({"a":"李"})"} << true << true
-                                      << QString(R"({"a":"李"})").toUtf8();
-        QTest::newRow("no argument: data.json") << QStringList{} << true << true << QByteArray("{\"file\":1}");
-        QTest::newRow("two arguments: data.json") << QStringList{"x", "y"} << true << true
-                                                  << QByteArray("{\"file\":1}");
-        QTest::newRow("no argument, no file") << QStringList{} << false << false << QByteArray();
+                                      << QString(R"({"a":"李"})").toUtf8() << file;
+        QTest::newRow("no argument: data.json") << QStringList{} << true << true << file << file;
+        QTest::newRow("two arguments: data.json") << QStringList{"x", "y"} << true << true << file << file;
+        QTest::newRow("no argument, no file") << QStringList{} << false << false << QByteArray() << file;
     }
 
     void startParameterSource()
@@ -428,16 +438,39 @@ private slots:
         QFETCH(bool, withFile);
         QFETCH(bool, ok);
         QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, fileBytes);
         QTemporaryDir dir;
         const QString path = dir.path() + "/data.json";
         if (withFile) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("{\"file\":1}");
+            f.write(fileBytes);
         }
         QByteArray out;
-        QCOMPARE(startparam::loadBytes(args, path, &out), ok);
+        QString error;
+        QCOMPARE(startparam::loadBytes(args, path, &out, &error), ok);
         QCOMPARE(out, bytes);
+        QCOMPARE(error.isEmpty(), ok);
+        if (fileBytes.size() > startparam::kMaxBytes || (!args.isEmpty() && args.first().size() > 1000))
+            QVERIFY2(error.contains("larger than"), qPrintable(error));
+    }
+
+    void startParameterThatIsNotAnObjectIsDescribedNotEchoed_data()
+    {
+        QTest::addColumn<QByteArray>("param");
+        QTest::newRow("truncated") << QByteArray("{\"token\":\"tk-9\",\"planId\":\"1");
+        QTest::newRow("single quotes") << QByteArray("{\'token\':\'tk-9\'}");
+        QTest::newRow("array") << QByteArray(R"(["tk-9"])");
+        QTest::newRow("plain text") << QByteArray("token tk-9");
+    }
+
+    void startParameterThatIsNotAnObjectIsDescribedNotEchoed()
+    {
+        QFETCH(QByteArray, param);
+        const QString line = startparam::describeNonObject(param);
+        QVERIFY(line.contains(QString("%1 bytes").arg(param.size())));
+        QVERIFY(!line.contains("tk-9"));
+        QVERIFY(startparam::describeNonObject(R"({"token":"tk-9"})").isEmpty());
     }
 
     void startParameterCopyIsMasked()
