@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class VideoQuickWidget;
+#include "VideoQuickWidget.h"
 
 class VideoDisplay : public QWidget {
     Q_OBJECT
