@@ -131,7 +131,8 @@ void CpuSampler::sample(double *system, double *own)
     m_own = ownTicks;
 }
 
-SimSession::SimSession(SharedState &state, QObject *parent) : QObject(parent), m_state(state)
+SimSession::SimSession(SharedState &state, QObject *parent)
+    : QObject(parent), m_state(state), m_frameTimer(this), m_statsTimer(this)
 {
     m_frameTimer.setInterval(kFrameIntervalMs);
     m_statsTimer.setInterval(kStatsIntervalMs);

@@ -96,6 +96,7 @@ private:
     bool m_joined = false;
     bool m_leaving = false;
     QHash<unsigned int, Remote> m_remotes;
+    // Children, so they move to the engine thread with the session.
     QTimer m_frameTimer;
     QTimer m_statsTimer;
     int m_phase = 0;
