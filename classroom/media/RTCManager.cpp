@@ -33,10 +33,7 @@ RTCProcessManager::RTCProcessManager(QObject *parent) : QObject(parent) {}
 
 void RTCProcessManager::enableMic(bool enable) { ZorRtcEngine::instance()->enableLocalAudio(enable); }
 
-RTCManager::RTCManager(QObject *parent) : QObject(parent)
-{
-    qRegisterMetaType<RTCStatus>("RTCStatus");
-}
+RTCManager::RTCManager(QObject *parent) : QObject(parent) {}
 
 bool RTCManager::init(const QJsonObject &obj)
 {

@@ -13,13 +13,14 @@
 #include <QPointer>
 #include <QString>
 
+// The first argument of rtcStatus (carried as int, so that the main window
+// connects by signature).
 enum RTCStatus {
     RTC_STATUS_JOINED = 1,
     RTC_STATUS_USER_JOINED = 2,
     RTC_STATUS_USER_LEFT = 3,
     RTC_STATUS_ERROR = 4,
 };
-Q_DECLARE_METATYPE(RTCStatus)
 
 // Configuration side of a separate media process: created and configured at
 // start; only its microphone forwarding takes part in a lesson.
@@ -43,7 +44,7 @@ signals:
     void updataImage(int uid, QImage image);
     void stuVolume(int stuId, int volume);
     void rtcManagerCrashed();
-    void rtcStatus(RTCStatus status, int value);
+    void rtcStatus(int status, int value);
     void sendRTCStatus(QString data);
     void leaveSuccess();
 
@@ -82,7 +83,7 @@ signals:
     void sendImage(int uid, QImage images);
     void errCode();
     void sendpptImage(int uid, QImage images);
-    void rtcStatus(RTCStatus status, int value);
+    void rtcStatus(int status, int value);
     void notifyMuteVideoMsg(int stuId, bool bState);
     void sendRTCStatus(QJsonObject obj);
     void sendNetStatus(QJsonObject obj);

@@ -61,7 +61,7 @@ private slots:
         manager.init(QJsonObject{{"headToken", ""}});
         manager.start();
         QCOMPARE(status.count(), 1);
-        QCOMPARE(status.at(0).at(0).value<RTCStatus>(), RTC_STATUS_ERROR);
+        QCOMPARE(status.at(0).at(0).toInt(), int(RTC_STATUS_ERROR));
         QVERIFY(ZorRtcEngine::instance()->lastInitCode() != 0);
         QCOMPARE(status.at(0).at(1).toInt(), ZorRtcEngine::instance()->lastInitCode());
         QVERIFY(!status.wait(1000));
@@ -73,7 +73,7 @@ private slots:
         HeadVideoWidget *head = PublishManage::instance()->createHeadVideoWidget(&host);
         RTCManager manager;
         QList<QPair<int, int>> statuses;
-        connect(&manager, &RTCManager::rtcStatus, this, [&](RTCStatus s, int v) { statuses << qMakePair(int(s), v); });
+        connect(&manager, &RTCManager::rtcStatus, this, [&](int s, int v) { statuses << qMakePair(s, v); });
         connect(&manager, &RTCManager::sendImage, PublishManage::instance(), &PublishManage::onOtherImageAvailableShow);
         QSignalSpy stats(&manager, &RTCManager::sendRTCStatus);
         QSignalSpy left(&manager, &RTCManager::leaveSuccess);

@@ -37,7 +37,7 @@ struct Recorder : QObject {
     explicit Recorder(RTCManager &m)
     {
         connect(&m, &RTCManager::rtcStatus, this,
-                [this](RTCStatus s, int v) { seen << QStringLiteral("status(%1,%2)").arg(int(s)).arg(v); });
+                [this](int s, int v) { seen << QStringLiteral("status(%1,%2)").arg(s).arg(v); });
         connect(&m, &RTCManager::sendRTCStatus, this, [this](QJsonObject o) { seen << "stats " + o.value("cmd").toString(); });
         connect(&m, &RTCManager::sendNetStatus, this, [this](QJsonObject o) { seen << "net " + o.value("cmd").toString(); });
         connect(&m, &RTCManager::leaveSuccess, this, [this] { seen << "left"; });
