@@ -1,6 +1,11 @@
 #include "StuMainWindow.h"
 
+#include "Context.h"
+#include "ControllableToast.h"
 #include "DataCenter.h"
+#include "EventTrail.h"
+#include "MainWindowHooks.h"
+#include "MessagingHooks.h"
 #include "HybirdPluginManager.h"
 #include "IrcMessageManager.h"
 #include "IrcRoomInfo.h"
@@ -112,11 +117,54 @@ void StuMainWindow::onLogToUpload(QString, QJsonObject) {}
 void StuMainWindow::onEnterRoomResult(bool state, const QString &msg)
 {
     qDebug() << "StuMainWindow::onEnterRoomResult" << state << msg;
-    // [seam] Until the window's modules and the real-time session exist, the
-    // lesson chat starts at room entry in place of the first media status.
     if (state) {
-        IrcMessageManager::instance()->subscribeMessages();
         IrcMessageManager::instance()->setGraphicsEnable(false);
-        TeacherIRCManager::instance()->connectIrcServer();
+        initRtc();
+    }
+}
+
+void StuMainWindow::initRtc()
+{
+    if (m_rtc)
+        return;
+    MainWindowHooks &hooks = MainWindowHooks::instance();
+    m_rtc = hooks.rtcCreate();
+    if (!m_rtc)
+        return;
+    connect(m_rtc, SIGNAL(rtcStatus(int,int)), this, SLOT(onRtcStatus(int,int)));
+    if (QObject *publish = hooks.publishManage()) {
+        connect(m_rtc, SIGNAL(sendImage(int,QImage)), publish, SLOT(onOtherImageAvailableShow(int,QImage)));
+        connect(publish, SIGNAL(enableMic(bool)), m_rtc, SLOT(enableMic(bool)));
+    }
+    if (QObject *info = hooks.infoInClass()) {
+        connect(m_rtc, SIGNAL(sendNetStatus(QJsonObject)), info, SLOT(slot_setNetStatusData(QJsonObject)));
+        connect(m_rtc, SIGNAL(sendRTCStatus(QJsonObject)), info, SLOT(slot_setRTCStatusData(QJsonObject)));
+    }
+    hooks.rtcInit(m_rtc, QJsonObject{{"headToken", Context::instance()->data().headToken}});
+    hooks.rtcStart(m_rtc);
+}
+
+void StuMainWindow::onRtcStatus(int status, int value)
+{
+    qInfo() << "rtc status" << status << value;
+    const bool changed = status != m_lastRtcStatus || value != m_lastRtcValue;
+    if (status != m_lastRtcStatus)
+        track::pushKeyEvent(1, QStringLiteral("rtcStatusKeyEvent"), QString::number(status));
+    m_lastRtcStatus = status;
+    m_lastRtcValue = value;
+    if (status == 1) {
+        ControllableToast::showToast(QStringLiteral("Join RTC Success"), ControllableToast::TIP_SUCCESS, 2000);
+        MessagingHooks::instance().sendRecordStatus(1);
+        // The lesson chat starts with the first join of the media room.
+        if (!m_chatStarted) {
+            m_chatStarted = true;
+            IrcMessageManager::instance()->subscribeMessages();
+            TeacherIRCManager::instance()->connectIrcServer();
+        }
+    } else if (status == 3 && value == Context::instance()->data().teacherUid) {
+        MainWindowHooks::instance().publishShowDefaultViews();
+    } else if (status == 4 && changed) {
+        ControllableToast::showToast(QStringLiteral("RTC error, error code is %1").arg(value),
+                                     ControllableToast::TIP_ERROR, 2000);
     }
 }

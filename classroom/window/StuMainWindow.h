@@ -36,9 +36,19 @@ public slots:
     void onAddMetaData(QVariantMap datas);
     int onIrcOnlineNum();
     void onLogToUpload(QString logCat, QJsonObject logData);
+    // Statuses of the real-time session: 1 joined, 2/3 a user joined/left,
+    // 4 engine error with its code.
+    void onRtcStatus(int status, int value);
 
 private:
     // Registers the page commands and connects the web bridge to the lesson
     // chat and to the allowed page origins.
     void connectBridge();
+    // Makes the real-time session front, wires it and starts it; once.
+    void initRtc();
+
+    QObject *m_rtc = nullptr;
+    bool m_chatStarted = false;
+    int m_lastRtcStatus = -1;
+    int m_lastRtcValue = -1;
 };
