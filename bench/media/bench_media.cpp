@@ -5,6 +5,7 @@
 // inset and publish picture against bare QImage scaling. After the runs it
 // prints the ratios and the allocations per frame in steady state.
 
+#include "AllocationCounter.h"
 #include "HeadVideoWidget.h"
 #include "VideoFrameObserver.h"
 #include "VideoImageItem.h"
@@ -17,29 +18,10 @@
 #include <benchmark/benchmark.h>
 #include <libyuv.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
-static std::atomic<bool> g_counting{false};
-static std::atomic<long> g_allocations{0};
-
-void *operator new(std::size_t size)
-{
-    if (g_counting.load(std::memory_order_relaxed))
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-void *operator new[](std::size_t size) { return operator new(size); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -182,14 +164,13 @@ void summary()
         Bare bare;
         const double p = msPerRun([&] { path.run(record); }, 100);
         const double b = msPerRun([&] { bare.run(frame); }, 100);
-        g_allocations = 0;
-        g_counting = true;
+        zortest::allocations::start();
         for (int i = 0; i < 100; ++i)
             path.run(record);
-        g_counting = false;
+        const long allocations = zortest::allocations::stop();
         std::printf("  %4dx%-4d -> 960x720: path %.3f ms, bare %.3f ms, ratio %.2f (goal <= 1.2); "
                     "allocations per frame %.2f; dropped %llu\n",
-                    w, h, p, b, p / b, double(g_allocations.load()) / 100,
+                    w, h, p, b, p / b, double(allocations) / 100,
                     static_cast<unsigned long long>(path.observer.droppedFrames()));
     }
 }

@@ -1,32 +1,13 @@
 // The frame path: buffer sizing (copy, box scale, shrink), colour conversion,
 // refused frame records, the per-user pool and allocations per frame.
 
+#include "AllocationCounter.h"
 #include "I420Fixture.h"
 #include "VideoFrameObserver.h"
 
 #include <QtTest>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
-// Counts heap allocations while counting is on.
-static std::atomic<bool> g_counting{false};
-static std::atomic<long> g_allocations{0};
-
-void *operator new(std::size_t size)
-{
-    if (g_counting.load(std::memory_order_relaxed))
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-void *operator new[](std::size_t size) { return operator new(size); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
 
 class TstFramePath : public QObject {
     Q_OBJECT
@@ -180,15 +161,13 @@ private slots:
         const rtc::RTCVideoFrame f = input.frame();
         for (int i = 0; i < RgbFramePool::kSlots + 1; ++i)
             observer.convert(2, f);
-        g_allocations = 0;
-        g_counting = true;
+        zortest::allocations::start();
         for (int i = 0; i < 30; ++i) {
             RgbFrame out = observer.convert(2, f);
             if (out.isNull())
                 break;
         }
-        g_counting = false;
-        QCOMPARE(g_allocations.load(), 0L);
+        QCOMPARE(zortest::allocations::stop(), 0L);
         QCOMPARE(observer.droppedFrames(), quint64(0));
     }
 };

@@ -12,13 +12,10 @@
 #include "RouteRegistry.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -51,14 +48,7 @@ public:
 private:
     void writeClientSettings()
     {
-        const QString dir = QStandardPaths::writableLocation(QStandardPaths::HomeLocation) + "/zor_kx_student";
-        QDir().mkpath(dir);
-        QSettings s(dir + "/setting.ini", QSettings::IniFormat);
-        s.beginGroup("rtcmesh");
-        s.setValue("host", "127.0.0.1");
-        s.setValue("port", m_server.serverPort());
-        s.endGroup();
-        s.sync();
+        zor::dev::DevService::writeClientSettings("rtcmesh", {{"host", "127.0.0.1"}, {"port", m_server.serverPort()}});
     }
 
     static void send(QTcpSocket *socket, const QJsonObject &event)
