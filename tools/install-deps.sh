@@ -14,6 +14,7 @@ PKGS=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libcurl4-openssl-dev libyuv-dev libssl-dev openssl
   xvfb xauth ngircd libcommuni-dev
+  dbus
   libbenchmark-dev clang libfuzzer-14-dev
   curl p7zip-full
   fonts-wqy-microhei

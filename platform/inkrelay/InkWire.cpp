@@ -93,7 +93,9 @@ QByteArray encodeFrame(const Frame &f)
         }
     }
     const quint32 length = quint32(frame.size() - 4);
-    if (length > kMaxFrameBytes)
+    // A packet leaves room for the request type its replay form adds.
+    const quint32 limit = f.type == FrameType::Packet ? kMaxFrameBytes - 4 : kMaxFrameBytes;
+    if (length > limit)
         return QByteArray();
     qToBigEndian(length, frame.data());
     return frame;

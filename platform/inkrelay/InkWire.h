@@ -25,7 +25,9 @@
 //                          u32 head2, i16 head3, i32 msgId, i32 graphicId,
 //                          i64 timestamp, coursewareId, pageId, userId,
 //                          payload (byte arrays). The payload is carried as
-//                          it is (the whiteboard's own layout).
+//                          it is (the whiteboard's own layout). A packet
+//                          frame is at most kMaxFrameBytes - 4 long, so
+//                          that its replay form (6) fits.
 //   4 Replay       client  i32 type (the requester's, echoed in the answer),
 //                          coursewareId, pageId, i32 msgId: -1 asks for the
 //                          whole page, n >= 0 for the packets of the other
@@ -97,7 +99,7 @@ struct Frame {
 };
 
 // The whole frame, length prefix included. Empty when the body would exceed
-// kMaxFrameBytes (the caller does not send it).
+// its limit (the caller does not send it).
 QByteArray encodeFrame(const Frame &frame);
 
 // Reads the body of one frame (type byte and fields, without the length).
