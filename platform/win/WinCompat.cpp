@@ -6,12 +6,9 @@
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QDebug>
-<<<<<<< HEAD
 #include <QMutex>
 #include <QMutexLocker>
-=======
 #include <QSysInfo>
->>>>>>> wip/review23
 
 namespace zor::win {
 
