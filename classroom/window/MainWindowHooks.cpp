@@ -1,5 +1,8 @@
 #include "MainWindowHooks.h"
 
+#include "HeadVideoWidget.h"
+#include "PublishManage.h"
+#include "RTCManager.h"
 #include "SingleApp.h"
 
 #include <QCoreApplication>
@@ -79,18 +82,45 @@ MainWindowHooks defaults()
     h.webSetUrl = [](QObject *, const QString &) { absent("webSetUrl"); };
     h.webChangeCourseType = [](QObject *, const QString &) { absent("webChangeCourseType"); };
     h.webShowBlackboard = [](QObject *) { absent("webShowBlackboard"); };
-    h.rtcCreate = [] { absent("rtcCreate"); return nullptr; };
-    h.rtcInit = [](QObject *, const QJsonObject &) { absent("rtcInit"); };
-    h.rtcStart = [](QObject *) { absent("rtcStart"); };
-    h.rtcLeaveRoom = [](QObject *) { absent("rtcLeaveRoom"); };
-    h.rtcRejoinRoom = [](QObject *) { absent("rtcRejoinRoom"); };
-    h.publishManage = [] { absent("publishManage"); return nullptr; };
-    h.publishCreateHeadVideo = [](QWidget *) { absent("publishCreateHeadVideo"); return nullptr; };
-    h.headSetCameraOn = [](bool) { absent("headSetCameraOn"); return false; };
-    h.headSetCameraChecked = [](bool) { absent("headSetCameraChecked"); return false; };
-    h.headSetMicChecked = [](bool) { absent("headSetMicChecked"); return false; };
+    // The real-time session front and the head video of the media folder.
+    h.rtcCreate = []() -> QObject * { return new RTCManager; };
+    h.rtcInit = [](QObject *rtc, const QJsonObject &info) {
+        if (auto *m = qobject_cast<RTCManager *>(rtc))
+            m->init(info);
+    };
+    h.rtcStart = [](QObject *rtc) {
+        if (auto *m = qobject_cast<RTCManager *>(rtc))
+            m->start();
+    };
+    h.rtcLeaveRoom = [](QObject *) { RTCManager::leaveRoom(); };
+    h.rtcRejoinRoom = [](QObject *rtc) {
+        if (auto *m = qobject_cast<RTCManager *>(rtc))
+            m->rejoinRoom();
+    };
+    h.publishManage = []() -> QObject * { return PublishManage::instance(); };
+    h.publishCreateHeadVideo = [](QWidget *area) -> QWidget * {
+        return PublishManage::instance()->createHeadVideoWidget(area);
+    };
+    h.headSetCameraOn = [](bool on) {
+        HeadVideoWidget *head = PublishManage::instance()->getHeadVideoWidget();
+        if (head)
+            head->setCameraOn(on);
+        return head != nullptr;
+    };
+    h.headSetCameraChecked = [](bool on) {
+        HeadVideoWidget *head = PublishManage::instance()->getHeadVideoWidget();
+        if (head)
+            head->setCameraChecked(on);
+        return head != nullptr;
+    };
+    h.headSetMicChecked = [](bool on) {
+        HeadVideoWidget *head = PublishManage::instance()->getHeadVideoWidget();
+        if (head)
+            head->setMicChecked(on);
+        return head != nullptr;
+    };
     h.publishStartVideoMix = [] { absent("publishStartVideoMix"); };
-    h.publishShowDefaultViews = [] { absent("publishShowDefaultViews"); };
+    h.publishShowDefaultViews = [] { PublishManage::instance()->showDefaultViews(); };
     h.handWriteResetToDefault = [] { absent("handWriteResetToDefault"); return false; };
     h.mediaDeviceExecCentered = [] { absent("mediaDeviceExecCentered"); return false; };
     h.chatAreaManager = [] { absent("chatAreaManager"); return nullptr; };

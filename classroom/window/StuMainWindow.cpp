@@ -537,9 +537,6 @@ void StuMainWindow::onEnterRoomResult(bool state, const QString &msg)
     h.noteSetCourseId();
     h.pageInitId(record.planId, record.studentId);
     h.noteInitId(record.planId, record.studentId);
-    // [seam] Until the real-time session reports its first "joined", the
-    // lesson chat starts at room entry.
-    startChatOnce();
     h.mediaDeviceExecCentered();
 
     int praise = get_praise_from_server();

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QVariantMap>
 #include <QString>
 
 class QLocalServer;
@@ -72,6 +73,9 @@ public:
 
     // {"code":code,"msg":msg} with the HTTP status.
     static http::Response failure(int httpStatus, int code, const QString &msg);
+    // Writes values into one group of <home>/zor_kx_student/setting.ini, where
+    // the programs read the addresses of the service's servers.
+    static void writeClientSettings(const QString &group, const QVariantMap &values);
 
 signals:
     void requestLogged(const QJsonObject &entry);

@@ -11,9 +11,6 @@
 #include "RouteRegistry.h"
 
 #include <QDebug>
-#include <QDir>
-#include <QSettings>
-#include <QStandardPaths>
 
 namespace {
 
@@ -61,16 +58,8 @@ public:
 private:
     void writeClientSettings()
     {
-        const QString dir = QStandardPaths::writableLocation(QStandardPaths::HomeLocation) + "/zor_kx_student";
-        QDir().mkpath(dir);
-        QSettings s(dir + "/setting.ini", QSettings::IniFormat);
-        s.beginGroup("irc");
-        s.setValue("host", m_server.host());
-        s.setValue("port", m_server.port());
-        s.setValue("tls", false);
-        s.setValue("historyBot", "zor_history");
-        s.endGroup();
-        s.sync();
+        zor::dev::DevService::writeClientSettings(
+            "irc", {{"host", m_server.host()}, {"port", m_server.port()}, {"tls", false}, {"historyBot", "zor_history"}});
     }
 
     zor::dev::DevService &m_service;
