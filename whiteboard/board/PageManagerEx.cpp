@@ -6,12 +6,14 @@
 #include "GraphicsDataPackage.h"
 #include "GraphicsDataStorage.h"
 #include "GraphicsView.h"
+#include "MessagingHooks.h"
 #include "PagePenArrow.h"
 #include "PenItem.h"
 
 #include <QDateTime>
 #include <QEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QSurfaceFormat>
 #include <QTimer>
@@ -51,6 +53,12 @@ PageManagerEx::PageManagerEx(QObject *parent) : QObject(parent)
 
 PageManagerEx::~PageManagerEx() = default;
 
+void PageManagerEx::setRoleType(const int &roleType)
+{
+    qCInfo(lcBoard) << "void __thiscall PageManagerEx::setRoleType(const int &)" << roleType;
+    m_roleType = roleType;
+}
+
 void PageManagerEx::setParentWidget(QWidget *container)
 {
     m_container = container;
@@ -61,7 +69,8 @@ void PageManagerEx::setParentWidget(QWidget *container)
 
 void PageManagerEx::initId(const QString &liveId, const QString &userId)
 {
-    qCDebug(lcBoard) << "initId" << liveId << userId;
+    qCInfo(lcBoard) << "void __thiscall PageManagerEx::initId(const class QString &,const class QString &)"
+                    << " liveId:" << liveId << " useId:" << userId;
     m_liveId = liveId;
     m_userId = userId;
 }
@@ -88,7 +97,19 @@ void PageManagerEx::createQuickWidget()
 
     layoutBoard();
     m_container->installEventFilter(this);
-    // The drawing tool bar attaches to the view here once it exists.
+    // The drawing tool bar attaches to the view here once it exists. Until
+    // then the teacher's permission (with the worker connected) switches the
+    // board between the pen and the select tool directly.
+    QPointer<GraphicsView> view = m_quickWidget;
+    MessagingHooks &hooks = MessagingHooks::instance();
+    hooks.setToolAbleClick = [view] {
+        if (view)
+            view->setToolMode(QStringLiteral("EditorPenItem"));
+    };
+    hooks.setToolDisabled = [view] {
+        if (view)
+            view->setToolMode(QStringLiteral("select"));
+    };
 
     if (!m_penArrow) {
         m_penArrow = new PagePenArrow(m_quickWidget);
@@ -361,6 +382,7 @@ void PageManagerEx::updateCoursewareInfo(const QString &coursewareId, const QStr
 
 void PageManagerEx::showStudentDefaultPptImage()
 {
+    qCInfo(lcBoard) << "void __thiscall PageManagerEx::showStudentDefaultPptImage(void)";
     if (!m_quickWidget) {
         qCDebug(lcBoard) << "m_quickWidget is nil!";
         return;

@@ -41,7 +41,7 @@ public:
     explicit PageManagerEx(QObject *parent = nullptr);
     ~PageManagerEx() override;
 
-    void setRoleType(const int &roleType) { m_roleType = roleType; }
+    void setRoleType(const int &roleType);
     void setParentWidget(QWidget *container);
     void initId(const QString &liveId, const QString &userId);
 
