@@ -6,7 +6,6 @@ Item {
     id: root
     width: 960
     height: 720
-    focus: true
     property int content_x: 0
     property int content_y: 0
     property var graphType: ""
@@ -15,9 +14,6 @@ Item {
     property int m_fontsize: 16
     property int m_ppptwidth: 0
     property int m_ppptheight: 0
-    property int keysSeen: 0
-
-    Keys.onPressed: keysSeen += 1
 
     Rectangle { anchors.fill: parent; color: "#f4f1e8" }
     Item { objectName: "pptVideo"; anchors.fill: parent }

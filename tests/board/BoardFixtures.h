@@ -28,10 +28,10 @@ inline GraphicsData penRecord(int id, qint16 phase, QList<QPointF> points, const
     return d;
 }
 
-inline GraphicsData laserRecord(QList<QPointF> points, qint16 phase = StrokePhase::Move)
+inline GraphicsData laserRecord(QList<QPointF> points, qint16 phase = StrokePhase::Move,
+                               const QByteArray &course = "cw", const QByteArray &page = "1")
 {
-    GraphicsData d = penRecord(900, phase, points, "cw", "1", GraphicsAction::Laser);
-    return d;
+    return penRecord(900, phase, points, course, page, GraphicsAction::Laser);
 }
 
 // A whole stroke in one record.

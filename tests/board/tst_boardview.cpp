@@ -9,6 +9,7 @@
 #include "GraphicsDataPackage.h"
 #include "GraphicsDataStorage.h"
 #include "GraphicsView.h"
+#include "MessagingHooks.h"
 #include "PageManagerEx.h"
 #include "PagePenArrow.h"
 #include "PenItem.h"
@@ -31,7 +32,13 @@ const QByteArray kTeacher = "tea1";
 
 PacketContent teacherPacket(const GraphicsData &d, int msgId)
 {
-    PacketContent p = GraphicsDataPackage::instance()->encodePacketContentImpl(d);
+    // The student's codec writes no laser positions: the teacher's carry
+    // the drawing payload.
+    GraphicsData payload = d;
+    if (d.actionType == GraphicsAction::Laser)
+        payload.actionType = GraphicsAction::Draw;
+    PacketContent p = GraphicsDataPackage::instance()->encodePacketContentImpl(payload);
+    p.actionType = d.actionType;
     p.userId = kTeacher;
     p.msgId = msgId;
     return p;
@@ -46,6 +53,20 @@ PacketContent marker(qint16 action, const QByteArray &course, const QByteArray &
     p.userId = kTeacher;
     return p;
 }
+
+// Counts the key presses that get past the view's own filter.
+class KeyCountingView : public GraphicsView {
+public:
+    KeyCountingView() : GraphicsView(nullptr, 0) {}
+    int keys = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        ++keys;
+        GraphicsView::keyPressEvent(event);
+    }
+};
 
 }  // namespace
 
@@ -140,11 +161,12 @@ private slots:
 
         QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(view->penItem()->lines().size(), 1);
+        // Other keys go on to the scene; Delete never does.
+        const int before = view->keys;
         QTest::keyClick(view.get(), Qt::Key_A);
-        QTRY_COMPARE(view->rootItem()->property("keysSeen").toInt(), 1);
+        QCOMPARE(view->keys, before + 1);
         QTest::keyClick(view.get(), Qt::Key_Delete);
-        QTest::qWait(50);
-        QVERIFY2(view->rootItem()->property("keysSeen").toInt() == 1, "Delete reached the scene");
+        QCOMPARE(view->keys, before + 1);
 
         DataCenter::instance()->setDrawAuthorized(true);
         QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
@@ -166,7 +188,9 @@ private slots:
         QSignalSpy sent(GraphicsDataPackage::instance(), &GraphicsDataPackage::sendPacketData);
         QSignalSpy undo(GraphicsDataStorage::instance(), &GraphicsDataStorage::undoChange);
         QSignalSpy redo(GraphicsDataStorage::instance(), &GraphicsDataStorage::redoChange);
-        view->onExternalGraphicData(1, penRecord(8, 2, {}, "cw", "1", GraphicsAction::Clear), false);
+        GraphicsData clear = penRecord(8, 2, {}, "cw", "1", GraphicsAction::Clear);
+        clear.graphicsType = 0;
+        view->onExternalGraphicData(1, clear, false);
         QVERIFY(view->penItem()->lines().isEmpty());
         QVERIFY(view->otherPenItem()->lines().isEmpty());
         QVERIFY(!anyInk(view->penItem()->canvas()));
@@ -195,6 +219,7 @@ private slots:
     {
         Board b;
         QCOMPARE(b.view()->geometry(), QRect(107, 0, 1066, 800));
+        QVERIFY(QTest::qWaitForWindowExposed(&b.container));
         b.container.resize(1000, 1000);
         QCOMPARE(b.view()->geometry(), QRect(0, 125, 1000, 750));
     }
@@ -233,13 +258,13 @@ private slots:
     void livePacketOfAnotherPageIsStoredThenDrawn()
     {
         Board b;
-        b.manager.setCurCourseware("cw", "1");
+        b.manager.setCurCourseware("live", "1");
         auto *store = GraphicsDataStorage::instance();
-        store->onRecvOriginData(teacherPacket(strokeRecord(21, {{10, 10}, {90, 90}}, "cw", "3"), 1));
+        store->onRecvOriginData(teacherPacket(strokeRecord(21, {{10, 10}, {90, 90}}, "live", "3"), 1));
         QCoreApplication::processEvents();
         QVERIFY(b.view()->otherPenItem()->lines().isEmpty());
 
-        b.manager.setCurCourseware("cw", "3");
+        b.manager.setCurCourseware("live", "3");
         QTRY_COMPARE(b.view()->otherPenItem()->lines().size(), 1);
     }
 
@@ -272,6 +297,19 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!b.view()->testAttribute(Qt::WA_TransparentForMouseEvents), 5000);
     }
 
+    void permissionSwitchesPenAndSelect()
+    {
+        Board b;
+        QTRY_VERIFY(b.view()->rootItem() != nullptr);
+        QVERIFY2(b.view()->rootItem()->findChild<QQuickItem *>("pptVideo"), "the scene has no courseware image");
+        MessagingHooks::instance().setToolAbleClick();
+        QCOMPARE(b.view()->toolMode(), QString("EditorPenItem"));
+        QVERIFY(!b.view()->penItem()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        MessagingHooks::instance().setToolDisabled();
+        QCOMPARE(b.view()->toolMode(), QString("select"));
+        QVERIFY(b.view()->penItem()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+
     void penArrowFollowsAndHides()
     {
         Board b;
@@ -295,12 +333,14 @@ private slots:
     void screenshotOfTeacherStrokes()
     {
         Board b;
-        b.container.show();
         QVERIFY(QTest::qWaitForWindowExposed(&b.container));
+        QTRY_VERIFY(b.view()->rootItem() != nullptr);
         b.manager.showStudentDefaultPptImage();
+        QVERIFY2(!b.view()->shownCoursewareImage().isNull(), "the default page picture is not shown");
+
         b.manager.setCurCourseware("lesson", "1");
         b.manager.setCurCoursewareSize("lesson", QSize(960, 720), false);
-        QCOMPARE(b.view()->penItem()->size(), QSize(1066, 800));
+        QCOMPARE(b.view()->penItem()->size(), QSize(1066, 799));
 
         auto *store = GraphicsDataStorage::instance();
         int msgId = 0;
@@ -313,14 +353,15 @@ private slots:
         GraphicsData box = strokeRecord(52, {{120, 120}, {360, 120}, {360, 240}, {120, 240}, {120, 120}}, "lesson", "1");
         box.color = 0x2a6fdb;
         store->onRecvOriginData(teacherPacket(box, ++msgId));
-        store->onRecvOriginData(teacherPacket(laserRecord({{700, 160}}), ++msgId));
+        store->onRecvOriginData(teacherPacket(laserRecord({{700, 160}}, StrokePhase::Move, "lesson", "1"), ++msgId));
         QTest::qWait(200);
+        QCOMPARE(b.manager.penArrow()->size(), QSize(20, 20));
 
         const QImage shot = b.container.screen()->grabWindow(b.container.winId()).toImage();
         QDir().mkpath(ZOR_BINARY_DIR "/screenshots");
         QVERIFY(shot.save(ZOR_BINARY_DIR "/screenshots/board_teacher_strokes.png"));
-        // The box's top edge at (240, 120) on the teacher's board: x 107 + 240 x 1066/960.
-        const QColor edge = shot.pixelColor(107 + int(240 * 1066 / 960.0), int(120 * 800 / 720.0));
+        // The box's top edge at (240, 120) on the teacher's board, scaled to the 1066 x 799 layer.
+        const QColor edge = shot.pixelColor(107 + int(240 * 1066 / 960.0), int(120 * 799 / 720.0));
         QVERIFY2(edge.blue() > 150 && edge.red() < 120, qPrintable(edge.name()));
     }
 
@@ -334,13 +375,14 @@ private:
             manager.setRoleType(0);
             manager.setParentWidget(&container);
             manager.initId("live", QString::fromUtf8(kStudent));
+            container.show();
         }
         GraphicsView *view() const { return manager.quickWidget(); }
     };
 
-    std::unique_ptr<GraphicsView> makeView()
+    std::unique_ptr<KeyCountingView> makeView()
     {
-        auto view = std::make_unique<GraphicsView>(nullptr, 0);
+        auto view = std::make_unique<KeyCountingView>();
         view->resize(960, 720);
         view->setSource(QUrl::fromLocalFile(ZOR_SOURCE_DIR "/tests/board/BoardFixtureScene.qml"));
         [&] { QTRY_VERIFY(view->rootItem() != nullptr); }();

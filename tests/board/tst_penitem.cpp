@@ -21,6 +21,7 @@ private slots:
     {
         m_item = new PenItem;
         m_item->resize(1920, 1440);
+        m_item->show();
         m_item->setCoursewareId("cw");
         m_item->setPageId("1");
     }

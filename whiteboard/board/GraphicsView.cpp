@@ -45,6 +45,8 @@ GraphicsView::GraphicsView(QWidget *parent, int roleType) : QHoriQuickWidget(par
     m_shadowPixmap.load(QStringLiteral(":/res/shadow.png"));
     m_roleType = roleType;
     m_boardSize = roleType == 0 ? QSize(1, 1) : GraUtils::getSize();
+    // The scene follows the board's size when the courseware area changes.
+    setResizeMode(QQuickWidget::SizeRootObjectToView);
 
     m_penItem = new PenItem(this);
     m_penItem->setRatio(1.0f);
