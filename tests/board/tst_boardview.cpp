@@ -79,9 +79,8 @@ private slots:
         QmlTypeRegistration::registerTypes();
         GraphicsDataPackage::instance()->setUserId(kStudent);
         GraphicsDataStorage::instance()->setUserId(QString::fromUtf8(kStudent));
-        // As the main window wires them: own edits go into the page store.
-        connect(GraphicsDataPackage::instance(), &GraphicsDataPackage::sendOriginalData,
-                GraphicsDataStorage::instance(), &GraphicsDataStorage::onSendOriginData);
+        // The page manager puts own edits into the page store.
+        PageManagerEx::instance();
     }
 
     void init() { DataCenter::instance()->setDrawAuthorized(false); }

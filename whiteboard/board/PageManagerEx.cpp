@@ -49,6 +49,9 @@ PageManagerEx::PageManagerEx(QObject *parent) : QObject(parent)
     });
     connect(GraphicsDataStorage::instance(), &GraphicsDataStorage::remoteDataReceived, this,
             &PageManagerEx::drawRemoteData);
+    // Own edits enter the page store (and its undo history) as they are sent.
+    connect(GraphicsDataPackage::instance(), &GraphicsDataPackage::sendOriginalData, GraphicsDataStorage::instance(),
+            &GraphicsDataStorage::onSendOriginData, Qt::UniqueConnection);
 }
 
 PageManagerEx::~PageManagerEx() = default;
