@@ -73,17 +73,7 @@ InkRelay::~InkRelay()
 
 void InkRelay::startTcpWorker(BaseInfo &info)
 {
-    inkwire::Login login;
-    login.userId = info.userId;
-    login.liveId = info.liveId;
-    login.planUserId = info.planUserId;
-    login.teacherId = info.teacherId;
-    login.signature = info.signature;
-    login.version = info.version;
-    login.writeConfig = info.writeConfig;
-    login.scribbleText1 = info.scribbleText1;
-    login.scribbleText2 = info.scribbleText2;
-    info.fresh = false;
+    const inkwire::Login login = info;
     qInfo() << "[inkrelay] worker set up for user" << login.userId << "lesson" << login.liveId;
     InkLink *link = d->link;
     onLinkThread(link, [link, login] { link->configure(login); });

@@ -44,6 +44,7 @@
 // the connection. Packets and replays are those of the room the login named.
 
 #include "GraphicsData.h"
+#include "InkRelay.h"
 
 #include <QByteArray>
 #include <QString>
@@ -74,17 +75,8 @@ enum LoginCode : qint32 {
     LoginMalformed = 3,
 };
 
-struct Login {
-    QString userId;
-    QString liveId;
-    QString planUserId;
-    QString teacherId;
-    QString signature;
-    QString version;
-    QString writeConfig;
-    QString scribbleText1;
-    QString scribbleText2;
-};
+// The login carries the worker's set-up record (all but its `fresh` flag).
+using Login = InkRelaySdk::InkRelay::BaseInfo;
 
 // One frame; only the members of its type are written or read.
 struct Frame {

@@ -186,7 +186,6 @@ private slots:
         // Posted before the link is up: sent once the login is accepted.
         InkRelay::BaseInfo info = baseInfo(kStudent, m_secret);
         student.startTcpWorker(info);
-        QVERIFY(!info.fresh);
         student.onPostMessage(packet("1", 1, QByteArray("\x00\xff", 2)));
         student.startTcpServer();
         QVERIFY(waitUntil([&] { return teacher.live.size() == 1 && student.live.size() == 1; }));

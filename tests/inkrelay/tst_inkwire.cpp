@@ -73,8 +73,14 @@ void TestInkWire::framesRoundTrip_data()
     QTest::addColumn<Frame>("frame");
     Frame login;
     login.type = FrameType::Login;
-    login.login = {"3001", "1001", "10013001", "2001", "fc80e5a18d9ceb523126902108719dc9", "1.6.8", "{\"a\":1}",
-                   QString(), QStringLiteral("笔迹")};
+    login.login.userId = "3001";
+    login.login.liveId = "1001";
+    login.login.planUserId = "10013001";
+    login.login.teacherId = "2001";
+    login.login.signature = "fc80e5a18d9ceb523126902108719dc9";
+    login.login.version = "1.6.8";
+    login.login.writeConfig = "{\"a\":1}";
+    login.login.scribbleText2 = QStringLiteral("笔迹");
     QTest::newRow("login") << login;
     Frame reply;
     reply.type = FrameType::LoginReply;
