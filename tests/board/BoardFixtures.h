@@ -3,26 +3,18 @@
 
 #include "GraphicsData.h"
 #include "GraphicsDataInterface.h"
+#include "WhiteboardFixtures.h"
 
 #include <QImage>
 #include <QVector>
 
 namespace boardtest {
 
-// A pen record from the teacher's 960 x 720 board.
+// A pen record from the teacher's 960 x 720 board, red and 4 pixels wide.
 inline GraphicsData penRecord(int id, qint16 phase, QList<QPointF> points, const QByteArray &course = "cw",
                               const QByteArray &page = "1", qint16 action = GraphicsAction::Draw)
 {
-    GraphicsData d;
-    d.actionType = action;
-    d.graphicsType = GraphicsKind::Pen;
-    d.graphicId = id;
-    d.phase = phase;
-    d.points = points;
-    d.coursewareId = course;
-    d.pageId = page;
-    d.srcWidth = 960;
-    d.srcHeight = 720;
+    GraphicsData d = wbtest::record(action, GraphicsKind::Pen, id, phase, points, page, course);
     d.penWidth = 4;
     d.color = 0xff0000;
     return d;

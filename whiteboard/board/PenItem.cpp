@@ -151,43 +151,39 @@ void PenItem::clearScreen(bool send)
     m_lineDatas.clear();
     m_redoLines.clear();
     rePaint();
-    if (send && m_sendEnabled && m_interface) {
-        m_template.actionType = GraphicsAction::Clear;
-        updateGraphicId();
-        m_template.graphicId = m_graphicId;
-        m_interface->encode(m_template);
-    }
+    if (send)
+        sendCommand(GraphicsAction::Clear);
     m_lastRemoteGraphicId = -1;
 }
 
 void PenItem::undo()
 {
-    if (m_lineDatas.isEmpty())
-        return;
-    m_redoLines.append(m_lineDatas.takeLast());
-    saveRedoLines();
-    rePaint();
-    if (m_sendEnabled && m_interface) {
-        m_template.actionType = GraphicsAction::PenUndo;
-        updateGraphicId();
-        m_template.graphicId = m_graphicId;
-        m_interface->encode(m_template);
-    }
+    moveNewestStroke(m_lineDatas, m_redoLines, GraphicsAction::PenUndo);
 }
 
 void PenItem::redo()
 {
-    if (m_redoLines.isEmpty())
+    moveNewestStroke(m_redoLines, m_lineDatas, GraphicsAction::PenRedo);
+}
+
+void PenItem::moveNewestStroke(QList<LineData> &from, QList<LineData> &to, qint16 action)
+{
+    if (from.isEmpty())
         return;
-    m_lineDatas.append(m_redoLines.takeLast());
+    to.append(from.takeLast());
     saveRedoLines();
     rePaint();
-    if (m_sendEnabled && m_interface) {
-        m_template.actionType = GraphicsAction::PenRedo;
-        updateGraphicId();
-        m_template.graphicId = m_graphicId;
-        m_interface->encode(m_template);
-    }
+    sendCommand(action);
+}
+
+void PenItem::sendCommand(qint16 action)
+{
+    if (!m_sendEnabled || !m_interface)
+        return;
+    m_template.actionType = action;
+    updateGraphicId();
+    m_template.graphicId = m_graphicId;
+    m_interface->encode(m_template);
 }
 
 QString PenItem::currentPageKey() const
@@ -427,20 +423,13 @@ void PenItem::onExternalGraphicData(int, GraphicsData data, bool isReplay)
     // Nothing leaves this layer while a received record is applied.
     ExternalScope scope(m_sendEnabled, m_externalBusy);
 
+    // Sending is off here, so these only move the stroke.
     if (action == GraphicsAction::PenRedo) {
-        if (!m_redoLines.isEmpty()) {
-            m_lineDatas.append(m_redoLines.takeLast());
-            saveRedoLines();
-            rePaint();
-        }
+        moveNewestStroke(m_redoLines, m_lineDatas, GraphicsAction::PenRedo);
         return;
     }
     if (action == GraphicsAction::PenUndo) {
-        if (!m_lineDatas.isEmpty()) {
-            m_redoLines.append(m_lineDatas.takeLast());
-            saveRedoLines();
-            rePaint();
-        }
+        moveNewestStroke(m_lineDatas, m_redoLines, GraphicsAction::PenUndo);
         return;
     }
 

@@ -95,6 +95,11 @@ private:
     LineData &currentLine(bool isPen, int width, const QColor &color);
     void finishLine(bool isPen, int width, const QColor &color, const QPointF &from, const QPointF &to);
     void sendLocalPoint(int phase, const QPointF &point);
+    // Undo and redo: the newest stroke of `from` goes to `to`, then the
+    // command is sent (when sending is on).
+    void moveNewestStroke(QList<LineData> &from, QList<LineData> &to, qint16 action);
+    // A stroke undo, redo or clear with the next graphic id.
+    void sendCommand(qint16 action);
     void updateGraphicId();
     void updateSendTemplate();
     QString currentPageKey() const;
