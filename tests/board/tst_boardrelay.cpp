@@ -10,6 +10,7 @@
 #include "GraphicsDataStorage.h"
 #include "GraphicsView.h"
 #include "InkRelay.h"
+#include "InkRelayTestWorker.h"
 #include "InkWire.h"
 #include "MessagingHooks.h"
 #include "PageManagerEx.h"
@@ -35,12 +36,7 @@ constexpr char kPlan[] = "1001";  // the development service's lesson
 constexpr char kStudent[] = "3001";
 constexpr char kTeacher[] = "2001";
 
-class Worker : public InkRelay {
-public:
-    Worker() : states(this, &InkRelay::connectedState), live(this, &InkRelay::serverBodyReady) {}
-    int lastState() const { return states.isEmpty() ? -1 : states.last().at(0).toInt(); }
-    QSignalSpy states, live;
-};
+using Worker = zortest::TestWorker;
 
 }  // namespace
 
@@ -156,13 +152,7 @@ private:
 
     bool login(Worker &w, const QString &user)
     {
-        InkRelay::BaseInfo info;
-        info.userId = user;
-        info.liveId = kPlan;
-        info.planUserId = QString(kPlan) + user;
-        info.teacherId = kTeacher;
-        info.signature = inkwire::signature(kPlan, user, m_secret);
-        info.version = "1.6.8";
+        InkRelay::BaseInfo info = zortest::relayLogin(user, m_secret, kPlan, kTeacher);
         w.startTcpWorker(info);
         w.startTcpServer();
         return zortest::waitUntil([&] { return w.lastState() == 1; }, 10000);

@@ -3,6 +3,7 @@
 // right column.
 
 #include "ControllableToast.h"
+#include "MainWindowHooks.h"
 #include "StuMainWindow.h"
 #include "StyledMessageBox.h"
 
@@ -17,6 +18,9 @@ class AnchorTest : public QObject
 private slots:
     void kitAnchorsToTheMainWindow()
     {
+        // The window without its board: the kit's placement is what is
+        // looked at here, on the offscreen platform's small screen.
+        MainWindowHooks::instance().pageSetParentWidget = [](QWidget *) {};
         StuMainWindow main;
         main.resize(1280, 800);
         auto *right = main.findChild<QWidget *>(QStringLiteral("bodyRightArea"));

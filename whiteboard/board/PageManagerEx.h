@@ -7,18 +7,19 @@
 // drawn, others only stored. It also moves the other party's pen arrow.
 
 #include "GraphicsData.h"
+#include "GraphicsView.h"
+#include "PagePenArrow.h"
 
 #include <QImage>
 #include <QJsonObject>
 #include <QMap>
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QStringList>
 
-class GraphicsView;
-class PagePenArrow;
 class QTimer;
 class QWidget;
 
@@ -108,8 +109,9 @@ private:
     void reapplyYOffset();
     void redrawFromStore();
 
-    GraphicsView *m_quickWidget = nullptr;
-    QWidget *m_container = nullptr;
+    // Both go with the main window's page area.
+    QPointer<GraphicsView> m_quickWidget;
+    QPointer<QWidget> m_container;
     QString m_liveId;
     QString m_userId;
     QString m_curCoursewareId;
@@ -118,7 +120,7 @@ private:
     int m_yOffset = 0;
     int m_appliedOffset = 0;
     QStringList m_requestedPages;
-    PagePenArrow *m_penArrow = nullptr;
+    QPointer<PagePenArrow> m_penArrow;
     QSize m_containerSize{0, 0};
     QSize m_boardSize;
     QMap<QString, CoursewareInfo> m_coursewareInfos;
