@@ -7,6 +7,7 @@
 #include "GraphicsDataPackage.h"
 #include "GraphicsDataStorage.h"
 #include "HybirdPluginManager.h"
+#include "InkWire.h"
 #include "IrcMessageManager.h"
 #include "IrcRoomInfo.h"
 #include "MainWindowHooks.h"
@@ -26,7 +27,6 @@
 #include "WelcomePageDialog.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
 #include <QDesktopWidget>
@@ -368,6 +368,7 @@ StuMainWindow *StuMainWindow::instance()
 
 void StuMainWindow::init()
 {
+    qDebug() << "void __thiscall StuMainWindow::init(void)";
     MainWindowHooks &h = MainWindowHooks::instance();
     placeInto(m_chatArea, h.chatCreate(m_chatArea, m_chat));
     placeInto(m_noteArea, h.noteCreate(m_noteArea, m_chat));
@@ -947,12 +948,8 @@ InkRelaySdk::InkRelay::BaseInfo StuMainWindow::scribbleInfo(const char *caller) 
 
 QString StuMainWindow::scribbleSignature(const QString &planId, const QString &studentId)
 {
-    const QByteArray secret = Utils::readConfigIni(QStringLiteral("inkrelay"), QStringLiteral("signSecret"))
-                                  .toString()
-                                  .toLatin1();
-    return QString::fromLatin1(
-        QCryptographicHash::hash(planId.toLatin1() + studentId.toLatin1() + secret, QCryptographicHash::Md5)
-            .toHex());
+    const QString secret = Utils::readConfigIni(QStringLiteral("inkrelay"), QStringLiteral("signSecret")).toString();
+    return inkwire::signature(planId, studentId, secret);
 }
 
 void StuMainWindow::wireWorker(InkRelaySdk::InkRelay *worker)

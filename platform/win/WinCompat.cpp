@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSysInfo>
 
 namespace zor::win {
 
@@ -97,8 +98,14 @@ QString windowsVersionName()
     case WV_WINDOWS8: return QStringLiteral("WV_WINDOWS8");
     case WV_WINDOWS8_1: return QStringLiteral("WV_WINDOWS8_1");
     case WV_WINDOWS10: return QStringLiteral("WV_WINDOWS10");
-    default: return QStringLiteral("WV_NONEKNOW_WIN");
+    default: return systemDescription();
     }
+}
+
+QString systemDescription()
+{
+    return QSysInfo::prettyProductName() + QStringLiteral(", kernel ") + QSysInfo::kernelType() + ' '
+        + QSysInfo::kernelVersion();
 }
 
 int windowsVersion() { return 0; }

@@ -581,17 +581,31 @@ private slots:
 
     void failedEntry_data()
     {
+        // The box and the result show the reply's "msg"; without one, the
+        // fixed text for a reply that holds no room, or the network helper's
+        // error for a failed request (only its form is known here).
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("message");   // empty: any non-empty text
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("pattern");   // for the helper's error
+        // The classroom's translation is installed: the box shows its text.
+        const QString noRoom = QString::fromUtf8("服务返回的数据中没有教室信息。");
         QTest::newRow("error status with msg") << 500 << QByteArray(R"({"code":500,"msg":"server busy"})")
-                                               << "server busy";
-        QTest::newRow("error status, empty msg") << 401 << QByteArray(R"({"code":401,"msg":""})") << QString();
-        QTest::newRow("error status, no JSON") << 502 << QByteArray("<html>bad gateway</html>") << QString();
+                                               << "server busy" << QString();
+        QTest::newRow("error status, empty msg") << 401 << QByteArray(R"({"code":401,"msg":""})") << QString()
+                                                 << "401|[Aa]uthenticat|/room/enter";
+        QTest::newRow("error status, no JSON") << 502 << QByteArray("<html>bad gateway</html>") << QString()
+                                               << "502|[Gg]ateway|/room/enter";
         QTest::newRow("success without result, with msg") << 200 << QByteArray(R"({"code":7,"msg":"no lesson"})")
-                                                          << "no lesson";
-        QTest::newRow("success without result, no msg") << 200 << QByteArray(R"({"code":0})") << QString();
-        QTest::newRow("result not an object") << 200 << QByteArray(R"({"result":"x","msg":"odd"})") << "odd";
+                                                          << "no lesson" << QString();
+        QTest::newRow("success without result, no msg") << 200 << QByteArray(R"({"code":0})") << noRoom
+                                                         << QString();
+        QTest::newRow("success without result, empty msg") << 200 << QByteArray(R"({"code":0,"msg":""})")
+                                                           << noRoom << QString();
+        QTest::newRow("result not an object") << 200 << QByteArray(R"({"result":"x","msg":"odd"})") << "odd"
+                                              << QString();
+        QTest::newRow("result not an object, no msg") << 200 << QByteArray(R"({"result":[1]})") << noRoom
+                                                      << QString();
     }
 
     void failedEntry()
@@ -599,6 +613,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
+        QFETCH(QString, pattern);
         m_status = status;
         m_reply = QJsonDocument::fromJson(body).object();
         zor::http::Server raw;  // serves the body exactly as given
@@ -613,9 +628,10 @@ private slots:
         QCOMPARE(result.size(), 2);
         QCOMPARE(result.at(0).toBool(), false);
         const QString text = result.at(1).toString();
-        QVERIFY(!text.isEmpty());
-        if (!message.isEmpty())
+        if (pattern.isEmpty())
             QCOMPARE(text, message);
+        else
+            QVERIFY2(QRegularExpression(pattern).match(text).hasMatch(), qPrintable(text));
         QCOMPARE(boxes.texts, QStringList{text});
         // Nothing of the record changed.
         QCOMPARE(recordFields(Context::instance()->data()), recordFields(presetRecord()));

@@ -18,11 +18,9 @@ class AnchorTest : public QObject
 private slots:
     void kitAnchorsToTheMainWindow()
     {
-        // The window without its board: the kit's placement is what is
-        // looked at here, on the offscreen platform's small screen.
-        MainWindowHooks::instance().pageSetParentWidget = [](QWidget *) {};
+        // The window covers the screen's available area.
+        MainWindowHooks::instance().availableGeometry = [] { return QRect(0, 0, 1280, 800); };
         StuMainWindow main;
-        main.resize(1280, 800);
         auto *right = main.findChild<QWidget *>(QStringLiteral("bodyRightArea"));
         if (!right) {
             right = new QWidget(&main);
