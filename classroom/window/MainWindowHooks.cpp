@@ -3,6 +3,8 @@
 #include "HeadVideoWidget.h"
 #include "PublishManage.h"
 #include "RTCManager.h"
+#include "GraphicsView.h"
+#include "PageManagerEx.h"
 #include "SingleApp.h"
 
 #include <QCoreApplication>
@@ -62,23 +64,33 @@ MainWindowHooks defaults()
         if (auto *w = InkRelaySdk::InkRelay::instance())
             w->postCourseIdAndPageId(course, page);
     };
-    h.pageManager = [] { absent("pageManager"); return nullptr; };
-    h.pageSetRoleType = [](int) { absent("pageSetRoleType"); };
-    h.pageSetParentWidget = [](QWidget *) { absent("pageSetParentWidget"); };
-    h.pageQuickWidget = [] { absent("pageQuickWidget"); return nullptr; };
+    // The courseware board's page manager (whiteboard/board).
+    h.pageManager = [] { return PageManagerEx::instance(); };
+    h.pageSetRoleType = [](int role) { PageManagerEx::instance()->setRoleType(role); };
+    h.pageSetParentWidget = [](QWidget *page) { PageManagerEx::instance()->setParentWidget(page); };
+    h.pageQuickWidget = []() -> QWidget * { return PageManagerEx::instance()->quickWidget(); };
+    // The scene's courseware web view comes with the courseware.
     h.pageWebView = [] { absent("pageWebView"); return nullptr; };
-    h.pageInitId = [](const QString &, const QString &) { absent("pageInitId"); };
-    h.pageCurPageId = [] { absent("pageCurPageId"); return QString(); };
-    h.pageCurCoursewareId = [] { absent("pageCurCoursewareId"); return QString(); };
-    h.pageCoursewareSize = [] { absent("pageCoursewareSize"); return QSize(-1, -1); };
-    h.pageParentGlobalRect = [] { absent("pageParentGlobalRect"); return QRect(); };
-    h.pageShowStudentDefaultPptImage = [] { absent("pageShowStudentDefaultPptImage"); };
-    h.pageReqRecoveryCurrentPageData = [] { absent("pageReqRecoveryCurrentPageData"); };
-    h.pageSetCurCourseware = [](const QString &, const QString &, bool) { absent("pageSetCurCourseware"); };
-    h.pageUpdateCurCoursewareInfo = [](const QJsonObject &, bool) { absent("pageUpdateCurCoursewareInfo"); };
-    h.pageOtherPptImagesShow = [](int, const QImage &) { absent("pageOtherPptImagesShow"); };
-    h.pageShowDefultPage = [](const QImage &) { absent("pageShowDefultPage"); };
-    h.pageRecoverScribble = [] { absent("pageRecoverScribble"); };
+    h.pageInitId = [](const QString &liveId, const QString &userId) {
+        PageManagerEx::instance()->initId(liveId, userId);
+    };
+    h.pageCurPageId = [] { return PageManagerEx::instance()->getCurPageId(); };
+    h.pageCurCoursewareId = [] { return PageManagerEx::instance()->getCurCoursewareId(); };
+    h.pageCoursewareSize = [] { return PageManagerEx::instance()->getCoursewareSize(); };
+    h.pageParentGlobalRect = [] { return PageManagerEx::instance()->getParentGlobalRect(); };
+    h.pageShowStudentDefaultPptImage = [] { PageManagerEx::instance()->showStudentDefaultPptImage(); };
+    h.pageReqRecoveryCurrentPageData = [] { PageManagerEx::instance()->reqRecoveryCurrentPageData(); };
+    h.pageSetCurCourseware = [](const QString &coursewareId, const QString &pageId, bool reload) {
+        PageManagerEx::instance()->setCurCourseware(coursewareId, pageId, reload);
+    };
+    h.pageUpdateCurCoursewareInfo = [](const QJsonObject &info, bool reloadCache) {
+        PageManagerEx::instance()->UpdateCurCoursewareInfo(info, reloadCache);
+    };
+    h.pageOtherPptImagesShow = [](int uid, const QImage &image) {
+        PageManagerEx::instance()->otherPptImagesShow(uid, image);
+    };
+    h.pageShowDefultPage = [](const QImage &image) { PageManagerEx::instance()->showDefultPage(image); };
+    h.pageRecoverScribble = [] { PageManagerEx::instance()->recoverScribble(); };
     h.webSetUrl = [](QObject *, const QString &) { absent("webSetUrl"); };
     h.webChangeCourseType = [](QObject *, const QString &) { absent("webChangeCourseType"); };
     h.webShowBlackboard = [](QObject *) { absent("webShowBlackboard"); };

@@ -80,6 +80,9 @@ public:
 signals:
     void requestLogged(const QJsonObject &entry);
     void controlMessage(const QJsonObject &message);
+    // A step of the teacher's lesson script was played (the relay draws
+    // the teacher's "ink" steps).
+    void teacherStep(const QJsonObject &step);
 
 private:
     void logRequest(const http::Request &req);

@@ -50,6 +50,8 @@ public:
             return;
         }
         login.nick = QStringLiteral("t_5_%1_%2").arg(m_service.lesson().planId()).arg(m_service.lesson().teacherId());
+        connect(&m_teacher, &zor::dev::TeacherSimulator::stepPlayed, &m_service,
+                [this](int, const QJsonObject &step) { emit m_service.teacherStep(step); });
         m_teacher.start(login);
         qInfo().noquote() << "[devservice] chat" << QStringLiteral("127.0.0.1:%1").arg(m_server.port()) << "room"
                           << rooms << "teacher" << login.nick << "script" << script;
