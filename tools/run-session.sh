@@ -11,7 +11,13 @@
 # starts the classroom with another parameter; ZOR_RUN_SECONDS=<n> ends both
 # programs after n seconds (for unattended runs). Without it the session lasts
 # until both programs have ended (the classroom at class over or when closed,
-# the student program when its window is closed) or Ctrl-C.
+# the student program when its window is closed) or Ctrl-C. On a private
+# display (ZOR_RUN_PRIVATE_DISPLAY=1, set by tools/run.sh) nobody can close the
+# student program: it is ended ZOR_AFTER_CLASS_SECONDS (default 5) after the
+# classroom has left, once it has had time to show its window again.
+# Exit status: 0 when the lesson ran to its end (or the run time limit ended
+# it), 130/143 on Ctrl-C/TERM, otherwise the failing program's status (1 when
+# the classroom ended with 0 before class over).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD_DIR=${1:-build}
@@ -24,40 +30,122 @@ for program in ZorLiveRoomStu zorjw1v1_Student zor_devservice; do
   fi
 done
 
-DEV_HOST=$(sed -n 's/^dev=//p' "$APP/student_deploy.ini" | head -n1)
+DEPLOY="$APP/student_deploy.ini"
+DEV_HOST=$(sed -n 's/^dev=//p' "$DEPLOY" | head -n1 | tr -d '\r')
 DEV_PORT=${DEV_HOST##*:}
 STATE="$BUILD_DIR/devservice-state"
 mkdir -p "$STATE"
 rm -f "$STATE/devservice.json"
-DEV_ARGS=(--state-dir "$STATE" --app-dir "$APP" --https-port "$DEV_PORT")
+# Only this run's part of the request log tells whether its lesson ended.
+LOG_START=$(( $(stat -c %s "$STATE/requests.jsonl" 2>/dev/null || echo 0) + 1 ))
+
+# The processes listening on a local TCP port, as "pid (name)", read from /proc.
+port_holders() {
+  local hex inode fd pid name out=""
+  hex=$(printf '%04X' "$1")
+  for inode in $(awk -v p=":$hex" '$2 ~ (p "$") && $4 == "0A" { print $10 }' /proc/net/tcp /proc/net/tcp6 2>/dev/null); do
+    for fd in $(find /proc/[0-9]*/fd -maxdepth 1 -lname "socket:\[$inode\]" 2>/dev/null); do
+      pid=${fd#/proc/}; pid=${pid%%/*}
+      name=$(cat "/proc/$pid/comm" 2>/dev/null || true)
+      case " $out " in *" $pid ("*) ;; *) out="$out $pid ($name)" ;; esac
+    done
+    [ -n "$out" ] || out=" a process of another user"
+  done
+  echo "${out# }"
+}
+
+# Every process below this script (its programs and what they started), by id.
+descendants() {
+  local -A kids=()
+  local f line rest pid
+  for f in /proc/[0-9]*/stat; do
+    read -r line < "$f" 2>/dev/null || continue
+    rest=${line##*) }
+    rest=${rest#* }
+    kids[${rest%% *}]+=" ${line%% *}"
+  done
+  local queue=("$$") out=() c
+  while [ "${#queue[@]}" -gt 0 ]; do
+    pid=${queue[0]}
+    queue=("${queue[@]:1}")
+    for c in ${kids[$pid]:-}; do
+      [ "$c" = "$BASHPID" ] && continue
+      out+=("$c")
+      queue+=("$c")
+    done
+  done
+  echo "${out[@]}"
+}
+
+alive() { [ -r "/proc/$1/stat" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$1/stat" 2>/dev/null; }
+
+DEPLOY_BACKUP="$DEPLOY.run-session"
+# A run that was killed outright left its port in the deployment file.
+if [ -f "$DEPLOY_BACKUP" ]; then mv -f "$DEPLOY_BACKUP" "$DEPLOY"; fi
+DEPLOY_BACKUP=""
+HTTPS_PORT=$DEV_PORT
+holders=$(port_holders "$DEV_PORT")
+if [ -n "$holders" ]; then
+  # Another run (or anything else) has the port: take a free one and point
+  # the student program's dev configuration at it for this run.
+  echo "run-session: port $DEV_PORT of the dev configuration is held by $holders; using a free port"
+  HTTPS_PORT=0
+fi
+DEV_ARGS=(--state-dir "$STATE" --app-dir "$APP" --https-port "$HTTPS_PORT")
 if [ -n "${ZOR_LESSON:-}" ]; then DEV_ARGS+=(--lesson "$ZOR_LESSON"); fi
 "$APP/zor_devservice" "${DEV_ARGS[@]}" &
 DEV_PID=$!
 ROOM_PID=""
 STUDENT_PID=""
 # Everything this script started is ended by its id: the programs first (their
-# tracking processes follow them), then the service.
+# tracking processes follow them), then the service; what they started is
+# waited for, so that nothing prints once this script has returned.
 cleanup() {
+  local started pid
+  started=$(descendants)
   for pid in $ROOM_PID $STUDENT_PID $DEV_PID; do
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
+  for _ in $(seq 1 50); do
+    local left=()
+    for pid in $started; do alive "$pid" && left+=("$pid"); done
+    [ "${#left[@]}" -eq 0 ] && break
+    sleep 0.1
+  done
+  for pid in $started; do alive "$pid" && kill "$pid" 2>/dev/null; done
+  if [ -n "$DEPLOY_BACKUP" ]; then mv -f "$DEPLOY_BACKUP" "$DEPLOY"; fi
+  return 0
 }
 trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+trap 'echo "run-session: interrupted"; exit 130' INT
+trap 'echo "run-session: terminated"; exit 143' TERM
 
 for _ in $(seq 1 200); do
   [ -f "$STATE/devservice.json" ] && break
   if ! kill -0 "$DEV_PID" 2>/dev/null; then
-    echo "the development service did not start (is port $DEV_PORT in use?)" >&2
+    wait "$DEV_PID" 2>/dev/null || true
+    holders=$(port_holders "$DEV_PORT")
+    if [ "$HTTPS_PORT" != 0 ] && [ -n "$holders" ]; then
+      echo "run-session: the development service could not listen on port $DEV_PORT, held by $holders" >&2
+    else
+      echo "run-session: the development service did not start" >&2
+    fi
+    DEV_PID=""
     exit 1
   fi
   sleep 0.05
 done
 if [ ! -f "$STATE/devservice.json" ]; then
-  echo "the development service did not write its addresses" >&2
+  echo "run-session: the development service did not write its addresses" >&2
   exit 1
+fi
+if [ "$HTTPS_PORT" = 0 ]; then
+  port=$(sed -n 's|.*"https": *"https://[^"]*:\([0-9]*\)".*|\1|p' "$STATE/devservice.json" | head -n1)
+  DEPLOY_BACKUP="$DEPLOY.run-session"
+  cp -p "$DEPLOY" "$DEPLOY_BACKUP"
+  sed -i "s|^dev=.*|dev=${DEV_HOST%:*}:$port|" "$DEPLOY"
+  echo "run-session: the development service listens on port $port; $DEPLOY points there for this run"
 fi
 
 # [env] UserEnv=dev in <home>/zor_kx_student/setting.ini (keys in any case).
@@ -88,10 +176,83 @@ echo "run-session: classroom log folder $HOME/zor_kx_student/logs/main"
 "${limit[@]}" "$APP/ZorLiveRoomStu" "$(tr -d '\n' < "$PARAM_FILE")" &
 ROOM_PID=$!
 
-status=0
-wait "$ROOM_PID" || status=$?
+# What one program's exit status means here: "ok" or "failed", and words.
+RESULT=""
+WORDS=""
+judge() {
+  local status=$1
+  if [ -n "${ZOR_RUN_SECONDS:-}" ] && [ "$status" -eq 124 ]; then
+    RESULT=ok; WORDS="was ended at ZOR_RUN_SECONDS (${ZOR_RUN_SECONDS} s)"
+  elif [ "$status" -eq 0 ]; then
+    RESULT=ok; WORDS="ended with status 0"
+  elif [ "$status" -gt 128 ]; then
+    RESULT=failed; WORDS="ended with status $status (signal $((status - 128)))"
+  else
+    RESULT=failed; WORDS="ended with status $status"
+  fi
+}
+
+room_status=0
+wait "$ROOM_PID" || room_status=$?
 ROOM_PID=""
-echo "run-session: classroom ended with $status"
-wait "$STUDENT_PID" || status=$?
+# The leave message is logged by the service as the classroom ends: allow it
+# a moment to land.
+lesson_over=no
+for _ in $(seq 1 20); do
+  if tail -c "+$LOG_START" "$STATE/requests.jsonl" 2>/dev/null | grep -q '"type":"leaveRoom"'; then
+    lesson_over=yes
+    break
+  fi
+  [ "$room_status" -eq 0 ] || break
+  sleep 0.1
+done
+judge "$room_status"
+room_result=$RESULT
+if [ "$lesson_over" = yes ]; then
+  echo "run-session: classroom $WORDS after class over"
+else
+  echo "run-session: classroom $WORDS"
+fi
+
+student_status=0
+ended_by_session=no
+if [ "${ZOR_RUN_PRIVATE_DISPLAY:-0}" = 1 ]; then
+  # Nobody can see or close the student program here: give it the time it
+  # takes to show its window again, then end it.
+  after=${ZOR_AFTER_CLASS_SECONDS:-5}
+  for _ in $(seq 1 $((after * 10))); do
+    kill -0 "$STUDENT_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$STUDENT_PID" 2>/dev/null; then
+    echo "run-session: the classroom has left; ending the student program on the private display"
+    kill "$STUDENT_PID" 2>/dev/null || true
+    ended_by_session=yes
+  fi
+fi
+wait "$STUDENT_PID" || student_status=$?
 STUDENT_PID=""
-echo "run-session: student program ended with $status"
+if [ "$ended_by_session" = yes ]; then
+  student_result=ok
+  echo "run-session: student program ended by the session (status $student_status)"
+else
+  judge "$student_status"
+  student_result=$RESULT
+  echo "run-session: student program $WORDS"
+fi
+
+if [ "$room_result" != ok ]; then
+  status=$room_status; why="the classroom's status"
+elif [ "$student_result" != ok ]; then
+  status=$student_status; why="the student program's status"
+elif [ "$lesson_over" = yes ]; then
+  status=0; why="the lesson ran to its end"
+elif [ -n "${ZOR_RUN_SECONDS:-}" ] && [ "$room_status" -eq 124 ]; then
+  status=0; why="ended at ZOR_RUN_SECONDS"
+else
+  status=1; why="the classroom ended before class over"
+fi
+cleanup
+trap - EXIT
+echo "run-session: session over, exit status $status ($why)"
+exit "$status"
