@@ -54,30 +54,41 @@ port_holders() {
   echo "${out# }"
 }
 
-# Every process below this script (its programs and what they started), by id.
-descendants() {
-  local -A kids=()
-  local f line rest pid
-  for f in /proc/[0-9]*/stat; do
-    read -r line < "$f" 2>/dev/null || continue
-    rest=${line##*) }
-    rest=${rest#* }
-    kids[${rest%% *}]+=" ${line%% *}"
+# Runs a check every 0.1 s until it succeeds (status 0) or the whole seconds
+# given have passed (status 1).
+poll() {
+  local until=$(( ${EPOCHREALTIME/./} + $1 * 1000000 ))
+  shift
+  until "$@"; do
+    [ "${EPOCHREALTIME/./}" -lt "$until" ] || return 1
+    sleep 0.1
   done
-  local queue=("$$") out=() c
-  while [ "${#queue[@]}" -gt 0 ]; do
-    pid=${queue[0]}
-    queue=("${queue[@]:1}")
-    for c in ${kids[$pid]:-}; do
-      [ "$c" = "$BASHPID" ] && continue
-      out+=("$c")
-      queue+=("$c")
-    done
-  done
-  echo "${out[@]}"
 }
 
-alive() { [ -r "/proc/$1/stat" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$1/stat" 2>/dev/null; }
+# Each program runs in a process group of its own, whose id is its pid: what
+# it starts stays in that group, even once orphaned, and is ended with it.
+GROUPS_STARTED=""
+start_group() {
+  setsid "$@" &
+  LAST_PID=$!
+  GROUPS_STARTED="$GROUPS_STARTED $LAST_PID"
+}
+
+# The live (not zombie) processes of the groups this script started.
+group_members() {
+  local f line rest state group
+  for f in /proc/[0-9]*/stat; do
+    read -r line 2>/dev/null < "$f" || continue
+    rest=${line##*) }            # state ppid pgrp ...
+    state=${rest%% *}
+    rest=${rest#* }
+    rest=${rest#* }
+    group=${rest%% *}
+    [ "$state" = Z ] && continue
+    case " $GROUPS_STARTED " in *" $group "*) echo "${line%% *}" ;; esac
+  done
+}
+groups_empty() { [ -z "$(group_members)" ]; }
 
 DEPLOY_BACKUP="$DEPLOY.run-session"
 # A run that was killed outright left its port in the deployment file.
@@ -93,27 +104,26 @@ if [ -n "$holders" ]; then
 fi
 DEV_ARGS=(--state-dir "$STATE" --app-dir "$APP" --https-port "$HTTPS_PORT")
 if [ -n "${ZOR_LESSON:-}" ]; then DEV_ARGS+=(--lesson "$ZOR_LESSON"); fi
-"$APP/zor_devservice" "${DEV_ARGS[@]}" &
-DEV_PID=$!
+start_group "$APP/zor_devservice" "${DEV_ARGS[@]}"
+DEV_PID=$LAST_PID
 ROOM_PID=""
 STUDENT_PID=""
 # Everything this script started is ended by its id: the programs first (their
 # tracking processes follow them), then the service; what they started is
-# waited for, so that nothing prints once this script has returned.
+# given a moment to follow, then ended, so that nothing prints once this script
+# has returned.
 cleanup() {
-  local started pid
-  started=$(descendants)
+  local pid signal
   for pid in $ROOM_PID $STUDENT_PID $DEV_PID; do
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
-  for _ in $(seq 1 50); do
-    local left=()
-    for pid in $started; do alive "$pid" && left+=("$pid"); done
-    [ "${#left[@]}" -eq 0 ] && break
-    sleep 0.1
+  for signal in TERM KILL; do
+    poll 2 groups_empty && break
+    # shellcheck disable=SC2046
+    kill -s "$signal" $(group_members) 2>/dev/null || true
   done
-  for pid in $started; do alive "$pid" && kill "$pid" 2>/dev/null; done
+  poll 1 groups_empty || echo "run-session: processes $(group_members | tr '\n' ' ')did not end" >&2
   if [ -n "$DEPLOY_BACKUP" ]; then mv -f "$DEPLOY_BACKUP" "$DEPLOY"; fi
   return 0
 }
@@ -121,21 +131,18 @@ trap cleanup EXIT
 trap 'echo "run-session: interrupted"; exit 130' INT
 trap 'echo "run-session: terminated"; exit 143' TERM
 
-for _ in $(seq 1 200); do
-  [ -f "$STATE/devservice.json" ] && break
-  if ! kill -0 "$DEV_PID" 2>/dev/null; then
-    wait "$DEV_PID" 2>/dev/null || true
-    holders=$(port_holders "$DEV_PORT")
-    if [ "$HTTPS_PORT" != 0 ] && [ -n "$holders" ]; then
-      echo "run-session: the development service could not listen on port $DEV_PORT, held by $holders" >&2
-    else
-      echo "run-session: the development service did not start" >&2
-    fi
-    DEV_PID=""
-    exit 1
+dev_ready_or_gone() { [ -f "$STATE/devservice.json" ] || ! kill -0 "$DEV_PID" 2>/dev/null; }
+if poll 20 dev_ready_or_gone && [ ! -f "$STATE/devservice.json" ]; then
+  wait "$DEV_PID" 2>/dev/null || true
+  holders=$(port_holders "$DEV_PORT")
+  if [ "$HTTPS_PORT" != 0 ] && [ -n "$holders" ]; then
+    echo "run-session: the development service could not listen on port $DEV_PORT, held by $holders" >&2
+  else
+    echo "run-session: the development service did not start" >&2
   fi
-  sleep 0.05
-done
+  DEV_PID=""
+  exit 1
+fi
 if [ ! -f "$STATE/devservice.json" ]; then
   echo "run-session: the development service did not write its addresses" >&2
   exit 1
@@ -166,15 +173,15 @@ limit=()
 if [ -n "${ZOR_RUN_SECONDS:-}" ]; then limit=(timeout "$ZOR_RUN_SECONDS"); fi
 
 echo "run-session: student program log folder $HOME/zor_kx_student/logs"
-"${limit[@]}" "$APP/zorjw1v1_Student" &
-STUDENT_PID=$!
+start_group "${limit[@]}" "$APP/zorjw1v1_Student"
+STUDENT_PID=$LAST_PID
 
 # The start parameter carries the lesson's token: it is passed as the
 # classroom's one argument, as the student program does, and never echoed.
 PARAM_FILE=${ZOR_START_PARAMETER:-"$STATE/start-param.json"}
 echo "run-session: classroom log folder $HOME/zor_kx_student/logs/main"
-"${limit[@]}" "$APP/ZorLiveRoomStu" "$(tr -d '\n' < "$PARAM_FILE")" &
-ROOM_PID=$!
+start_group "${limit[@]}" "$APP/ZorLiveRoomStu" "$(tr -d '\n' < "$PARAM_FILE")"
+ROOM_PID=$LAST_PID
 
 # What one program's exit status means here: "ok" or "failed", and words.
 RESULT=""
@@ -197,15 +204,9 @@ wait "$ROOM_PID" || room_status=$?
 ROOM_PID=""
 # The leave message is logged by the service as the classroom ends: allow it
 # a moment to land.
+leave_logged() { tail -c "+$LOG_START" "$STATE/requests.jsonl" 2>/dev/null | grep -q '"type":"leaveRoom"'; }
 lesson_over=no
-for _ in $(seq 1 20); do
-  if tail -c "+$LOG_START" "$STATE/requests.jsonl" 2>/dev/null | grep -q '"type":"leaveRoom"'; then
-    lesson_over=yes
-    break
-  fi
-  [ "$room_status" -eq 0 ] || break
-  sleep 0.1
-done
+if [ "$room_status" -eq 0 ] && poll 2 leave_logged; then lesson_over=yes; fi
 judge "$room_status"
 room_result=$RESULT
 if [ "$lesson_over" = yes ]; then
@@ -219,12 +220,8 @@ ended_by_session=no
 if [ "${ZOR_RUN_PRIVATE_DISPLAY:-0}" = 1 ]; then
   # Nobody can see or close the student program here: give it the time it
   # takes to show its window again, then end it.
-  after=${ZOR_AFTER_CLASS_SECONDS:-5}
-  for _ in $(seq 1 $((after * 10))); do
-    kill -0 "$STUDENT_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$STUDENT_PID" 2>/dev/null; then
+  student_gone() { ! kill -0 "$STUDENT_PID" 2>/dev/null; }
+  if ! poll "${ZOR_AFTER_CLASS_SECONDS:-5}" student_gone; then
     echo "run-session: the classroom has left; ending the student program on the private display"
     kill "$STUDENT_PID" 2>/dev/null || true
     ended_by_session=yes
