@@ -1,7 +1,7 @@
-// tools/run-session.sh against stand-in programs (small shell scripts in a
-// temporary build folder): its exit status and status lines, the ending on a
-// private display, what it leaves running, and the dev port taken by another
-// process.
+// tools/run-session.sh against stand-in programs (the shell scripts in
+// programs/, copied into a temporary build folder): its exit status and
+// status lines, the ending on a private display, what it leaves running, and
+// the dev port taken by another process.
 
 #include "TestEnv.h"
 
@@ -13,45 +13,6 @@
 #include <QtTest>
 
 namespace {
-
-// The service writes its addresses and the start parameter, logs the port it
-// was given, and stays until it is ended.
-const char *kService = R"(#!/usr/bin/env bash
-while [ $# -gt 0 ]; do
-  case $1 in --state-dir) state=$2; shift ;; --https-port) port=$2; shift ;; esac
-  shift
-done
-echo "$port" > "$state/https-port-given"
-[ "$port" = 0 ] && port=$FAKE_FREE_PORT
-echo '{"token":"t"}' > "$state/start-param.json"
-printf '{\n    "https": "https://127.0.0.1:%s"\n}\n' "$port" > "$state/devservice.json"
-trap 'exit 0' TERM
-while :; do sleep 0.05; done
-)";
-
-// The classroom: notes the deployment file it would have been started
-// beside, optionally logs the leave message, then ends with the status asked.
-const char *kClassroom = R"(#!/usr/bin/env bash
-app=$(dirname "$0")
-state=$app/../devservice-state
-cp "$app/student_deploy.ini" "$state/deploy-during-run"
-sleep "${FAKE_ROOM_SECONDS:-0.3}"
-if [ "${FAKE_LEAVE:-0}" = 1 ]; then
-  echo '{"channel":"control","message":{"type":"leaveRoom","extra":{}}}' >> "$state/requests.jsonl"
-fi
-exit "${FAKE_ROOM_STATUS:-0}"
-)";
-
-// The student program: starts a helper that outlives it by a while (as a
-// tracking process may), then stays until ended, or ends with a status.
-const char *kStudent = R"(#!/usr/bin/env bash
-state=$(dirname "$0")/../devservice-state
-sleep 30 &
-echo $! > "$state/helper-pid"
-if [ -n "${FAKE_STUDENT_STATUS:-}" ]; then sleep 0.1; exit "$FAKE_STUDENT_STATUS"; fi
-trap 'exit 0' TERM
-while :; do sleep 0.05; done
-)";
 
 // Whether a process runs (a zombie waiting for its reaper does not).
 bool running(const QByteArray &pid)
@@ -77,13 +38,11 @@ class TestRunSession : public QObject {
     QString app() const { return m_build + "/app"; }
     QString state() const { return m_build + "/devservice-state"; }
 
-    static bool writeScript(const QString &path, const char *text)
+    bool installStandIn(const QString &name)
     {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) < 0)
-            return false;
-        f.close();
-        return f.setPermissions(f.permissions() | QFile::ExeOwner);
+        const QString from = QString(ZOR_SOURCE_DIR) + "/tests/run_session/programs/" + name;
+        return QFile::copy(from, app() + "/" + name)
+            && QFile::setPermissions(app() + "/" + name, QFile::ReadOwner | QFile::ExeOwner);
     }
 
     bool writeDeploy(quint16 port)
@@ -127,9 +86,8 @@ private slots:
         m_build = m_dir.path() + "/build";
         QVERIFY(QDir().mkpath(app()));
         QVERIFY(QDir().mkpath(m_dir.path() + "/home"));
-        QVERIFY(writeScript(app() + "/zor_devservice", kService));
-        QVERIFY(writeScript(app() + "/ZorLiveRoomStu", kClassroom));
-        QVERIFY(writeScript(app() + "/zorjw1v1_Student", kStudent));
+        for (const char *program : {"zor_devservice", "ZorLiveRoomStu", "zorjw1v1_Student"})
+            QVERIFY(installStandIn(program));
     }
 
     void init() { QVERIFY(writeDeploy(zortest::freeLoopbackPort())); }
