@@ -7,7 +7,9 @@
 #include "SecretMask.h"
 #include "SingleApp.h"
 #include "StyledMessageBox.h"
+#include "WelcomePageDialog.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
@@ -183,10 +185,14 @@ void LiveListData::passUserToCrashReporter()
 
 void LiveListData::showReminderPage()
 {
-    // The pre-class reminder page is not part of this program yet: its
-    // content and the pending "blackOrder"/"teachOrder" reasons arrive with it.
     const ContextRecord &record = Context::instance()->data();
-    qDebug() << "[seam] no reminder page in this build:" << record.title << record.teacherName << record.name;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        qDebug() << "no reminder page without widgets:" << record.title;
+        return;
+    }
+    WelcomePageDialog *page = WelcomePageDialog::instance();
+    page->setContent(record.title, record.teacherName, record.name);
+    page->showUnlessOrdered();
 }
 
 void LiveListData::processEnterStatus(int status)

@@ -8,6 +8,7 @@
 #include "ControlMessages.h"
 #include "DataCenter.h"
 #include "EntryArguments.h"
+#include "InkRelay.h"
 #include "LiveListManage.h"
 #include "NetworkHelper.h"
 #include "SecretMask.h"
@@ -103,8 +104,10 @@ void SingleApp::onEnterRoomResult(bool state, const QString &msg)
 
 void SingleApp::leaveRoom(const QJsonObject &extra)
 {
-    // The scribble worker stops with the whiteboard's own wiring once it is
-    // part of this program.
+    // The scribble link is closed before the student program hears of the
+    // end (stopTcpWorker returns once the link is down).
+    if (InkRelaySdk::InkRelay *worker = InkRelaySdk::InkRelay::instance())
+        worker->stopTcpWorker();
     const QString sid;  // the audio/video record session id, none without media records
     const QJsonObject message = controlmsg::leaveRoom(extra, m_evaluationUrl, sid);
     ZorIpcClient *ipc = ZorIpcClient::instance();

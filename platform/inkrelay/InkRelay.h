@@ -9,6 +9,10 @@
 //   (the GUI thread); the socket work never runs there.
 // - startTcpWorker() records the lesson identities; the link opens only with
 //   startTcpServer() and is kept (bounded back-off) until stopTcpWorker().
+// - connectedState: 1 logged in; 0 the link is down (once per loss, while
+//   reconnecting); 2 the relay refused the login (tried again at the longest
+//   back-off). kickOut: the same user logged in elsewhere; the link stays down.
+// - stopTcpWorker() returns once the link is closed.
 
 #include <QByteArray>
 #include <QObject>

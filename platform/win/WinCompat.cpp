@@ -1,19 +1,86 @@
 #include "WinCompat.h"
 
 #include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusReply>
 #include <QDebug>
+#include <QMutex>
+#include <QMutexLocker>
 
 namespace zor::win {
 
 DpiAwarenessInternalFn findSetProcessDpiAwarenessInternal() { return nullptr; }
 DpiAwareFn findSetProcessDPIAware() { return nullptr; }
 
+namespace {
+
+// The desktop's screen-saver inhibit: held while the display is required.
+struct ScreenSaverInhibit {
+    QMutex mutex;
+    bool held = false;
+    uint cookie = 0;
+    bool saidNoBus = false;
+};
+
+ScreenSaverInhibit &inhibit()
+{
+    static ScreenSaverInhibit s;
+    return s;
+}
+
+void setDisplayRequired(bool required)
+{
+    ScreenSaverInhibit &s = inhibit();
+    QMutexLocker lock(&s.mutex);
+    if (required == s.held)
+        return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        if (!s.saidNoBus)
+            qInfo() << "[win] no session bus: the screen saver cannot be held off";
+        s.saidNoBus = true;
+        return;
+    }
+    QDBusInterface saver(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+                         QStringLiteral("org.freedesktop.ScreenSaver"), bus);
+    if (required) {
+        const QDBusReply<uint> reply =
+            saver.call(QStringLiteral("Inhibit"), QCoreApplication::applicationName(), QStringLiteral("lesson in progress"));
+        if (!reply.isValid()) {
+            qInfo() << "[win] screen-saver inhibit refused:" << reply.error().message();
+            return;
+        }
+        s.cookie = reply.value();
+        s.held = true;
+        qInfo() << "[win] screen saver held off";
+    } else {
+        saver.call(QStringLiteral("UnInhibit"), s.cookie);
+        s.held = false;
+        s.cookie = 0;
+        qInfo() << "[win] screen saver released";
+    }
+}
+
+}  // namespace
+
 unsigned setThreadExecutionState(unsigned flags)
 {
     static QAtomicInteger<unsigned> current(0);
-    qInfo() << "[win] SetThreadExecutionState" << Qt::hex << Qt::showbase << flags
-            << "(no effect on this system)";
+    qInfo() << "[win] SetThreadExecutionState" << Qt::hex << Qt::showbase << flags;
+    // Continuous with the display required holds the desktop's screen-saver
+    // inhibit; continuous alone gives it back.
+    if (flags & ES_CONTINUOUS)
+        setDisplayRequired(flags & ES_DISPLAY_REQUIRED);
     return current.fetchAndStoreOrdered(flags);
+}
+
+bool screenSaverInhibited()
+{
+    ScreenSaverInhibit &s = inhibit();
+    QMutexLocker lock(&s.mutex);
+    return s.held;
 }
 
 bool getVersionEx(int *major, int *minor)

@@ -23,9 +23,12 @@ using DpiAwareFn = int (*)();
 DpiAwarenessInternalFn findSetProcessDpiAwarenessInternal();
 DpiAwareFn findSetProcessDPIAware();
 
-// Keeps system and display awake. On Linux: logged, no effect; returns the
-// previous state (0 when none was set).
+// Keeps system and display awake; returns the previous state (0 when none was
+// set). On Linux continuous + display required holds the desktop's screen-saver
+// inhibit (org.freedesktop.ScreenSaver over the session bus) and continuous
+// alone releases it; without a session bus this is logged once.
 unsigned setThreadExecutionState(unsigned flags);
+bool screenSaverInhibited();
 
 // GetVersionEx: false on Linux (major and minor then 0).
 bool getVersionEx(int *major, int *minor);

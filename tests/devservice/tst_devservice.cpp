@@ -81,7 +81,9 @@ private slots:
         QVERIFY(lesson.open(QIODevice::WriteOnly));
         lesson.write(QJsonDocument(QJsonObject{{"planId", 4242}, {"token", "issued-token-1"},
                                                {"chat", QJsonObject{{"ircRooms", "#room_4242"}}},
-                                               {"rtc", QJsonObject{{"teacherUid", 77}}}})
+                                               {"rtc", QJsonObject{{"teacherUid", 77}}},
+                                               {"clientVersion", QJsonObject{{"version", "1.6.10"}, {"updateType", 2}}},
+                                               {"praiseCount", 12}})
                          .toJson());
         lesson.close();
         zor::dev::Options options;
@@ -125,6 +127,30 @@ private slots:
     {
         const HttpResult r = send(service().httpsBase() + zor::dev::paths::kEnterRoom, enterRoomBody(m_token, 4242));
         QCOMPARE(r.error, QNetworkReply::SslHandshakeFailedError);
+    }
+
+    // What the classroom's main window asks at room entry.
+    void versionAndPraiseCount()
+    {
+        const HttpResult version = send(service().httpsBase() + zor::dev::paths::kClientVersion, QByteArray(),
+                                        service().caBundleFile(), {}, "GET");
+        QCOMPARE(version.status, 200);
+        QCOMPARE(version.json().value("errorcode").toInt(-1), 0);
+        QCOMPARE(version.json().value("data").toObject().value("version").toString(), QString("1.6.10"));
+        QCOMPARE(version.json().value("data").toObject().value("updateType").toInt(), 2);
+
+        const QString praiseUrl = service().httpsBase() + zor::dev::paths::kThumbsUpList;
+        const QByteArray mark = R"({"markId":"4242"})";
+        const HttpResult praise = send(praiseUrl, mark, service().caBundleFile(), {{"token", m_token.toUtf8()}});
+        QCOMPARE(praise.json().value("errorcode").toInt(-1), 0);
+        QCOMPARE(praise.json().value("data").toObject().value("count").toInt(), 12);
+        // Without the lesson's token, or for another lesson, no count.
+        const HttpResult stranger = send(praiseUrl, mark, service().caBundleFile(), {{"token", "other"}});
+        QCOMPARE(stranger.json().value("errorcode").toInt(), 401);
+        QVERIFY(!stranger.json().contains("data"));
+        const HttpResult otherLesson =
+            send(praiseUrl, R"({"markId":"1"})", service().caBundleFile(), {{"token", m_token.toUtf8()}});
+        QCOMPARE(otherLesson.json().value("errorcode").toInt(), 404);
     }
 
     void enterRoomOverPlainHttp()

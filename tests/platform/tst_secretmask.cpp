@@ -25,7 +25,7 @@ void TstSecretMask::secretKeys_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("secret");
     for (const char *k : {"token", "oltoken", "psPwd", "appKey", "headToken", "access_token", "password",
-                          "Cookie", "Authorization", "appSecret", "TOKEN"})
+                          "Cookie", "Authorization", "appSecret", "TOKEN", "signSecret"})
         QTest::newRow(k) << QString::fromLatin1(k) << true;
     for (const char *k : {"planId", "userName", "psId", "appId", "type", "uid", "name", "enterRoomUrl"})
         QTest::newRow(k) << QString::fromLatin1(k) << false;
@@ -80,6 +80,7 @@ void TstSecretMask::masksText_data()
     QTest::newRow("cookie") << "zorstu=1; token=abc123; domain=.x" << "abc123";
     QTest::newRow("query") << "https://h/p?a=1&oltoken=abc123&b=2" << "abc123";
     QTest::newRow("escaped quote") << R"({"psPwd":"a\"bc123"})" << "bc123";
+    QTest::newRow("ini line") << "[inkrelay] signSecret=Q7wErTy5UiOpAsD" << "Q7wErTy5UiOpAsD";
 }
 
 void TstSecretMask::masksText()

@@ -3,6 +3,7 @@
 // right column.
 
 #include "ControllableToast.h"
+#include "MainWindowHooks.h"
 #include "StuMainWindow.h"
 #include "StyledMessageBox.h"
 
@@ -17,8 +18,9 @@ class AnchorTest : public QObject
 private slots:
     void kitAnchorsToTheMainWindow()
     {
+        // The window covers the screen's available area.
+        MainWindowHooks::instance().availableGeometry = [] { return QRect(0, 0, 1280, 800); };
         StuMainWindow main;
-        main.resize(1280, 800);
         auto *right = main.findChild<QWidget *>(QStringLiteral("bodyRightArea"));
         if (!right) {
             right = new QWidget(&main);

@@ -249,6 +249,13 @@ void DevService::logRequest(const http::Request &req)
     });
 }
 
+void DevService::logEvent(const QJsonObject &entry)
+{
+    QJsonObject timed = entry;
+    timed.insert("time", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+    appendLog(timed);
+}
+
 void DevService::appendLog(const QJsonObject &entry)
 {
     m_log.append(entry);

@@ -65,6 +65,10 @@ public:
     QList<QJsonObject> requestLog() const { return m_log; }
     QList<QJsonObject> controlMessages() const { return m_controlMessages; }
 
+    // Adds an entry (with its time) to the request log, for services that
+    // are not HTTP (the scribble relay). No credentials in `entry`.
+    void logEvent(const QJsonObject &entry);
+
     // {"code":code,"msg":msg} with the HTTP status.
     static http::Response failure(int httpStatus, int code, const QString &msg);
 

@@ -12,5 +12,7 @@ inline constexpr char kUploadConfig[] = "/vivadazive/api/log/getUploadConfig";
 inline constexpr char kClassEvaluation[] = "/vivadazive/page/evaluation";
 inline constexpr char kOlMaiDian[] = "/vivadazive/api/track/olMaidian";
 inline constexpr char kThumbsUpList[] = "/vivadazive/api/praise/getThumbsUpList";
+// The update service's version check (its "dev" origin is this service).
+inline constexpr char kClientVersion[] = "/vivadazive/api/version";
 
 }  // namespace zor::dev::paths

@@ -1,0 +1,266 @@
+#include "InkLink.h"
+
+#include <QDebug>
+#include <QLoggingCategory>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace InkRelaySdk {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcLink, "zor.inkrelay")
+
+struct Address {
+    QString host;
+    quint16 port = 0;
+};
+
+// setting.ini [inkrelay] host, port in the user's data folder.
+Address relayAddress()
+{
+    const QString file = QStandardPaths::writableLocation(QStandardPaths::HomeLocation)
+                         + QStringLiteral("/zor_kx_student/setting.ini");
+    QSettings s(file, QSettings::IniFormat);
+    s.beginGroup(QStringLiteral("inkrelay"));
+    Address a;
+    a.host = s.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")).toString();
+    a.port = quint16(s.value(QStringLiteral("port"), 0).toUInt());
+    return a;
+}
+
+PacketContent marker(qint16 action, const inkwire::Frame &f)
+{
+    PacketContent p;
+    p.actionType = action;
+    p.coursewareId = f.coursewareId;
+    p.pageId = f.pageId;
+    return p;
+}
+
+}  // namespace
+
+InkLink::InkLink(QObject *parent) : QObject(parent)
+{
+    m_retry = new QTimer(this);
+    m_retry->setSingleShot(true);
+    connect(m_retry, &QTimer::timeout, this, &InkLink::connectNow);
+}
+
+InkLink::~InkLink() = default;
+
+void InkLink::configure(const inkwire::Login &login)
+{
+    m_login = login;
+    // A link opened with the previous record is not this user's any more.
+    dropSocket();
+    m_retry->stop();
+    m_pending.clear();
+    m_phase = Phase::Idle;
+    m_backoffMs = kFirstBackoffMs;
+    m_refused = false;
+    m_lastState = -1;
+}
+
+void InkLink::open()
+{
+    if (m_phase != Phase::Idle && m_phase != Phase::Ended)
+        return;
+    m_backoffMs = kFirstBackoffMs;
+    m_refused = false;
+    connectNow();
+}
+
+void InkLink::stop()
+{
+    m_retry->stop();
+    dropSocket(m_phase == Phase::Ready);
+    m_pending.clear();
+    m_phase = Phase::Ended;
+    qCInfo(lcLink) << "worker stopped";
+}
+
+void InkLink::close()
+{
+    if (m_socket && m_phase == Phase::Ready) {
+        inkwire::Frame f;
+        f.type = inkwire::FrameType::Close;
+        m_socket->write(inkwire::encodeFrame(f));
+    }
+    stop();
+}
+
+void InkLink::send(const QByteArray &frame)
+{
+    if (frame.isEmpty())
+        return;
+    if (m_phase == Phase::Ready && m_socket) {
+        m_socket->write(frame);
+        return;
+    }
+    if (m_phase == Phase::Ended)
+        return;
+    if (m_pending.size() >= kMaxPendingFrames) {
+        m_pending.removeFirst();
+        qCWarning(lcLink) << "link down: oldest waiting frame dropped";
+    }
+    m_pending.append(frame);
+}
+
+void InkLink::connectNow()
+{
+    if (m_phase == Phase::Ended)
+        return;
+    dropSocket();
+    const Address a = relayAddress();
+    if (a.host.isEmpty() || a.port == 0) {
+        qCWarning(lcLink) << "no relay address in setting.ini [inkrelay]";
+        reportDown();
+        scheduleReconnect();
+        return;
+    }
+    m_phase = Phase::Connecting;
+    m_reader = inkwire::FrameReader();
+    m_socket = new QTcpSocket(this);
+    // Bounds what the socket buffers beyond the frame being read.
+    m_socket->setReadBufferSize(qint64(inkwire::kMaxFrameBytes) + 64 * 1024);
+    connect(m_socket, &QTcpSocket::connected, this, &InkLink::onConnected);
+    connect(m_socket, &QTcpSocket::readyRead, this, &InkLink::onReadyRead);
+    connect(m_socket, &QTcpSocket::disconnected, this, &InkLink::onDisconnected);
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+        if (m_phase == Phase::Connecting)
+            onDisconnected();
+    });
+    qCInfo(lcLink) << "connecting to" << a.host << a.port;
+    m_socket->connectToHost(a.host, a.port);
+}
+
+void InkLink::scheduleReconnect()
+{
+    if (m_phase == Phase::Ended)
+        return;
+    m_phase = Phase::Idle;
+    // A refused login will not pass sooner by asking often.
+    const int delay = m_refused ? kMaxBackoffMs : m_backoffMs;
+    m_backoffMs = qMin(m_backoffMs * 2, kMaxBackoffMs);
+    m_retry->start(delay);
+}
+
+void InkLink::onConnected()
+{
+    m_phase = Phase::LoggingIn;
+    inkwire::Frame f;
+    f.type = inkwire::FrameType::Login;
+    f.login = m_login;
+    m_socket->write(inkwire::encodeFrame(f));
+}
+
+void InkLink::onReadyRead()
+{
+    QTcpSocket *socket = m_socket;
+    if (!socket)
+        return;
+    m_reader.append(socket->readAll());
+    inkwire::Frame f;
+    while (m_socket == socket && m_reader.next(f))
+        handle(f);
+    if (m_socket == socket && m_reader.failed()) {
+        qCWarning(lcLink) << "relay sent a bad frame:" << m_reader.error();
+        socket->abort();
+        onDisconnected();
+    }
+}
+
+void InkLink::handle(const inkwire::Frame &f)
+{
+    using inkwire::FrameType;
+    if (m_phase == Phase::LoggingIn) {
+        if (f.type != FrameType::LoginReply) {
+            m_reader = inkwire::FrameReader();
+            m_socket->abort();
+            onDisconnected();
+            return;
+        }
+        if (f.code != inkwire::LoginAccepted) {
+            qCWarning(lcLink) << "login refused:" << f.code << f.text;
+            m_refused = true;
+            dropSocket();
+            m_lastState = 2;
+            emit connectedState(2);
+            scheduleReconnect();
+            return;
+        }
+        m_phase = Phase::Ready;
+        m_backoffMs = kFirstBackoffMs;
+        m_refused = false;
+        qCInfo(lcLink) << "logged in";
+        m_lastState = 1;
+        emit connectedState(1);
+        const QList<QByteArray> pending = std::exchange(m_pending, {});
+        for (const QByteArray &frame : pending)
+            m_socket->write(frame);
+        return;
+    }
+    switch (f.type) {
+    case FrameType::Packet:
+        emit livePacket(f.packet);
+        break;
+    case FrameType::ReplayBegin:
+        emit replayPacket(marker(103, f), f.code);
+        break;
+    case FrameType::ReplayPacket:
+        emit replayPacket(f.packet, f.code);
+        break;
+    case FrameType::ReplayEnd:
+        emit replayPacket(marker(104, f), f.code);
+        break;
+    case FrameType::KickOut:
+        qCInfo(lcLink) << "kicked out:" << f.text;
+        stop();
+        emit kickedOut();
+        break;
+    default:
+        qCWarning(lcLink) << "unexpected frame from the relay:" << inkwire::frameTypeName(f.type);
+        break;
+    }
+}
+
+void InkLink::onDisconnected()
+{
+    if (!m_socket || m_phase == Phase::Ended)
+        return;
+    const bool wasReady = m_phase == Phase::Ready;
+    dropSocket();
+    qCInfo(lcLink) << (wasReady ? "link lost" : "relay not reached");
+    reportDown();
+    scheduleReconnect();
+}
+
+void InkLink::reportDown()
+{
+    // One report per loss, not one per attempt.
+    if (m_lastState != 0)
+        emit connectedState(0);
+    m_lastState = 0;
+}
+
+void InkLink::dropSocket(bool flush)
+{
+    if (!m_socket)
+        return;
+    QTcpSocket *socket = std::exchange(m_socket, nullptr);
+    socket->disconnect(this);
+    if (flush) {
+        // What was written (the last strokes, the close frame) leaves first;
+        // bounded, since this runs on the link's own thread.
+        socket->disconnectFromHost();
+        if (socket->state() != QAbstractSocket::UnconnectedState)
+            socket->waitForDisconnected(kFlushWaitMs);
+    }
+    socket->abort();
+    socket->deleteLater();
+}
+
+}  // namespace InkRelaySdk

@@ -1,0 +1,73 @@
+#pragma once
+// The socket side of the scribble worker. Lives on the worker's own thread;
+// InkRelay talks to it only through queued calls and queued signals.
+
+#include "InkWire.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QTcpSocket;
+class QTimer;
+
+namespace InkRelaySdk {
+
+class InkLink : public QObject {
+    Q_OBJECT
+public:
+    // Reconnect back-off: doubles from the first to the last value.
+    static constexpr int kFirstBackoffMs = 250;
+    static constexpr int kMaxBackoffMs = 8000;
+    // Frames kept while the link is down (oldest dropped beyond this).
+    static constexpr int kMaxPendingFrames = 4096;
+    // How long a stop waits for written frames to leave.
+    static constexpr int kFlushWaitMs = 1000;
+
+    explicit InkLink(QObject *parent = nullptr);
+    ~InkLink() override;
+
+public slots:
+    // Records the login; drops a connection made with an older one.
+    void configure(const inkwire::Login &login);
+    // Connects (host and port from setting.ini [inkrelay]) and keeps the
+    // link until stop(), close() or a kick-out.
+    void open();
+    // Ends the link without a state report; frames already written leave
+    // first (bounded wait), frames waiting for a login are dropped.
+    void stop();
+    // Tells the relay the class is over, then ends the link.
+    void close();
+    // Sends now when logged in, else once the login is accepted.
+    void send(const QByteArray &frame);
+
+signals:
+    void connectedState(int state);
+    void kickedOut();
+    void livePacket(const PacketContent &packet);
+    void replayPacket(const PacketContent &packet, int type);
+
+private:
+    enum class Phase { Idle, Connecting, LoggingIn, Ready, Ended };
+
+    void connectNow();
+    void scheduleReconnect();
+    void onConnected();
+    void onReadyRead();
+    void onDisconnected();
+    void handle(const inkwire::Frame &frame);
+    void dropSocket(bool flush = false);
+    void reportDown();
+
+    inkwire::Login m_login;
+    inkwire::FrameReader m_reader;
+    QTcpSocket *m_socket = nullptr;
+    QTimer *m_retry = nullptr;
+    Phase m_phase = Phase::Idle;
+    int m_backoffMs = kFirstBackoffMs;
+    bool m_refused = false;
+    int m_lastState = -1;  // last state reported
+    QList<QByteArray> m_pending;
+};
+
+}  // namespace InkRelaySdk

@@ -1,0 +1,332 @@
+// The scribble relay: the server the classroom's scribble worker keeps its
+// link with (wire format in platform/inkrelay/InkWire.h). TCP on 127.0.0.1,
+// any free port; the address goes into the [inkrelay] group of
+// <home>/zor_kx_student/setting.ini, where the worker reads it.
+//
+// A login names the lesson (plan id) and the user and is signed with the
+// installation's sign secret (config.ini [inkrelay] signSecret, beside the
+// programs' folder; written there, 15 random characters, when missing).
+// Rooms are kept by plan id; only the service's lesson is accepted. Every
+// packet goes to everyone in the room, the sender included, and is kept per
+// page for replays. A second login of one user ends the older connection
+// with a kick-out. ZOR_DEVSERVICE_INKRELAY=0 leaves the relay out.
+
+#include "DevService.h"
+#include "InkWire.h"
+#include "RouteRegistry.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QLockFile>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+using inkwire::Frame;
+using inkwire::FrameType;
+
+constexpr int kFlushWaitMs = 3000;
+
+// config.ini [inkrelay] signSecret of the installation the programs run
+// from; a fresh random one is stored when there is none. Locked, since
+// several services may start at once against one programs' folder.
+QString loadOrCreateSignSecret(const QString &appDir, QString *error)
+{
+    const QString configFile = QDir(appDir).absoluteFilePath(QStringLiteral("../config.ini"));
+    // Not "<file>.lock": QSettings takes that one itself while writing.
+    QLockFile lock(configFile + QStringLiteral(".secret-lock"));
+    if (!lock.tryLock(5000)) {
+        *error = QStringLiteral("cannot lock ") + configFile;
+        return QString();
+    }
+    QSettings s(QDir::cleanPath(configFile), QSettings::IniFormat);
+    const QString key = QStringLiteral("inkrelay/signSecret");
+    QString secret = s.value(key).toString();
+    if (!secret.isEmpty())
+        return secret;
+    static const char kAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    for (int i = 0; i < inkwire::kSignSecretLength; ++i)
+        secret += QLatin1Char(kAlphabet[QRandomGenerator::system()->bounded(int(sizeof kAlphabet - 1))]);
+    s.setValue(key, secret);
+    s.sync();
+    if (s.status() != QSettings::NoError) {
+        *error = QStringLiteral("cannot write ") + configFile;
+        return QString();
+    }
+    return secret;
+}
+
+class ScribbleRelay : public QObject {
+public:
+    explicit ScribbleRelay(zor::dev::DevService &service) : QObject(&service), m_service(service) {}
+
+    ~ScribbleRelay() override
+    {
+        // Before the rooms go: a socket closed later would report to them.
+        for (Client *c : qAsConst(m_clients)) {
+            if (c->socket) {
+                c->socket->disconnect(this);
+                delete c->socket;
+            }
+            delete c;
+        }
+    }
+
+    void start()
+    {
+        QString error;
+        m_secret = loadOrCreateSignSecret(m_service.options().appDir, &error);
+        if (m_secret.isEmpty()) {
+            qWarning().noquote() << "[devservice] inkrelay not started:" << error;
+            return;
+        }
+        connect(&m_server, &QTcpServer::newConnection, this, &ScribbleRelay::onNewConnection);
+        if (!m_server.listen(QHostAddress::LocalHost, 0)) {
+            qWarning().noquote() << "[devservice] inkrelay not started:" << m_server.errorString();
+            return;
+        }
+        writeClientSettings();
+        qInfo().noquote() << "[devservice] inkrelay" << QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort());
+    }
+
+private:
+    struct Client {
+        QTcpSocket *socket = nullptr;
+        inkwire::FrameReader reader;
+        inkwire::Login login;
+        bool loggedIn = false;
+        QByteArray coursewareId;  // the page the user says it is on
+        QByteArray pageId;
+    };
+    // Kept packets of one page, in arrival order.
+    using Page = QList<PacketContent>;
+    struct Room {
+        QList<Client *> clients;
+        QHash<QString, Page> pages;
+    };
+
+    void writeClientSettings()
+    {
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::HomeLocation) + "/zor_kx_student";
+        QDir().mkpath(dir);
+        QSettings s(dir + "/setting.ini", QSettings::IniFormat);
+        s.beginGroup("inkrelay");
+        s.setValue("host", m_server.serverAddress().toString());
+        s.setValue("port", m_server.serverPort());
+        s.endGroup();
+        s.sync();
+    }
+
+    void note(const QString &event, const Client *c, const QString &detail = QString())
+    {
+        QJsonObject entry{{"channel", "inkrelay"}, {"event", event}};
+        if (c && !c->login.userId.isEmpty())
+            entry.insert("user", c->login.userId);
+        if (!detail.isEmpty())
+            entry.insert("detail", detail);
+        m_service.logEvent(entry);
+    }
+
+    void onNewConnection()
+    {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            auto *c = new Client;
+            c->socket = socket;
+            m_clients.append(c);
+            socket->setParent(this);
+            socket->setReadBufferSize(qint64(inkwire::kMaxFrameBytes) + 64 * 1024);
+            connect(socket, &QTcpSocket::readyRead, this, [this, c] { onData(c); });
+            connect(socket, &QTcpSocket::disconnected, this, [this, c] { drop(c, QStringLiteral("closed")); });
+        }
+    }
+
+    void send(Client *c, const Frame &f)
+    {
+        const QByteArray bytes = inkwire::encodeFrame(f);
+        if (!bytes.isEmpty())
+            c->socket->write(bytes);
+    }
+
+    void onData(Client *c)
+    {
+        QTcpSocket *socket = c->socket;
+        c->reader.append(socket->readAll());
+        Frame f;
+        while (c->socket && c->reader.next(f)) {
+            if (!handle(c, f))
+                return;  // c is gone
+        }
+        if (c->reader.failed())
+            drop(c, QStringLiteral("bad frame: ") + c->reader.error());
+    }
+
+    // False when the client was dropped.
+    bool handle(Client *c, const Frame &f)
+    {
+        if (!c->loggedIn) {
+            if (f.type != FrameType::Login) {
+                drop(c, QStringLiteral("frame before login"));
+                return false;
+            }
+            return login(c, f.login);
+        }
+        switch (f.type) {
+        case FrameType::Packet:
+            relay(c, f.packet);
+            return true;
+        case FrameType::Replay:
+            replay(c, f);
+            return true;
+        case FrameType::Page:
+            c->coursewareId = f.coursewareId;
+            c->pageId = f.pageId;
+            return true;
+        case FrameType::Close:
+            drop(c, QStringLiteral("class closed"));
+            return false;
+        default:
+            drop(c, QStringLiteral("unexpected ") + QLatin1String(inkwire::frameTypeName(f.type)));
+            return false;
+        }
+    }
+
+    bool login(Client *c, const inkwire::Login &l)
+    {
+        inkwire::LoginCode code = inkwire::LoginAccepted;
+        QString why;
+        if (l.userId.isEmpty() || l.planUserId != l.liveId + l.userId) {
+            code = inkwire::LoginMalformed;
+            why = QStringLiteral("malformed login");
+        } else if (l.liveId != QString::number(m_service.lesson().planId())) {
+            code = inkwire::LoginUnknownLesson;
+            why = QStringLiteral("no such lesson");
+        } else if (l.signature != inkwire::signature(l.liveId, l.userId, m_secret)) {
+            code = inkwire::LoginBadSignature;
+            why = QStringLiteral("bad signature");
+        }
+        Frame reply;
+        reply.type = FrameType::LoginReply;
+        reply.code = code;
+        reply.text = code == inkwire::LoginAccepted ? QStringLiteral("ok") : why;
+        if (code != inkwire::LoginAccepted) {
+            c->login.userId = l.userId;
+            send(c, reply);
+            drop(c, QStringLiteral("refused: ") + why, true);
+            return false;
+        }
+        Room &room = m_rooms[l.liveId];
+        // One link per user: the newest wins.
+        const QList<Client *> others = room.clients;
+        for (Client *old : others) {
+            if (old->login.userId == l.userId) {
+                Frame kick;
+                kick.type = FrameType::KickOut;
+                kick.text = QStringLiteral("logged in elsewhere");
+                send(old, kick);
+                drop(old, QStringLiteral("kicked out"), true);
+            }
+        }
+        c->login = l;
+        c->loggedIn = true;
+        room.clients.append(c);
+        send(c, reply);
+        note(QStringLiteral("login"), c);
+        return true;
+    }
+
+    void relay(Client *from, PacketContent packet)
+    {
+        // The author is who logged in, whatever the packet claims.
+        packet.userId = from->login.userId.toUtf8();
+        Frame out;
+        out.type = FrameType::ReplayPacket;
+        out.packet = packet;
+        if (inkwire::encodeFrame(out).isEmpty()) {
+            note(QStringLiteral("packet refused"), from, QStringLiteral("too large to replay"));
+            return;
+        }
+        Room &room = m_rooms[from->login.liveId];
+        room.pages[pageKey(packet.coursewareId, packet.pageId)].append(packet);
+        out.type = FrameType::Packet;
+        const QByteArray bytes = inkwire::encodeFrame(out);
+        for (Client *c : qAsConst(room.clients))
+            c->socket->write(bytes);
+    }
+
+    void replay(Client *c, const Frame &request)
+    {
+        const Room &room = m_rooms[c->login.liveId];
+        const Page page = room.pages.value(pageKey(request.coursewareId, request.pageId));
+        const QByteArray self = c->login.userId.toUtf8();
+        Frame f;
+        f.code = request.code;
+        f.coursewareId = request.coursewareId;
+        f.pageId = request.pageId;
+        f.type = FrameType::ReplayBegin;
+        send(c, f);
+        f.type = FrameType::ReplayPacket;
+        for (const PacketContent &p : page) {
+            // From a message id on: what the others sent after it.
+            if (request.msgId >= 0 && (p.userId == self || p.msgId <= request.msgId))
+                continue;
+            f.packet = p;
+            send(c, f);
+        }
+        f.packet = PacketContent();
+        f.type = FrameType::ReplayEnd;
+        send(c, f);
+    }
+
+    // Removes the client from its room and closes its socket (after what was
+    // written to it, with `flush`).
+    void drop(Client *c, const QString &why, bool flush = false)
+    {
+        if (!c->socket)
+            return;
+        QTcpSocket *socket = std::exchange(c->socket, nullptr);
+        socket->disconnect(this);
+        if (c->loggedIn)
+            m_rooms[c->login.liveId].clients.removeAll(c);
+        note(why, c);
+        m_clients.removeOne(c);
+        delete c;
+        if (flush && socket->state() == QAbstractSocket::ConnectedState) {
+            // The last frame (a refusal, a kick-out) reaches the peer first;
+            // a peer that does not read loses it after a while.
+            connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+            QTimer::singleShot(kFlushWaitMs, socket, [socket] {
+                socket->abort();
+                socket->deleteLater();
+            });
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->abort();
+        socket->deleteLater();
+    }
+
+    zor::dev::DevService &m_service;
+    QTcpServer m_server;
+    QString m_secret;
+    QHash<QString, Room> m_rooms;
+    QList<Client *> m_clients;
+};
+
+}  // namespace
+
+ZOR_DEV_ROUTES(inkRelayRoutes)
+{
+    if (qEnvironmentVariable("ZOR_DEVSERVICE_INKRELAY") == QLatin1String("0"))
+        return;
+    (new ScribbleRelay(service))->start();
+}
