@@ -121,4 +121,10 @@ bool setWindowPos(WindowHandle window, WindowHandle, int, int, int, int, unsigne
     return false;
 }
 
+bool clearClassDropShadow(WindowHandle window)
+{
+    qInfo() << "[win] class drop shadow of" << window << "left as is (no window classes on this system)";
+    return false;
+}
+
 }  // namespace zor::win

@@ -47,4 +47,8 @@ WindowHandle findWindow(const char *className, const char *title);
 long sendMessage(WindowHandle window, unsigned message, quintptr wParam, quintptr lParam);
 bool setWindowPos(WindowHandle window, WindowHandle after, int x, int y, int w, int h, unsigned flags);
 
+// Clears the drop-shadow bit (CS_DROPSHADOW) of a window's class style. Linux
+// windows have no class style: logged, false.
+bool clearClassDropShadow(WindowHandle window);
+
 }  // namespace zor::win
