@@ -6,6 +6,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCursor>
 #include <QDateTime>
+#include <QImage>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,9 +61,24 @@ bool ChatTextBrowser::isFaceResource(const QUrl &name)
 
 QVariant ChatTextBrowser::loadResource(int type, const QUrl &name)
 {
-    if (!isFaceResource(name))
+    // ":/faces/em_3.png" is not a valid URL: the document then loads the
+    // name as written, which for these names is the compiled-in picture.
+    if (!name.isValid() || name.isEmpty())
         return QVariant();
-    return QTextBrowser::loadResource(type, name);
+    if (type == QTextDocument::ImageResource && isFaceResource(name)) {
+        const QString path = name.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + name.path() : name.toString();
+        const QImage image(path);
+        if (!image.isNull())
+            return image;
+    }
+    // Any other name gets a blank picture: an empty answer would make the
+    // document read the name from disk itself.
+    static const QImage blank = [] {
+        QImage i(1, 1, QImage::Format_ARGB32);
+        i.fill(Qt::transparent);
+        return i;
+    }();
+    return blank;
 }
 
 void ChatTextBrowser::mousePressEvent(QMouseEvent *e)

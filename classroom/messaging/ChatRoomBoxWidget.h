@@ -20,7 +20,8 @@ class ChatTextBrowser : public QTextBrowser {
 public:
     explicit ChatTextBrowser(QWidget *parent = nullptr);
 
-    // Only the compiled-in face pictures load; every other name is null.
+    // Only the compiled-in face pictures load; every other picture is blank,
+    // never a file's contents.
     QVariant loadResource(int type, const QUrl &name) override;
     static bool isFaceResource(const QUrl &name);
 
