@@ -234,7 +234,13 @@ void HistoryBot::onBody(const QByteArray &command, const QString &sender, const 
     if (!QJsonDocument::fromJson(body).isObject())
         return;
     QList<Item> &list = m_items[target.toLower()];
-    list.append({sender, QString::fromUtf8(body), QDateTime::currentMSecsSinceEpoch()});
+    // The time is also the paging cursor ("older than"), so two items of a
+    // room never share one: a page ending inside a millisecond would skip
+    // the rest of that millisecond.
+    qint64 time = QDateTime::currentMSecsSinceEpoch();
+    if (!list.isEmpty() && time <= list.last().time)
+        time = list.last().time + 1;
+    list.append({sender, QString::fromUtf8(body), time});
     while (list.size() > keepPerRoom)
         list.removeFirst();
 }
