@@ -11,6 +11,7 @@
 #include "NgircdFixture.h"
 #include "TeacherIRCManager.h"
 #include "TestEnv.h"
+#include "TestLessonRecord.h"
 #include "Wait.h"
 
 #include <QJsonDocument>
@@ -112,19 +113,7 @@ void TestChatIrc::initTestCase()
     writeIrcSettings(m_server.port());
 
     MessagingHooks &h = MessagingHooks::instance();
-    h.lessonRecord = [] {
-        IrcLessonRecord r;
-        r.chatLoginId = "acct9";
-        r.chatPassword = kPassword;
-        r.appId = "app7";
-        r.appKey = "key";
-        r.planId = "1001";
-        r.studentId = "5678";
-        r.name = "Lily";
-        r.teacherId = "77";
-        r.rooms = QStringList{kRoom};
-        return r;
-    };
+    h.lessonRecord = [] { return testLessonRecord(kPassword, kRoom); };
     h.installedVersion = [] { return QStringLiteral("1.0.0.0"); };
     h.showToast = [](const QString &text, int, int) { g_toasts << text; };
     h.trackKeyEvent = [](const QString &, const QString &, const QString &) {};

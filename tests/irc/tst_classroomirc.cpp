@@ -7,6 +7,7 @@
 #include "NgircdFixture.h"
 #include "TeacherIRCManager.h"
 #include "TestEnv.h"
+#include "TestLessonRecord.h"
 #include "Wait.h"
 
 #include <QElapsedTimer>
@@ -89,20 +90,7 @@ int g_coursewareType = 2;
 void installHooks()
 {
     MessagingHooks &h = MessagingHooks::instance();
-    h.lessonRecord = [] {
-        IrcLessonRecord r;
-        r.chatLoginId = "acct9";
-        r.chatPassword = kPassword;
-        r.appId = "app7";
-        r.appKey = "secret-app-key";
-        r.planId = "1001";
-        r.studentId = "5678";
-        r.sex = "1";
-        r.name = "Lily";
-        r.teacherId = "77";
-        r.rooms = QStringList{kRoom};
-        return r;
-    };
+    h.lessonRecord = [] { return testLessonRecord(kPassword, kRoom); };
     h.installedVersion = [] { return QStringLiteral("1.6.7.0"); };
     h.coursewareType = [] { return g_coursewareType; };
     h.showToast = [](const QString &text, int kind, int) { g_toasts.append({text, kind}); };
