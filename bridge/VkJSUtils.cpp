@@ -4,6 +4,7 @@
 #include "VkJSResponse.h"
 
 #include "SecretMask.h"
+#include "JsonGuard.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -22,6 +23,10 @@ VkJSUtils *VkJSUtils::instance()
 
 QJsonObject VkJSUtils::getJsonObjectFromString(QByteArray jsonString)
 {
+    if (zor::json::repeatsContainerKey(jsonString)) {
+        qWarning() << "===> message refused: a key repeats over an object or array";
+        return QJsonObject();
+    }
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(jsonString, &error);
     if (doc.isNull())

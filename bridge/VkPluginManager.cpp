@@ -1,10 +1,5 @@
 #include "VkPluginManager.h"
 
-#include "CoursewareMediaStatePlugin.h"
-#include "EvaluationExPlugin.h"
-#include "LiveCloudCoursewarePlugin.h"
-#include "TeachingCoursewarePlugin.h"
-#include "ToastPlugin.h"
 #include "VkBridge.h"
 #include "VkBridgeConfig.h"
 #include "VkCallbackContext.h"
@@ -12,9 +7,9 @@
 #include "VkJSResponse.h"
 #include "VkJSUtils.h"
 #include "VkPlugin.h"
-#include "WebviewPlugin.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QJsonObject>
 
 VkPluginManager *VkPluginManager::instance()
@@ -36,21 +31,23 @@ void VkPluginManager::setAllowList(const VkOriginAllowList &allowList) { m_allow
 VkOriginAllowList VkPluginManager::allowList() const { return m_allowList; }
 QMap<QString, QVariant> VkPluginManager::table() const { return m_table; }
 
+namespace {
+QHash<QString, VkPluginManager::PluginGetter> &implementations()
+{
+    static QHash<QString, VkPluginManager::PluginGetter> table;
+    return table;
+}
+}  // namespace
+
+void VkPluginManager::registerImplementation(const QString &word, PluginGetter getter)
+{
+    implementations().insert(word.toLower(), getter);
+}
+
 VkPlugin *VkPluginManager::pluginForImplementation(const QString &word)
 {
-    if (word == QLatin1String("teachingcoursewareplugin"))
-        return TeachingCoursewarePlugin::instance();
-    if (word == QLatin1String("livecloudcoursewareplugin"))
-        return LiveCloudCoursewarePlugin::instance();
-    if (word == QLatin1String("toastplugin"))
-        return ToastPlugin::instance();
-    if (word == QLatin1String("webviewplugin"))
-        return WebviewPlugin::instance();
-    if (word == QLatin1String("coursewaremediastateplugin"))
-        return CoursewareMediaStatePlugin::instance();
-    if (word == QLatin1String("classevaluationplugin"))
-        return EvaluationExPlugin::instance();
-    return nullptr;
+    const PluginGetter getter = implementations().value(word);
+    return getter ? getter() : nullptr;
 }
 
 QString VkPluginManager::exec(VkJSRequest *request, VkBridge *bridge)

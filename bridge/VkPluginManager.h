@@ -36,6 +36,10 @@ public:
 
     // The plug-in selected by the last word of a "path" (lower case), or null.
     static VkPlugin *pluginForImplementation(const QString &word);
+    // A program installs its plug-in classes under their lower-case class
+    // names; a word installed again gets the new getter.
+    using PluginGetter = VkPlugin *(*)();
+    static void registerImplementation(const QString &word, PluginGetter getter);
 
     // Hand a response to its page; nothing happens when the page is gone.
     static void pushEvent(VkJSResponse *response, VkBridge *target);

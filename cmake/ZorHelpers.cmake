@@ -30,3 +30,15 @@ function(zor_link_if_targets target scope)
     endif()
   endforeach()
 endfunction()
+
+# zor_libyuv: libyuv as an imported target (it ships no CMake or pkg-config
+# files). Any folder that needs it calls this first.
+function(zor_find_libyuv)
+  if(NOT TARGET zor_libyuv)
+    find_path(LIBYUV_INCLUDE_DIR libyuv.h REQUIRED)
+    find_library(LIBYUV_LIBRARY yuv REQUIRED)
+    add_library(zor_libyuv INTERFACE IMPORTED GLOBAL)
+    target_include_directories(zor_libyuv INTERFACE ${LIBYUV_INCLUDE_DIR})
+    target_link_libraries(zor_libyuv INTERFACE ${LIBYUV_LIBRARY})
+  endif()
+endfunction()

@@ -1,6 +1,6 @@
 # zor_add_test(<name> SOURCES ... [LIBS ...] [XVFB] [TIMEOUT s] [ENV k=v ...])
 # Builds one QtTest executable and registers it with CTest.
-# Plain tests run with the offscreen platform; XVFB tests (web views, GL)
+# Plain tests run with the offscreen platform (Qt Quick in software); XVFB tests (web views, GL)
 # run under their own xvfb-run display. Every test gets a private HOME and
 # XDG_RUNTIME_DIR under the build folder so nothing touches the real user.
 find_program(XVFB_RUN xvfb-run)
@@ -28,7 +28,9 @@ function(zor_add_test name)
     set(platform "QT_QPA_PLATFORM=xcb")
   else()
     add_test(NAME ${name} COMMAND $<TARGET_FILE:${name}>)
-    set(platform "QT_QPA_PLATFORM=offscreen")
+    # Without a display there is no OpenGL: Qt Quick views (video tiles, the
+    # classroom's board) render in software.
+    set(platform "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
   endif()
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)

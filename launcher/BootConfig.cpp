@@ -4,9 +4,11 @@
 
 namespace bootrun {
 
-std::string readFileToString(const std::string &path)
+std::string readFileToString(const std::string &path, size_t maxBytes, bool *tooLarge)
 {
     std::string content;
+    if (tooLarge)
+        *tooLarge = false;
     FILE *file = std::fopen(path.c_str(), "rb");
     if (!file)
         return content;
@@ -14,6 +16,13 @@ std::string readFileToString(const std::string &path)
     for (;;) {
         const size_t got = std::fread(chunk, 1, sizeof chunk, file);
         content.append(chunk, got);
+        if (content.size() > maxBytes) {
+            // Read no further: the file is refused whole.
+            content.clear();
+            if (tooLarge)
+                *tooLarge = true;
+            break;
+        }
         if (got < sizeof chunk)
             break;
     }

@@ -2,13 +2,19 @@
 // The launcher's reader of config.ini: plain byte strings, no Qt, so the
 // parser can be fuzzed on its own.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace bootrun {
 
-// The whole file, or an empty string when it cannot be opened.
-std::string readFileToString(const std::string &path);
+// config.ini is a few lines; a larger file is not read.
+constexpr size_t kMaxConfigBytes = 1024 * 1024;
+
+// The whole file, or an empty string when it cannot be opened or holds more
+// than maxBytes (then *tooLarge is set, and reading stopped there).
+std::string readFileToString(const std::string &path, size_t maxBytes = std::string::npos,
+                             bool *tooLarge = nullptr);
 
 // Every occurrence of `from` replaced, scanning on behind each replacement.
 std::string replaceAll(std::string text, const std::string &from, const std::string &to);

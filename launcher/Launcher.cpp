@@ -3,6 +3,7 @@
 #include "BootConfig.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
@@ -80,7 +81,12 @@ long runLauncher(const std::string &launcherPath, const ErrorReporter &reportErr
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 
-    const VersionEntry entry = parseVersionSection(readFileToString(folder + "config.ini"));
+    bool tooLarge = false;
+    const VersionEntry entry
+        = parseVersionSection(readFileToString(folder + "config.ini", kMaxConfigBytes, &tooLarge));
+    if (tooLarge)
+        std::fprintf(stderr, "bootrun: %sconfig.ini is larger than %zu bytes: not read\n", folder.c_str(),
+                     kMaxConfigBytes);
     const std::string program = folder + entry.ver + "/" + entry.name;
 
     long pid = -1;

@@ -40,6 +40,10 @@ mkdir -p "$work" "$artifacts"
 dirs=("$work")
 if [ -d "$seeds" ]; then dirs+=("$seeds"); fi
 
+# Leak checking stays on. Qt is built without frame pointers, so only the slow
+# unwinder reaches the one suppressed frame (see tools/fuzz-lsan.supp).
+export LSAN_OPTIONS="fast_unwind_on_malloc=0:suppressions=$PWD/tools/fuzz-lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 echo "fuzz-run: $target for ${seconds}s (corpus ${dirs[*]})"
 # libFuzzer stops itself after max_total_time; the outer timeout only guards
 # against a fuzzer that does not.

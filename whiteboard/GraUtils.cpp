@@ -87,21 +87,34 @@ QSize GraUtils::boardSizeFor(QList<int> widths, const QString &cpuName)
     return wide && fast ? kLargeBoard : kSmallBoard;
 }
 
+GraUtils::SystemSources &GraUtils::systemSources()
+{
+    static SystemSources sources{
+        [] {
+            QList<QRect> areas;
+            for (QScreen *s : QGuiApplication::screens())
+                areas.append(s->availableGeometry());
+            return areas;
+        },
+        [] { return getCpuName(); },
+    };
+    return sources;
+}
+
 void GraUtils::getSizeByScreens()
 {
-    QList<QScreen *> screens = QGuiApplication::screens();
+    QList<QRect> screens = systemSources().screenAreas();
     if (screens.isEmpty())
         return;
-    std::stable_sort(screens.begin(), screens.end(), [](QScreen *a, QScreen *b) {
-        return a->availableGeometry().width() > b->availableGeometry().width();
-    });
+    std::stable_sort(screens.begin(), screens.end(),
+                     [](const QRect &a, const QRect &b) { return a.width() > b.width(); });
     QList<int> widths;
-    for (QScreen *s : screens)
-        widths.append(s->availableGeometry().width());
-    const QString cpu = getCpuName();
+    for (const QRect &s : qAsConst(screens))
+        widths.append(s.width());
+    const QString cpu = systemSources().cpuName();
     s_boardSize = boardSizeFor(widths, cpu);
     qCDebug(lcWhiteboard).nospace() << "board size: screens " << screens.size() << " first x "
-                                    << screens.first()->geometry().x() << " cpu " << cpu << " size "
+                                    << screens.first().x() << " cpu " << cpu << " size "
                                     << s_boardSize << " wide " << (widths.first() > kWideScreen)
                                     << " fast " << (s_boardSize == kLargeBoard);
 }

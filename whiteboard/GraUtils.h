@@ -7,8 +7,11 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QSize>
 #include <QString>
+
+#include <functional>
 
 class GraUtils : public QObject {
     Q_OBJECT
@@ -44,6 +47,14 @@ public:
     // The two rules behind getSizeByScreens, on plain values.
     static QString cpuNameFromCpuInfo(const QByteArray &cpuinfo);
     static QSize boardSizeFor(QList<int> availableWidths, const QString &cpuName);
+
+    // Where getSizeByScreens looks: the screens' available areas in the
+    // system's order and the processor's name. Tests replace single entries.
+    struct SystemSources {
+        std::function<QList<QRect>()> screenAreas;
+        std::function<QString()> cpuName;
+    };
+    static SystemSources &systemSources();
 
 private:
     static QSize s_boardSize;

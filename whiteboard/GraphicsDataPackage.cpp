@@ -1,7 +1,6 @@
 #include "GraphicsDataPackage.h"
 
 #include "DateTime.h"
-#include "GraphicsDataStorage.h"
 #include "PayloadCodec.h"
 #include "LockedSingleton.h"
 #include "WhiteboardLog.h"
@@ -83,10 +82,13 @@ void GraphicsDataPackage::sendGraphicsData(const GraphicsData &data, bool save)
 {
     const PacketContent packet = encodePacketContentImpl(data);
     emit sendPacketData(packet);
-    if (save) {
-        GraphicsData copy = data;
-        GraphicsDataStorage::instance()->save_self_data(copy);
-    }
+    // The page store ignores the worker's echo of an own packet, so the edit
+    // reaches it now whatever `save` says (the undo and redo changes sent
+    // without it would otherwise never be stored); neither way enters the
+    // undo history.
+    Q_UNUSED(save)
+    GraphicsData copy = data;
+    emit sendSavedData(copy);
 }
 
 PacketContent GraphicsDataPackage::encodePacketContentImpl(const GraphicsData &data)

@@ -28,8 +28,8 @@ public:
     // Not used: always a default record.
     GraphicsData decode(const QByteArray &data) override;
 
-    // Sends at once, without sendOriginalData; with `save` the record goes
-    // to the page store outside the undo history.
+    // Sends at once, without sendOriginalData: the record goes to the page
+    // store (sendSavedData) outside the undo history, with or without `save`.
     void sendGraphicsData(const GraphicsData &data, bool save);
 
     PacketContent encodePacketContentImpl(const GraphicsData &data);
@@ -41,12 +41,13 @@ public:
     // Own flag: the own number of the page if there is one, else the
     // others'; without it the others'. 0 when there is none.
     int getMsgId(const QString &coursewareId, const QString &pageId, bool own) const;
-    // The last number of the own user on a page (0 when none).
-    int lastOwnMsgId(const QString &pageKey) const { return m_ownMsgIds.value(pageKey, 0); }
 
 signals:
     void sendOriginalData(GraphicsData &data);
     void sendPacketData(PacketContent data);
+    // An own edit sent by sendGraphicsData; the page store takes it outside
+    // the undo history.
+    void sendSavedData(GraphicsData &data);
 
 protected:
     // The throttle clock; a clock that has not run yet counts as 0 ms, so

@@ -23,6 +23,15 @@ bool sameStep(const GraphicsData &a, const GraphicsData &b)
 GraphicsDataStorage::GraphicsDataStorage(GraphicsDataPackage *codec, QObject *parent)
     : QObject(parent), m_codec(codec ? codec : GraphicsDataPackage::instance())
 {
+    connect(m_codec, &GraphicsDataPackage::sendPacketData, this, &GraphicsDataStorage::noteOwnPacket,
+            Qt::DirectConnection);
+    connect(m_codec, &GraphicsDataPackage::sendSavedData, this, &GraphicsDataStorage::save_self_data,
+            Qt::DirectConnection);
+}
+
+void GraphicsDataStorage::noteOwnPacket(const PacketContent &packet)
+{
+    m_ownPackets[pageKey(packet.coursewareId, packet.pageId)].insert(PacketMark(packet.msgId, packet.timestamp));
 }
 
 GraphicsDataStorage *GraphicsDataStorage::instance()
@@ -41,8 +50,9 @@ PageScribbleData &GraphicsDataStorage::page(const QByteArray &coursewareId, cons
     return m_pages[pageKey(coursewareId, pageId)];
 }
 
-void GraphicsDataStorage::clearMaps(PageScribbleData &p)
+void GraphicsDataStorage::clearMaps(const QString &key, PageScribbleData &p)
 {
+    m_points.remove(key);
     p.ownElements.clear();
     p.ownStrokes.clear();
     p.ownUndoneStrokes.clear();
@@ -52,7 +62,8 @@ void GraphicsDataStorage::clearMaps(PageScribbleData &p)
 }
 
 void GraphicsDataStorage::applyToMaps(const GraphicsData &d, QMap<int, GraphicsData> &elements,
-                                      QMap<int, GraphicsData> &strokes, QMap<int, GraphicsData> &undone)
+                                      QMap<int, GraphicsData> &strokes, QMap<int, GraphicsData> &undone,
+                                      QHash<int, StrokePointSet> &points)
 {
     switch (d.actionType) {
     case GraphicsAction::PenRedo:
@@ -76,11 +87,12 @@ void GraphicsDataStorage::applyToMaps(const GraphicsData &d, QMap<int, GraphicsD
                 GraphicsData copy = d;
                 copy.phase = StrokePhase::End;
                 it = strokes.insert(d.graphicId, copy);
+                points[d.graphicId].reset(copy.points);
             }
-            QList<QPointF> &held = it.value().points;
-            for (const QPointF &pt : d.points) {
-                if (!held.contains(pt))
-                    held.append(pt);
+            points[d.graphicId].appendNew(it.value().points, d.points);
+            for (auto u = undone.cbegin(); u != undone.cend(); ++u) {
+                if (u.key() != d.graphicId)
+                    points.remove(u.key());
             }
             undone.clear();
             break;
@@ -138,11 +150,12 @@ void GraphicsDataStorage::recordOwn(GraphicsData &d, bool withHistory)
             pushUndo(entry);
     }
 
-    PageScribbleData &p = page(d.coursewareId, d.pageId);
+    const QString key = pageKey(d.coursewareId, d.pageId);
+    PageScribbleData &p = m_pages[key];
     if (d.actionType == GraphicsAction::Clear)
-        clearMaps(p);
+        clearMaps(key, p);
     else
-        applyToMaps(d, p.ownElements, p.ownStrokes, p.ownUndoneStrokes);
+        applyToMaps(d, p.ownElements, p.ownStrokes, p.ownUndoneStrokes, m_points[key].own);
 }
 
 void GraphicsDataStorage::onSendOriginData(GraphicsData &data)
@@ -165,38 +178,40 @@ GraphicsData GraphicsDataStorage::recvPacketContent(const PacketContent &packet)
 
 bool GraphicsDataStorage::decodeAndStore(const PacketContent &packet, GraphicsData &d)
 {
-    const bool own = packet.userId == m_userIdUtf8;
-    // The worker sends the student's own packets back (live echoes, and
-    // replays after a reconnect). One this process numbered itself was
-    // recorded with its undo entry when it was sent; recording it again
-    // would make one undo take back only half of an operation.
-    const int lastOwn = own ? m_codec->lastOwnMsgId(pageKey(packet.coursewareId, packet.pageId)) : 0;
-    const bool echo = own && packet.msgId <= lastOwn;
-
     bool ok = true;
     d = m_codec->decodePacketContent(packet, &ok);
+    const QString key = pageKey(packet.coursewareId, packet.pageId);
     if (!ok) {
         qCWarning(lcWhiteboard).nospace()
-            << "dropped packet with malformed payload: action " << packet.actionType << " page "
-            << pageKey(packet.coursewareId, packet.pageId) << " msgId " << packet.msgId << " size "
-            << packet.payload.size();
+            << "dropped packet with malformed payload: action " << packet.actionType << " page " << key
+            << " msgId " << packet.msgId << " size " << packet.payload.size();
         return false;
     }
 
-    if (own) {
+    if (packet.userId == m_userIdUtf8) {
         d.roleType = kOwnRole;
-        recordOwn(d, !echo);
+        // The worker hands the student's own packets back: live echoes, and
+        // replays of this run or of an earlier one. What this process sent
+        // was stored when it left, and a replay is stored the first time it
+        // comes; storing either again would repeat a pen undo, or let a late
+        // clear wipe edits made after it.
+        QSet<PacketMark> &known = m_ownPackets[key];
+        const PacketMark mark(packet.msgId, packet.timestamp);
+        if (known.contains(mark))
+            return true;
+        known.insert(mark);
+        recordOwn(d, true);
         return true;
     }
 
     d.roleType = kOtherRole;
     if (d.actionType == GraphicsAction::Laser)
         return true;
-    PageScribbleData &p = page(d.coursewareId, d.pageId);
+    PageScribbleData &p = m_pages[key];
     if (d.actionType == GraphicsAction::Clear)
-        clearMaps(p);
+        clearMaps(key, p);
     else
-        applyToMaps(d, p.otherElements, p.otherStrokes, p.otherUndoneStrokes);
+        applyToMaps(d, p.otherElements, p.otherStrokes, p.otherUndoneStrokes, m_points[key].other);
     return true;
 }
 

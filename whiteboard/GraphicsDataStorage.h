@@ -4,10 +4,13 @@
 // redo history, and the routing of received packets by page and author.
 
 #include "GraphicsData.h"
+#include "StrokePoints.h"
 
 #include <QHash>
 #include <QMap>
 #include <QObject>
+#include <QPair>
+#include <QSet>
 #include <QVector>
 
 class GraphicsDataPackage;
@@ -35,6 +38,9 @@ public:
     enum Role { OwnRole = 0, OtherRole = 1 };
 
     // `codec` decodes received packets (the process-wide codec when null).
+    // The store follows the codec's own packets as they leave, so that the
+    // worker's echoes of them are known, and takes the edits the codec
+    // sends outside the undo history.
     explicit GraphicsDataStorage(GraphicsDataPackage *codec = nullptr, QObject *parent = nullptr);
     static GraphicsDataStorage *instance();
 
@@ -46,7 +52,9 @@ public:
 
     // Decodes and stores a packet from the scribble worker. A packet whose
     // payload does not decode is dropped (logged) and a default record
-    // (action 0, which nothing draws) is returned.
+    // (action 0, which nothing draws) is returned. An own packet the store
+    // already holds (an echo of one sent by this process, or a replay seen
+    // before) is decoded and returned but changes nothing stored.
     GraphicsData recvPacketContent(const PacketContent &packet);
 
     UndoEntry undo(const QByteArray &coursewareId, const QByteArray &pageId);
@@ -81,16 +89,30 @@ signals:
     void remoteDataReceived(int role, const GraphicsData &data, bool replay);
 
 private:
+    // One own packet: its number on the page and its time stamp (numbers
+    // restart with every run of the program, the time stamp tells runs apart).
+    using PacketMark = QPair<qint32, qint64>;
+    // The points each stored stroke of a page holds, per side.
+    struct PagePoints {
+        QHash<int, StrokePointSet> own;
+        QHash<int, StrokePointSet> other;
+    };
+
     PageScribbleData &page(const QByteArray &coursewareId, const QByteArray &pageId);
     bool decodeAndStore(const PacketContent &packet, GraphicsData &out);
+    void noteOwnPacket(const PacketContent &packet);
     void recordOwn(GraphicsData &data, bool withHistory);
     void pushUndo(const UndoEntry &entry);
-    static void clearMaps(PageScribbleData &page);
+    void clearMaps(const QString &key, PageScribbleData &page);
     static void applyToMaps(const GraphicsData &data, QMap<int, GraphicsData> &elements,
-                            QMap<int, GraphicsData> &strokes, QMap<int, GraphicsData> &undone);
+                            QMap<int, GraphicsData> &strokes, QMap<int, GraphicsData> &undone,
+                            QHash<int, StrokePointSet> &points);
 
     GraphicsDataPackage *m_codec;
     QString m_userId;
     QByteArray m_userIdUtf8;
     QHash<QString, PageScribbleData> m_pages;
+    QHash<QString, PagePoints> m_points;
+    // Own packets whose operation is in the store, by page key.
+    QHash<QString, QSet<PacketMark>> m_ownPackets;
 };

@@ -1,6 +1,7 @@
 // Speed of the whiteboard data layer: pen packets through the codec (against
 // plain QDataStream on the same record), a page store with 10,000 received
-// strokes under undo and redo, and routing 100,000 packets across 50 pages.
+// strokes under undo and redo, one long stroke merged piece by piece, and
+// routing 100,000 packets across 50 pages.
 
 #include "GraphicsDataPackage.h"
 #include "GraphicsDataStorage.h"
@@ -148,6 +149,40 @@ void BM_StoreUndoRedoWith10kStrokes(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(BM_StoreUndoRedoWith10kStrokes);
+
+// One long received stroke arriving in pieces of 10 points: the cost of
+// merging a piece must not grow with the stroke, so the whole stroke costs
+// time in proportion to its length (the fitted complexity says so).
+void BM_StoreMergeLongStroke(benchmark::State &state)
+{
+    const int length = int(state.range(0));
+    GraphicsDataPackage codec;
+    codec.setUserId("student");
+    QVector<PacketContent> pieces;
+    int msgId = 0;
+    for (int first = 0; first < length; first += 10) {
+        GraphicsData d = penPiece(0, 1);
+        d.phase = first == 0 ? StrokePhase::Start : (first + 10 >= length ? StrokePhase::End : StrokePhase::Move);
+        for (int i = first; i < first + 10 && i < length; ++i)
+            d.points.append(QPointF(i % 960, i * 0.07));
+        pieces.append(packetFrom(codec, d, "teacher", ++msgId));
+    }
+    for (auto _ : state) {
+        GraphicsDataStorage store(&codec);
+        store.setUserId("student");
+        for (const PacketContent &p : qAsConst(pieces))
+            store.recvPacketContent(p);
+        bool found = false;
+        benchmark::DoNotOptimize(store.getPageData("courseware", "1", found).otherStrokes.size());
+    }
+    state.SetItemsProcessed(state.iterations() * length);
+    state.SetComplexityN(length);
+}
+BENCHMARK(BM_StoreMergeLongStroke)
+    ->RangeMultiplier(2)
+    ->Range(1250, 20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 // 100,000 received packets (pen pieces of 16 points and shapes) across 50
 // pages, decoded, stored and routed.

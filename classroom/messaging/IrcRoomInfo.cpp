@@ -85,6 +85,9 @@ void IrcRoomInfo::storeTopic(const QString &content, const QString &channel)
 void IrcRoomInfo::addPresence(const QString &nick)
 {
     QMutexLocker lock(&m_recordMutex);
+    // A lesson has a handful of members; a flood of joins stops here.
+    if (!m_presence.contains(nick) && m_presence.size() >= kMaxPresence)
+        return;
     int bits = m_presence.value(nick, 0);
     bits |= nick.startsWith('w') ? 2 : 1;
     m_presence.insert(nick, bits);

@@ -18,6 +18,7 @@ struct RoomEntry {
 
 class IrcRoomInfo {
 public:
+    static constexpr int kMaxPresence = 1000;
     static IrcRoomInfo *instance();
 
     zor::irc::PMInfo pmInfo() const;

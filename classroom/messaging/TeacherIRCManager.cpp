@@ -26,6 +26,8 @@ TeacherIRCManager *TeacherIRCManager::instance()
 
 TeacherIRCManager::TeacherIRCManager()
 {
+    m_versionTimer.setSingleShot(true);
+    connect(&m_versionTimer, &QTimer::timeout, this, &TeacherIRCManager::sendVersionNotice);
     connect(this, &IrcHandler::connectStatus, this, &TeacherIRCManager::onConnectStatus);
     connect(this, &IrcHandler::namesList, this, &TeacherIRCManager::onNameList);
     connect(this, &IrcHandler::join, this, &TeacherIRCManager::onJoin);
@@ -57,12 +59,31 @@ int TeacherIRCManager::logout()
 
 int TeacherIRCManager::sendNoticeToAllChannels(const QByteArray &data)
 {
+    return sendNotice(data, zor::irc::IrcConnection::Normal);
+}
+
+int TeacherIRCManager::sendNotice(const QByteArray &data, zor::irc::IrcConnection::Priority priority)
+{
     qDebug().noquote() << "sendNoticeToAllChannels data: " << QString::fromUtf8(data);
-    const int r = sendNoticeToChannels(IrcRoomInfo::instance()->roomList(), data);
-    if (r != 0)
-        MessagingHooks::instance().showToast(tr("chat server is disconnect"), MessagingHooks::TipWarning, 2000);
+    const int r = sendNoticeToChannels(IrcRoomInfo::instance()->roomList(), data, priority);
+    // Only a missing connection is a disconnect; a full queue or a body that
+    // cannot be sent is logged and not shown as one.
+    if (r == zor::irc::IrcConnection::NotConnected)
+        showToastOnce(tr("chat server is disconnect"), MessagingHooks::TipWarning);
     qDebug() << "sendNoticeToAllChannels: " << r;
     return r;
+}
+
+void TeacherIRCManager::showToastOnce(const QString &text, int kind)
+{
+    // The same toast again within a few seconds (a reconnect loop, a burst of
+    // refused sends) says nothing new.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (text == m_lastToast && now - m_lastToastMs < kToastRepeatMs && now >= m_lastToastMs)
+        return;
+    m_lastToast = text;
+    m_lastToastMs = now;
+    MessagingHooks::instance().showToast(text, kind, 2000);
 }
 
 void TeacherIRCManager::setTopic(const QString &key, const QVariant &value)
@@ -96,20 +117,40 @@ void TeacherIRCManager::onConnectStatus(bool flag, QString text, QString errStr)
         IrcRoomInfo::instance()->clearPresence();
         emit onlineNumberChanged(IrcRoomInfo::instance()->onlineCount());
         if (previous)
-            MessagingHooks::instance().showToast(tr("irc server break"), MessagingHooks::TipError, 2000);
+            showToastOnce(tr("irc server break"), MessagingHooks::TipError);
         return;
     }
     if (!previous) {
-        MessagingHooks::instance().showToast(tr("irc server connected"), MessagingHooks::TipSuccess, 2000);
+        showToastOnce(tr("irc server connected"), MessagingHooks::TipSuccess);
+        m_versionAnswered.clear();
         sendVersionNotice();
     }
 }
 
 void TeacherIRCManager::sendVersionNotice()
 {
+    m_lastVersionMs = QDateTime::currentMSecsSinceEpoch();
     const QJsonObject notice{{QStringLiteral("type"), QStringLiteral("10001")},
                              {QStringLiteral("version"), MessagingHooks::instance().installedVersion()}};
-    sendNoticeToAllChannels(QJsonDocument(notice).toJson(QJsonDocument::Compact));
+    sendNotice(QJsonDocument(notice).toJson(QJsonDocument::Compact), zor::irc::IrcConnection::Low);
+}
+
+void TeacherIRCManager::answerJoinWithVersion(const QString &nick)
+{
+    // Once per nick and at most one notice per interval: joins inside the
+    // interval share the one notice sent at its end. A flood of joins thus
+    // costs a bounded set and one line per interval.
+    if (m_versionAnswered.contains(nick) || m_versionAnswered.size() >= kMaxVersionAnswers)
+        return;
+    m_versionAnswered.insert(nick);
+    if (m_versionTimer.isActive())
+        return;
+    const qint64 since = QDateTime::currentMSecsSinceEpoch() - m_lastVersionMs;
+    if (since >= kVersionIntervalMs || since < 0) {
+        sendVersionNotice();
+        return;
+    }
+    m_versionTimer.start(int(kVersionIntervalMs - since));
 }
 
 void TeacherIRCManager::onNameList(QStringList names)
@@ -127,7 +168,7 @@ void TeacherIRCManager::onJoin(QString nick)
     if (nick.startsWith(QLatin1String("t_")) || nick.startsWith(QLatin1String("wt_"))) {
         IrcRoomInfo::instance()->addPresence(nick);
         emit joinStudentNick(nick);
-        sendVersionNotice();
+        answerJoinWithVersion(nick);
     }
     emit onlineNumberChanged(IrcRoomInfo::instance()->onlineCount());
 }
@@ -154,6 +195,10 @@ void TeacherIRCManager::onTopicArrived(QString content, QString channel)
 
 bool TeacherIRCManager::isTeacherNick(const QString &nick, const QString &planId, const QString &teacherId)
 {
+    // Exactly "t_<role>_<plan>_<teacher>" (or "wt_..."): a nick that only
+    // starts like it, or carries other or further fields, is a member.
+    if (planId.isEmpty() || teacherId.isEmpty())
+        return false;
     QString rest;
     if (nick.startsWith(QLatin1String("t_")))
         rest = nick.mid(2);
@@ -162,13 +207,7 @@ bool TeacherIRCManager::isTeacherNick(const QString &nick, const QString &planId
     else
         return false;
     const QStringList fields = rest.split(QLatin1Char('_'));
-    if (fields.size() >= 3) {
-        if (!planId.isEmpty() && fields.at(1) != planId)
-            return false;
-        if (!teacherId.isEmpty() && fields.at(2) != teacherId)
-            return false;
-    }
-    return true;
+    return fields.size() == 3 && !fields.at(0).isEmpty() && fields.at(1) == planId && fields.at(2) == teacherId;
 }
 
 bool TeacherIRCManager::isLessonControlType(const QString &type)

@@ -7,6 +7,8 @@
 #include "IrcHandler.h"
 
 #include <QMutex>
+#include <QSet>
+#include <QTimer>
 #include <QVariant>
 
 class TeacherIRCManager : public zor::irc::IrcHandler {
@@ -20,9 +22,9 @@ public:
     void setTopic(const QString &key, const QVariant &value);
     void sendTopicToAllChannels();
 
-    // A nick of the lesson's teacher: "t_" or "wt_" first; when the nick also
-    // carries a plan id and a teacher id ("t_<role>_<plan>_<teacher>..."),
-    // both must be the lesson's.
+    // A nick of the lesson's teacher: exactly "t_<role>_<plan>_<teacher>" or
+    // "wt_<role>_<plan>_<teacher>" with the lesson's plan and teacher ids;
+    // nothing qualifies while either id is unknown.
     static bool isTeacherNick(const QString &nick, const QString &planId, const QString &teacherId);
     // Notice types and topics that steer the lesson and so are taken only
     // from the lesson's teacher on one of the lesson's rooms.
@@ -48,9 +50,21 @@ private slots:
 private:
     TeacherIRCManager();
     void sendVersionNotice();
+    void answerJoinWithVersion(const QString &nick);
+    int sendNotice(const QByteArray &data, zor::irc::IrcConnection::Priority priority);
+    void showToastOnce(const QString &text, int kind);
     bool isLessonRoom(const QString &channel) const;
+
+    static constexpr qint64 kVersionIntervalMs = 1000;
+    static constexpr int kMaxVersionAnswers = 64;
+    static constexpr qint64 kToastRepeatMs = 10000;
 
     bool m_connected = false;
     QMutex m_sessionMutex;
     bool m_firstTopicSeen = false;
+    QSet<QString> m_versionAnswered;  // nicks whose join got the version notice
+    qint64 m_lastVersionMs = 0;
+    QTimer m_versionTimer;
+    QString m_lastToast;
+    qint64 m_lastToastMs = 0;
 };

@@ -1,5 +1,6 @@
 #include "DataCenter.h"
 
+#include "Context.h"
 #include "SingleApp.h"
 
 #include <QCoreApplication>
@@ -19,17 +20,23 @@ DataCenter *DataCenter::instance()
 
 DataCenter::DataCenter()
 {
-    if (SingleApp *app = runningSingleApp())
-        m_turnPageCount = app->readTurnPageCount();
+    loadTurnPageCount();
+}
+
+void DataCenter::loadTurnPageCount()
+{
+    if (SingleApp *app = runningSingleApp()) {
+        // The same text SingleApp::writeTurnPageCount keys by: the plan id as
+        // the start parameter gave it, zero-padded or not a number included.
+        m_turnPagePlanId = Context::instance()->data().planId;
+        m_turnPageCount = app->readTurnPageCount(m_turnPagePlanId);
+    }
 }
 
 void DataCenter::setPlanId(int v)
 {
-    const bool changed = v != m_planId;
     m_planId = v;
-    // The counter is kept per lesson: a new plan id brings its own count.
-    if (changed) {
-        if (SingleApp *app = runningSingleApp())
-            m_turnPageCount = app->readTurnPageCount(QString::number(v));
-    }
+    // The counter is kept per lesson: a new lesson brings its own count.
+    if (Context::instance()->data().planId != m_turnPagePlanId)
+        loadTurnPageCount();
 }

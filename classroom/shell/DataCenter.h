@@ -24,7 +24,8 @@ public:
     QString uid() const { return m_uid; }
     void setUid(const QString &v) { m_uid = v; }
     int planId() const { return m_planId; }
-    // Also loads the page-turn count kept for this lesson.
+    // Also loads the page-turn count kept for this lesson, under the plan
+    // id's text in the room record, the key SingleApp writes it under.
     void setPlanId(int v);
     QString uploadConfigUrl() const { return m_uploadConfigUrl; }
     void setUploadConfigUrl(const QString &v) { m_uploadConfigUrl = v; }
@@ -55,6 +56,7 @@ public:
 
 private:
     DataCenter();
+    void loadTurnPageCount();
 
     StreamInfo m_streamInfo;
     QString m_token;
@@ -65,6 +67,7 @@ private:
     int m_evaluationOpen = 0;
     QString m_classEvaluationUrl;
     int m_turnPageCount = 0;
+    QString m_turnPagePlanId;  // the plan id text the count was read for
     bool m_drawAuthorized = false;
     bool m_teacherVideoMuted = false;
     int m_praiseCount = 0;

@@ -122,6 +122,9 @@ void LiveListData::onEnterRoomResult(bool stat, const QJsonValue &jsonValue, con
     QString msg = reply.value("msg").toVariant().toString();
     if (msg.isEmpty())
         msg = stat ? tr("The service's reply holds no room data.") : errMsg;
+    // The reason goes to the log before the box blocks.
+    qWarning().noquote() << "[KX] enter room failed:" << (stat ? QStringLiteral("reply without room data") : errMsg)
+                         << "msg:" << msg;
     StyledMessageBox::showMessage(QString(), msg, 2, tr("OK"));
     emit enterRoomResult(false, msg);
 }

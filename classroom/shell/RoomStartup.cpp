@@ -16,6 +16,7 @@
 #include "StartParameter.h"
 #include "StuMainWindow.h"
 #include "Utils.h"
+#include "WinCompat.h"
 #include "ZorIpcClient.h"
 
 #include <QDebug>
@@ -45,16 +46,25 @@ bool SingleApp::parseCommandLine()
     const QStringList args = arguments();
     qDebug() << "bool __thiscall SingleApp::parseCommandLine(void)" << "commandLine arg is" << args.size();
     QByteArray param;
-    if (!startparam::loadBytes(EntryArguments::realArguments(args), QStringLiteral("data.json"), &param)) {
-        qDebug() << "Could not open data json";
+    // Without an argument the student program's file in the per-user folder.
+    QString loadError;
+    if (!startparam::loadBytes(EntryArguments::realArguments(args), zor::win::startParameterFile(), &param,
+                               &loadError)) {
+        qDebug().noquote() << "Could not open data json:" << loadError;
         return false;
     }
-    // The tokens never reach a file or the log.
-    const QByteArray masked = startparam::masked(param);
-    QFile copy(QStringLiteral("test_pelmora_enterRoom.json"));
-    if (copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        copy.write(masked);
-    qDebug().noquote() << "Param is:" << QString::fromUtf8(masked);
+    // The tokens never reach a file or the log; a parameter that is not a
+    // JSON object is described, not echoed.
+    const QString notObject = startparam::describeNonObject(param);
+    if (notObject.isEmpty()) {
+        const QByteArray masked = startparam::masked(param);
+        QFile copy(QStringLiteral("test_pelmora_enterRoom.json"));
+        if (copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            copy.write(masked);
+        qDebug().noquote() << "Param is:" << QString::fromUtf8(masked);
+    } else {
+        qWarning().noquote() << "Param is:" << notObject;
+    }
 
     const QJsonObject object = startparam::parseObject(param);
     const StartParameter p = StartParameter::read(object, Context::instance()->data());

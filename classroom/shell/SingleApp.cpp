@@ -263,7 +263,7 @@ QString SingleApp::collectSystemInfo()
     case zor::win::WV_WINDOWS8:
     case zor::win::WV_WINDOWS8_1: os = QStringLiteral("win_8"); break;
     case zor::win::WV_WINDOWS10: os = QStringLiteral("win_10"); break;
-    default: break;
+    default: os = zor::win::systemDescription(); break;
     }
     QString mac, ip;
     const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();

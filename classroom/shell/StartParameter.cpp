@@ -41,17 +41,46 @@ qint64 int64Any(const QJsonValue &v)
 
 int stringAsInt(const QJsonValue &v) { return v.isString() ? v.toString().toInt(nullptr, 10) : 0; }
 
-bool loadBytes(const QStringList &realArguments, const QString &dataJsonPath, QByteArray *out)
+bool loadBytes(const QStringList &realArguments, const QString &dataJsonPath, QByteArray *out, QString *error)
 {
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QString tooLarge = QStringLiteral("start parameter larger than %1 bytes").arg(kMaxBytes);
     if (realArguments.size() == 1) {
+        if (realArguments.first().size() > kMaxBytes)  // UTF-16 units: never more than the UTF-8 bytes
+            return fail(tooLarge);
         *out = realArguments.first().toUtf8();
+        if (out->size() > kMaxBytes) {
+            out->clear();
+            return fail(tooLarge);
+        }
         return true;
     }
     QFile file(dataJsonPath);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
-    *out = file.readAll();
+        return fail(QStringLiteral("could not open %1: %2").arg(dataJsonPath, file.errorString()));
+    // Read one byte past the limit, no more, to tell a full file from a larger one.
+    *out = file.read(kMaxBytes + 1);
+    if (out->size() > kMaxBytes) {
+        out->clear();
+        return fail(tooLarge);
+    }
     return true;
+}
+
+QString describeNonObject(const QByteArray &bytes)
+{
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    if (err.error == QJsonParseError::NoError && doc.isObject())
+        return QString();
+    const QString why = err.error != QJsonParseError::NoError
+                            ? QStringLiteral("%1 at offset %2").arg(err.errorString()).arg(err.offset)
+                            : QStringLiteral("not an object");
+    return QStringLiteral("start parameter is not a JSON object (%1; %2 bytes)").arg(why).arg(bytes.size());
 }
 
 QJsonObject parseObject(const QByteArray &bytes) { return QJsonDocument::fromJson(bytes).object(); }

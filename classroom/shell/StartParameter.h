@@ -21,9 +21,18 @@ int intNumber(const QJsonValue &v);        // JSON numbers only
 qint64 int64Any(const QJsonValue &v);      // as intAny, 64 bits
 int stringAsInt(const QJsonValue &v);      // JSON strings only, base-10 integer
 
-// The parameter's bytes: the one real argument (as UTF-8) when there is exactly one, else the file dataJsonPath. False when
-// the file is needed and cannot be read.
-bool loadBytes(const QStringList &realArguments, const QString &dataJsonPath, QByteArray *out);
+// Longest start parameter taken.
+constexpr int kMaxBytes = 1024 * 1024;
+
+// The parameter's bytes: the one real argument (as UTF-8) when there is exactly one, else the file dataJsonPath. False,
+// with the reason in *error, when the file is needed and cannot be read, or when the parameter is longer than kMaxBytes
+// (a file is then read no further).
+bool loadBytes(const QStringList &realArguments, const QString &dataJsonPath, QByteArray *out,
+               QString *error = nullptr);
+
+// Empty for a JSON object; otherwise a log line that names the parse error
+// and the length, never the content.
+QString describeNonObject(const QByteArray &bytes);
 
 // The bytes as a JSON object; anything else gives an empty object.
 QJsonObject parseObject(const QByteArray &bytes);

@@ -1,5 +1,7 @@
 #include "Utils.h"
 
+#include <QSysInfo>
+
 #include "ChildProcesses.h"
 #include "EventTrail.h"
 #include "SingleApp.h"
@@ -16,6 +18,7 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QSysInfo>
 #include <QScreen>
 #include <QSettings>
 #include <QSslCertificate>
@@ -297,9 +300,14 @@ QString Utils::osNameFor(int major, int minor)
 QString Utils::osName()
 {
     int major = 0, minor = 0;
-    zor::win::getVersionEx(&major, &minor);
-    g_osVersionText = QString::number(major) + QString::number(minor);
-    return osNameFor(major, minor);
+    if (zor::win::getVersionEx(&major, &minor)) {
+        g_osVersionText = QString::number(major) + QString::number(minor);
+        return osNameFor(major, minor);
+    }
+    // No Windows version here: the system's own name and version, and the
+    // kernel's version.
+    g_osVersionText = QSysInfo::kernelVersion();
+    return QSysInfo::prettyProductName();
 }
 
 QString Utils::osVersion()

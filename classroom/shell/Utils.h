@@ -69,6 +69,8 @@ public:
     static QString createUuid();
     static QByteArray toJsonBytes(const QJsonObject &object);
     static QPixmap alphaPixmap(const QPixmap &pixmap, int alpha);
+    // The system's name; osVersion then gives its version (Windows major and
+    // minor as digits, elsewhere the kernel's version). Empty before osName.
     static QString osName();
     static QString osVersion();
     // The text osName gives for a Windows major.minor pair.

@@ -2,6 +2,8 @@
 
 #include <LocalSocket.h>
 
+#include <QDebug>
+
 ZorIpcClient *ZorIpcClient::instance()
 {
     static ZorIpcClient client;
@@ -27,9 +29,13 @@ void ZorIpcClient::connectToServer(const QString &name)
         connect(m_socket, &zor::ipc::LocalSocket::connected, this, &ZorIpcClient::onConnected);
         connect(m_socket, &zor::ipc::LocalSocket::readyRead, this, &ZorIpcClient::readyRead);
         connect(m_socket, &zor::ipc::LocalSocket::disconnected, this, &ZorIpcClient::onDisconnected);
+        connect(m_socket, &zor::ipc::LocalSocket::error, this, [this](const QString &message) {
+            qWarning().noquote() << "[ZorIpcClient] control channel" << m_serverName << "cannot be reached:" << message;
+        });
     }
     m_serverName = name;
-    m_socket->connectToServer(name);
+    if (!m_socket->connectToServer(name))
+        qWarning().noquote() << "[ZorIpcClient] control channel" << name << "cannot be reached: no name";
 }
 
 void ZorIpcClient::sendMessage(const QByteArray &json)

@@ -2,6 +2,11 @@
 
 #include "ChatAreaManager.h"
 #include "InteractButtonManager.h"
+#include "HeadVideoWidget.h"
+#include "PublishManage.h"
+#include "RTCManager.h"
+#include "GraphicsView.h"
+#include "PageManagerEx.h"
 #include "SingleApp.h"
 
 #include <QCoreApplication>
@@ -62,38 +67,75 @@ MainWindowHooks defaults()
         if (auto *w = InkRelaySdk::InkRelay::instance())
             w->postCourseIdAndPageId(course, page);
     };
-    h.pageManager = [] { absent("pageManager"); return nullptr; };
-    h.pageSetRoleType = [](int) { absent("pageSetRoleType"); };
-    h.pageSetParentWidget = [](QWidget *) { absent("pageSetParentWidget"); };
-    h.pageQuickWidget = [] { absent("pageQuickWidget"); return nullptr; };
+    // The courseware board's page manager (whiteboard/board).
+    h.pageManager = [] { return PageManagerEx::instance(); };
+    h.pageSetRoleType = [](int role) { PageManagerEx::instance()->setRoleType(role); };
+    h.pageSetParentWidget = [](QWidget *page) { PageManagerEx::instance()->setParentWidget(page); };
+    h.pageQuickWidget = []() -> QWidget * { return PageManagerEx::instance()->quickWidget(); };
+    // The scene's courseware web view comes with the courseware.
     h.pageWebView = [] { absent("pageWebView"); return nullptr; };
-    h.pageInitId = [](const QString &, const QString &) { absent("pageInitId"); };
-    h.pageCurPageId = [] { absent("pageCurPageId"); return QString(); };
-    h.pageCurCoursewareId = [] { absent("pageCurCoursewareId"); return QString(); };
-    h.pageCoursewareSize = [] { absent("pageCoursewareSize"); return QSize(-1, -1); };
-    h.pageParentGlobalRect = [] { absent("pageParentGlobalRect"); return QRect(); };
-    h.pageShowStudentDefaultPptImage = [] { absent("pageShowStudentDefaultPptImage"); };
-    h.pageReqRecoveryCurrentPageData = [] { absent("pageReqRecoveryCurrentPageData"); };
-    h.pageSetCurCourseware = [](const QString &, const QString &, bool) { absent("pageSetCurCourseware"); };
-    h.pageUpdateCurCoursewareInfo = [](const QJsonObject &, bool) { absent("pageUpdateCurCoursewareInfo"); };
-    h.pageOtherPptImagesShow = [](int, const QImage &) { absent("pageOtherPptImagesShow"); };
-    h.pageShowDefultPage = [](const QImage &) { absent("pageShowDefultPage"); };
-    h.pageRecoverScribble = [] { absent("pageRecoverScribble"); };
+    h.pageInitId = [](const QString &liveId, const QString &userId) {
+        PageManagerEx::instance()->initId(liveId, userId);
+    };
+    h.pageCurPageId = [] { return PageManagerEx::instance()->getCurPageId(); };
+    h.pageCurCoursewareId = [] { return PageManagerEx::instance()->getCurCoursewareId(); };
+    h.pageCoursewareSize = [] { return PageManagerEx::instance()->getCoursewareSize(); };
+    h.pageParentGlobalRect = [] { return PageManagerEx::instance()->getParentGlobalRect(); };
+    h.pageShowStudentDefaultPptImage = [] { PageManagerEx::instance()->showStudentDefaultPptImage(); };
+    h.pageReqRecoveryCurrentPageData = [] { PageManagerEx::instance()->reqRecoveryCurrentPageData(); };
+    h.pageSetCurCourseware = [](const QString &coursewareId, const QString &pageId, bool reload) {
+        PageManagerEx::instance()->setCurCourseware(coursewareId, pageId, reload);
+    };
+    h.pageUpdateCurCoursewareInfo = [](const QJsonObject &info, bool reloadCache) {
+        PageManagerEx::instance()->UpdateCurCoursewareInfo(info, reloadCache);
+    };
+    h.pageOtherPptImagesShow = [](int uid, const QImage &image) {
+        PageManagerEx::instance()->otherPptImagesShow(uid, image);
+    };
+    h.pageShowDefultPage = [](const QImage &image) { PageManagerEx::instance()->showDefultPage(image); };
+    h.pageRecoverScribble = [] { PageManagerEx::instance()->recoverScribble(); };
     h.webSetUrl = [](QObject *, const QString &) { absent("webSetUrl"); };
     h.webChangeCourseType = [](QObject *, const QString &) { absent("webChangeCourseType"); };
     h.webShowBlackboard = [](QObject *) { absent("webShowBlackboard"); };
-    h.rtcCreate = [] { absent("rtcCreate"); return nullptr; };
-    h.rtcInit = [](QObject *, const QJsonObject &) { absent("rtcInit"); };
-    h.rtcStart = [](QObject *) { absent("rtcStart"); };
-    h.rtcLeaveRoom = [](QObject *) { absent("rtcLeaveRoom"); };
-    h.rtcRejoinRoom = [](QObject *) { absent("rtcRejoinRoom"); };
-    h.publishManage = [] { absent("publishManage"); return nullptr; };
-    h.publishCreateHeadVideo = [](QWidget *) { absent("publishCreateHeadVideo"); return nullptr; };
-    h.headSetCameraOn = [](bool) { absent("headSetCameraOn"); return false; };
-    h.headSetCameraChecked = [](bool) { absent("headSetCameraChecked"); return false; };
-    h.headSetMicChecked = [](bool) { absent("headSetMicChecked"); return false; };
+    // The real-time session front and the head video of the media folder.
+    h.rtcCreate = []() -> QObject * { return new RTCManager; };
+    h.rtcInit = [](QObject *rtc, const QJsonObject &info) {
+        if (auto *m = qobject_cast<RTCManager *>(rtc))
+            m->init(info);
+    };
+    h.rtcStart = [](QObject *rtc) {
+        if (auto *m = qobject_cast<RTCManager *>(rtc))
+            m->start();
+    };
+    h.rtcLeaveRoom = [](QObject *) { RTCManager::leaveRoom(); };
+    h.rtcRejoinRoom = [](QObject *rtc) {
+        if (auto *m = qobject_cast<RTCManager *>(rtc))
+            m->rejoinRoom();
+    };
+    h.publishManage = []() -> QObject * { return PublishManage::instance(); };
+    h.publishCreateHeadVideo = [](QWidget *area) -> QWidget * {
+        return PublishManage::instance()->createHeadVideoWidget(area);
+    };
+    h.headSetCameraOn = [](bool on) {
+        HeadVideoWidget *head = PublishManage::instance()->getHeadVideoWidget();
+        if (head)
+            head->setCameraOn(on);
+        return head != nullptr;
+    };
+    h.headSetCameraChecked = [](bool on) {
+        HeadVideoWidget *head = PublishManage::instance()->getHeadVideoWidget();
+        if (head)
+            head->setCameraChecked(on);
+        return head != nullptr;
+    };
+    h.headSetMicChecked = [](bool on) {
+        HeadVideoWidget *head = PublishManage::instance()->getHeadVideoWidget();
+        if (head)
+            head->setMicChecked(on);
+        return head != nullptr;
+    };
     h.publishStartVideoMix = [] { absent("publishStartVideoMix"); };
-    h.publishShowDefaultViews = [] { absent("publishShowDefaultViews"); };
+    h.publishShowDefaultViews = [] { PublishManage::instance()->showDefaultViews(); };
     h.handWriteResetToDefault = [] { absent("handWriteResetToDefault"); return false; };
     h.mediaDeviceExecCentered = [] { absent("mediaDeviceExecCentered"); return false; };
     // The chat builds its page inside the chat area and adds it to the stack itself.

@@ -6,6 +6,7 @@
 #include "GraphicsData.h"
 #include "GraphicsDataPackage.h"
 #include "GraphicsDataStorage.h"
+#include "ClassroomPlugins.h"
 #include "HybirdPluginManager.h"
 #include "InkWire.h"
 #include "IrcMessageManager.h"
@@ -344,6 +345,7 @@ void StuMainWindow::initEyeModel()
 void StuMainWindow::connectBridge()
 {
     HybirdPluginManager::instance()->registerPlugins();
+    registerClassroomPlugins();
     // Courseware pages reach the lesson's chat through the bridge, and only
     // pages from the configured origins (plus our own pages) may use it.
     VkIrcNotice::setSender([](const QByteArray &notice) {
@@ -535,9 +537,6 @@ void StuMainWindow::onEnterRoomResult(bool state, const QString &msg)
     h.noteSetCourseId();
     h.pageInitId(record.planId, record.studentId);
     h.noteInitId(record.planId, record.studentId);
-    // [seam] Until the real-time session reports its first "joined", the
-    // lesson chat starts at room entry.
-    startChatOnce();
     h.mediaDeviceExecCentered();
 
     int praise = get_praise_from_server();

@@ -51,6 +51,7 @@ public:
     QStringList headers;                  // complete lines: "Name: value"
     bool needCookie = false;
     QStringList cookies;                  // "name=value" texts, sent as one Cookie header
+    qint64 maxBodySize = 0;               // reply bytes kept at most; 0: no limit
 };
 
 class CURLPIPE_EXPORT QCurlNetworkRequest {
@@ -66,6 +67,9 @@ public:
     void setMethod(const QString &method);
     void setData(const QByteArray &body);
     void setTimeout(int milliseconds);
+    // A reply body growing past this many bytes ends the transfer with
+    // CURLE_WRITE_ERROR and a message naming the limit; 0 (default): no limit.
+    void setMaxBodySize(qint64 bytes);
     void setInterface(Interface value);
     void setNeedCookie(bool need);
     bool needCookie();

@@ -124,7 +124,13 @@ namespace {
 size_t writeBodyCallback(char *ptr, size_t size, size_t count, void *userdata)
 {
     const size_t bytes = size * count;
-    auto *buffer = static_cast<QBuffer *>(userdata);
+    auto *data = static_cast<QCurlNetworkReplyData *>(userdata);
+    QBuffer *buffer = data->body.get();
+    const qint64 limit = data->request.maxBodySize;
+    if (limit > 0 && buffer->size() + qint64(bytes) > limit) {
+        data->bodyTooLarge = true;
+        return 0;
+    }
     if (buffer->write(ptr, qint64(bytes)) != qint64(bytes))
         return 0;  // libcurl turns a short count into CURLE_WRITE_ERROR
     return bytes;
@@ -288,7 +294,7 @@ void QCurlNetworkReply::run()
     // Transfers run on many threads at once; signals must stay untouched.
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBodyCallback);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, data->body.get());
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, data);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortCallback);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &data->abort);
@@ -323,7 +329,9 @@ void QCurlNetworkReply::run()
     }
 
     const CURLcode result = listsOk ? curl_easy_perform(curl) : CURLE_OUT_OF_MEMORY;
-    if (result != CURLE_OK) {
+    if (result == CURLE_WRITE_ERROR && data->bodyTooLarge) {
+        data->errorMessage = QStringLiteral("reply larger than %1 bytes").arg(req.maxBodySize);
+    } else if (result != CURLE_OK) {
         data->errorMessage = QString::fromLocal8Bit(curl_easy_strerror(result));
     } else {
         long code = 0;

@@ -46,4 +46,5 @@ public:
     // Set when the reply object is destroyed mid-transfer (the thread can be
     // joined instead of outliving its object) or libcurl is torn down.
     std::atomic<bool> abort{false};
+    bool bodyTooLarge = false;            // the transfer stopped at request.maxBodySize
 };

@@ -16,6 +16,7 @@ void QCurlNetworkRequest::setMethod(const QString &method) { d->method = method.
 void QCurlNetworkRequest::setData(const QByteArray &body) { d->body = body; }
 
 void QCurlNetworkRequest::setTimeout(int milliseconds) { d->timeout = milliseconds; }
+void QCurlNetworkRequest::setMaxBodySize(qint64 bytes) { d->maxBodySize = qMax<qint64>(0, bytes); }
 
 void QCurlNetworkRequest::setInterface(Interface value)
 {

@@ -3,6 +3,7 @@
 // goes back to the page must be one call whose argument is a JSON object
 // with the five reply members. A reply carries the request's callback id.
 
+#include "ClassroomPlugins.h"
 #include "VkBridge.h"
 #include "VkIrcNotice.h"
 #include "VkJSRequest.h"
@@ -65,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const bool quiet = [] {
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
         VkIrcNotice::setSender([](const QByteArray &) { return 0; });
+        registerClassroomPlugins();
         return true;
     }();
     Q_UNUSED(quiet);

@@ -1,5 +1,12 @@
 // Replies and parameters from outside go through the masker before any log
-// line: it must take any bytes and never let a marked secret through.
+// line: it must take any bytes, and a value under a credential key must never
+// come out, whatever surrounds it.
+//
+// The input's first byte picks a key, a quoting of key and value and a cut
+// point; the rest is split there into text before and after one planted
+// pair. The pair is masked twice, with two different values of the same
+// shape: a value that comes out in the first run but not in the second came
+// from the plant (the surrounding bytes cannot have produced it).
 
 #include "SecretMask.h"
 
@@ -9,15 +16,52 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace {
+
+const char *const kKeys[] = {"token", "psPwd", "appKey", "password", "oltoken", "Cookie", "access_token",
+                             "Authorization"};
+
+// Key and value quoting, value shape: %1 the key, %2 the value.
+const char *const kForms[] = {
+    "\"%1\":\"%2\"",   "\"%1\": \"%2\"",  "'%1':'%2'",        "%1=%2",          "%1: %2",
+    "\"%1\":%2",       "\"%1\":{\"a\":\"%2\"}", "\"%1\":[\"x\",\"%2\"]", "'%1':{'a':'%2'}",
+    "\\\"%1\\\":\\\"%2\\\"", "%1='%2'",   "\"%1\":\"%2",      "\"%1\":{\"a\":[1,{\"b\":\"%2",
+    "\"%1\":{\"a\":\"%2\",\"b\":{\"c\":\"%2\"}}",
+};
+
+QByteArray plant(const char *key, const char *form, const QByteArray &value)
+{
+    return QString::fromLatin1(form).arg(QLatin1String(key), QString::fromLatin1(value)).toUtf8();
+}
+
+bool leaks(const QByteArray &text, const QByteArray &value)
+{
+    return zor::log::maskSecretsInJson(text).contains(value)
+           || zor::log::maskSecretsInText(QString::fromUtf8(text)).toUtf8().contains(value);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray in(reinterpret_cast<const char *>(data), int(size));
-    const QByteArray masked = zor::log::maskSecretsInJson(in);
+    (void)zor::log::maskSecretsInJson(in);
     (void)zor::log::maskSecretsInText(QString::fromUtf8(in));
-    // A token planted in a well-formed object never survives.
-    const QByteArray planted = "{\"token\":\"PLANTED-9f3\",\"x\":" + in + "}";
-    if (zor::log::maskSecretsInJson(planted).contains("PLANTED-9f3"))
+    if (size < 2)
+        return 0;
+
+    const uint8_t pick = data[0];
+    const QByteArray rest = in.mid(1);
+    const char *key = kKeys[pick % (sizeof(kKeys) / sizeof(kKeys[0]))];
+    const char *form = kForms[(pick / 8) % (sizeof(kForms) / sizeof(kForms[0]))];
+    const int cut = rest.size() * (pick % 7) / 6;
+    const QByteArray before = rest.left(cut);
+    const QByteArray after = rest.mid(cut);
+
+    static const QByteArray a = "Qv7PLANTa9", b = "Qv7PLANTb9";
+    const QByteArray withA = before + plant(key, form, a) + after;
+    const QByteArray withB = before + plant(key, form, b) + after;
+    if (leaks(withA, a) && !leaks(withB, a))
         __builtin_trap();
-    (void)masked;
     return 0;
 }

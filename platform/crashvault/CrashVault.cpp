@@ -26,6 +26,7 @@ char g_notePath[kPathMax] = {0};
 char g_userId[kFieldMax] = {0};
 char g_planId[kFieldMax] = {0};
 char g_version[kFieldMax] = {0};
+char g_os[kFieldMax] = {0};
 std::atomic<bool> g_started{false};
 QMutex g_mutex;
 QString g_notePathText;
@@ -94,6 +95,8 @@ void onFatalSignal(int sig)
         writeNum(fd, (long long)::getpid());
         writeStr(fd, "\nversion: ");
         writeStr(fd, g_version);
+        writeStr(fd, "\nos: ");
+        writeStr(fd, g_os);
         writeStr(fd, "\nuserId: ");
         writeStr(fd, g_userId);
         writeStr(fd, "\nplanId: ");
@@ -129,7 +132,9 @@ bool StartCrash(const QString &appId, const QString &os, const QString &version,
         std::memset(g_notePath, 0, kPathMax);
         std::memcpy(g_notePath, p.constData(), size_t(p.size()));
         copyField(g_version, kFieldMax, version);
+        copyField(g_os, kFieldMax, os);
     }
+    pruneCrashNotes(dumpFolder, maxDumps - 1);
     if (!g_started.exchange(true)) {
         for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS}) {
             struct sigaction sa;
@@ -181,6 +186,22 @@ void setStreamNode(const QString &node, const QString &streamInfo)
 void checkExceptionInfos(const QString &module, const QString &info)
 {
     qInfo() << "[CrashVault] checkExceptionInfos" << module << info;
+}
+
+void pruneCrashNotes(const QString &dumpFolder, int keep)
+{
+    if (keep < 0)
+        return;
+    // The time in the names sorts them oldest first.
+    const QDir dir(dumpFolder);
+    const QStringList notes = dir.entryList({QStringLiteral("crash_*.txt")}, QDir::Files, QDir::Name);
+    const int excess = notes.size() - keep;
+    for (int i = 0; i < excess; ++i) {
+        if (!QFile::remove(dir.filePath(notes.at(i))))
+            qWarning() << "[CrashVault] cannot remove the old crash note" << notes.at(i);
+    }
+    if (excess > 0)
+        qInfo() << "[CrashVault] removed" << excess << "old crash notes, keeping" << keep;
 }
 
 QString crashNotePath()

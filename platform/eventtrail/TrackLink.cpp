@@ -195,11 +195,34 @@ void TrackHost::flush()
     QList<QByteArray> lines;
     {
         QMutexLocker lock(&m_mutex);
-        lines.swap(m_queue);
+        lines = m_queue.takeAll();
     }
     for (const QByteArray &l : lines)
         m_link->write(l);
     m_link->flush();
+}
+
+void PendingLines::append(const QByteArray &line)
+{
+    if (m_capacity <= 0)
+        return;
+    if (m_lines.size() >= m_capacity) {
+        m_lines.removeFirst();
+        if (m_dropped++ == 0)
+            qWarning() << "[track] tracking process not connected:" << m_capacity
+                       << "events wait, dropping the oldest";
+    }
+    m_lines.append(line);
+}
+
+QList<QByteArray> PendingLines::takeAll()
+{
+    if (m_dropped > 0)
+        qWarning() << "[track] dropped" << m_dropped << "tracking events while the tracking process was away";
+    m_dropped = 0;
+    QList<QByteArray> lines;
+    lines.swap(m_lines);
+    return lines;
 }
 
 // ---- tracking process ----

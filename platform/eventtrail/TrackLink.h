@@ -17,6 +17,23 @@ class QProcess;
 
 namespace track {
 
+// Lines waiting for the tracking process. At most `capacity` wait: when full
+// the oldest is dropped, and the drops are counted in the log (the first at
+// once, the total when the waiting lines are taken).
+class PendingLines {
+public:
+    explicit PendingLines(int capacity) : m_capacity(capacity) {}
+    void append(const QByteArray &line);
+    QList<QByteArray> takeAll();
+    int size() const { return m_lines.size(); }
+    qint64 dropped() const { return m_dropped; }
+
+private:
+    int m_capacity;
+    QList<QByteArray> m_lines;
+    qint64 m_dropped = 0;      // since the lines were last taken
+};
+
 // Main process side: owns the tracking process and a local server it joins.
 class TrackHost : public QObject {
     Q_OBJECT
@@ -36,8 +53,10 @@ private:
     void flush();
     void setLink(QLocalSocket *socket);
 
+    // Events wait here while the tracking process is not connected.
+    static constexpr int kMaxWaiting = 5000;
     mutable QMutex m_mutex;
-    QList<QByteArray> m_queue;
+    PendingLines m_queue{kMaxWaiting};
     QLocalServer *m_server = nullptr;
     QProcess *m_process = nullptr;
     QPointer<QLocalSocket> m_link;

@@ -6,8 +6,12 @@
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QDebug>
+#include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStandardPaths>
+#include <QSysInfo>
 
 namespace zor::win {
 
@@ -97,8 +101,14 @@ QString windowsVersionName()
     case WV_WINDOWS8: return QStringLiteral("WV_WINDOWS8");
     case WV_WINDOWS8_1: return QStringLiteral("WV_WINDOWS8_1");
     case WV_WINDOWS10: return QStringLiteral("WV_WINDOWS10");
-    default: return QStringLiteral("WV_NONEKNOW_WIN");
+    default: return systemDescription();
     }
+}
+
+QString systemDescription()
+{
+    return QSysInfo::prettyProductName() + QStringLiteral(", kernel ") + QSysInfo::kernelType() + ' '
+        + QSysInfo::kernelVersion();
 }
 
 int windowsVersion() { return 0; }
@@ -119,6 +129,15 @@ bool setWindowPos(WindowHandle window, WindowHandle, int, int, int, int, unsigne
 {
     qInfo() << "[win] SetWindowPos" << window << "(no effect on this system)";
     return false;
+}
+
+QString startParameterFile()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+        + QStringLiteral("/zor_kx_student");
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return folder + QStringLiteral("/data.json");
 }
 
 bool clearClassDropShadow(WindowHandle window)

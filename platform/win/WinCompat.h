@@ -30,12 +30,16 @@ DpiAwareFn findSetProcessDPIAware();
 unsigned setThreadExecutionState(unsigned flags);
 bool screenSaverInhibited();
 
-// GetVersionEx: false on Linux (major and minor then 0).
+// GetVersionEx: false on Linux (major and minor then 0); the system's own
+// name and version are in QSysInfo there.
 bool getVersionEx(int *major, int *minor);
 
 // Name of Qt's Windows version enumerator of this system ("WV_WINDOWS10", ...);
-// "WV_NONEKNOW_WIN" for anything else, which is every Linux system.
+// on Linux the running system, as systemDescription() gives it.
 QString windowsVersionName();
+// The running system for reports: product name and version and the kernel,
+// e.g. "Debian GNU/Linux 12 (bookworm), kernel linux 6.1.0-18-amd64".
+QString systemDescription();
 // Qt's WV_ value of this system; 0 on Linux.
 int windowsVersion();
 enum WindowsVersionValue { WV_WINDOWS7 = 0x0090, WV_WINDOWS8 = 0x00a0, WV_WINDOWS8_1 = 0x00b0, WV_WINDOWS10 = 0x00c0 };
@@ -46,6 +50,11 @@ using WindowHandle = quintptr;
 WindowHandle findWindow(const char *className, const char *title);
 long sendMessage(WindowHandle window, unsigned message, quintptr wParam, quintptr lParam);
 bool setWindowPos(WindowHandle window, WindowHandle after, int x, int y, int w, int h, unsigned flags);
+
+// The file the student program hands the classroom its start parameter in
+// (the program's working folder on Windows): data.json in the per-user cache
+// folder zor_kx_student, which exists (mode 0700) after the call.
+QString startParameterFile();
 
 // Clears the drop-shadow bit (CS_DROPSHADOW) of a window's class style. Linux
 // windows have no class style: logged, false.

@@ -4,6 +4,7 @@
 #include "DeviceListStyle.h"
 
 #include <QLabel>
+#include <QPointer>
 
 class MyLabel : public QLabel
 {
@@ -28,7 +29,7 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
 
 private:
-    QWidget *m_row = nullptr;
+    QPointer<QWidget> m_row;  // null once the row is gone
     QLabel *m_tick = nullptr;
     DeviceListStyle m_style;
 };

@@ -293,6 +293,8 @@ bool Application::update() { return StartupChain::runUpdateStep(StartupSeams::up
 void Application::showMainWindow()
 {
     m_mainWindow = StartupSeams::createMainWindow();
+    if (!m_mainWindow)
+        return;
     m_mainWindow->show();
     qInfo() << "[Application][showMainWindow] main window shown";
 }

@@ -29,25 +29,23 @@ void registerQmlTypes()
 }
 
 namespace {
-// Stands where the web window will be: a plain window that ends the program
-// when closed, since closing windows alone never quits it.
-class EmptyMainWindow : public QWidget {
-public:
-    EmptyMainWindow()
-    {
-        setObjectName(QStringLiteral("WebMainWindow"));
-        setWindowTitle(QStringLiteral("zorjw1v1_Student"));
-        resize(1280, 720);
-    }
-protected:
-    void closeEvent(QCloseEvent *event) override
-    {
-        QWidget::closeEvent(event);
-        QCoreApplication::quit();
-    }
-};
+std::function<QWidget *()> &mainWindowFactory()
+{
+    static std::function<QWidget *()> factory;
+    return factory;
+}
 }  // namespace
 
-QWidget *createMainWindow() { return new EmptyMainWindow; }
+void setMainWindowFactory(std::function<QWidget *()> factory) { mainWindowFactory() = std::move(factory); }
+
+QWidget *createMainWindow()
+{
+    const auto &factory = mainWindowFactory();
+    if (!factory) {
+        qCritical() << "[StartupSeams][createMainWindow] no main window set";
+        return nullptr;
+    }
+    return factory();
+}
 
 }  // namespace StartupSeams

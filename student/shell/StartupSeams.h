@@ -1,9 +1,12 @@
 #pragma once
 // The start-up steps whose components are not part of the shell itself:
-// the updater, the consent dialog, the QML types and the main web window.
+// the updater, the consent dialog, the QML types; the main web window is
+// set by the program.
 // Each gives the "nothing to do" answer until its component is built in.
 
 #include "StartupChain.h"
+
+#include <functional>
 
 class QWidget;
 
@@ -13,6 +16,8 @@ StartupChain::Updater updater();
 bool isAgreed();
 void showProtocolDialog();
 void registerQmlTypes();
+// The program sets the main window it shows after the start-up steps.
+void setMainWindowFactory(std::function<QWidget *()> factory);
 QWidget *createMainWindow();
 
 }  // namespace StartupSeams

@@ -7,6 +7,7 @@
 #include "StartupChain.h"
 #include "StartupSeams.h"
 #include "VersionFolders.h"
+#include "WebMainWindow.h"
 
 #include <QDebug>
 
@@ -48,6 +49,7 @@ int main(int argc, char *argv[])
     steps.clearOldVersionFolders = [] {
         VersionFolders::clearOldVersionFolders(QCoreApplication::applicationFilePath());
     };
+    StartupSeams::setMainWindowFactory([] { return new WebMainWindow; });
     steps.showMainWindow = [&] { app.showMainWindow(); };
 
     if (const std::optional<int> exitCode = StartupChain::run(steps))

@@ -1,4 +1,6 @@
 // Runs every bridge test class in one process.
+#include "ClassroomPlugins.h"
+
 #include <QCoreApplication>
 #include <QtTest>
 
@@ -10,6 +12,7 @@ int runCommandsTest(int argc, char **argv);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    registerClassroomPlugins();
     int failures = 0;
     failures += runMessagesTest(argc, argv);
     failures += runRegistryTest(argc, argv);

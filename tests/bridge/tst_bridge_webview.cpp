@@ -6,6 +6,7 @@
 #include "TestEnv.h"
 #include "Wait.h"
 
+#include "ClassroomPlugins.h"
 #include "HttpServer.h"
 #include "LiveCloudCoursewarePlugin.h"
 #include "CoursewareMediaStatePlugin.h"
@@ -181,6 +182,7 @@ int main(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     zortest::TempHome home;
     QApplication app(argc, argv);
+    registerClassroomPlugins();
     WebBridgeTest test;
     return QTest::qExec(&test, argc, argv);
 }

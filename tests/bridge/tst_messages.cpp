@@ -129,14 +129,19 @@ void MessagesTest::contextRepliesAndEventsReachItsOwnPage()
 
 void MessagesTest::contextOfClosedPageDropsSilently()
 {
+    PageRecorder open;
     auto page = std::make_unique<PageRecorder>();
     VkCallbackContext context("cb_9_1", page->bridge.get());
     page.reset();
     QCOMPARE(context.bridge(), nullptr);
-    const QString text = context.sendSuccess(QJsonObject());
-    QVERIFY(text.contains("cb_9_1"));
+    // The reply is built as usual and goes nowhere: no other page gets it.
+    QCOMPARE(context.sendSuccess(QJsonObject{{"k", 1}}),
+             QStringLiteral(R"({"callbackId":"cb_9_1","complete":1,"data":{"k":1},"errorMessage":"","status":1})"));
     VkCallbackContext unbound("x");
-    unbound.sendListenEvent("e", QJsonObject());
+    QCOMPARE(unbound.bridge(), nullptr);
+    QCOMPARE(unbound.sendListenEvent("e", QJsonObject()),
+             QStringLiteral(R"({"callbackId":"e","complete":1,"data":{},"errorMessage":"","status":1})"));
+    QVERIFY2(open.scripts.isEmpty(), qPrintable(open.scripts.join('\n')));
 }
 
 void MessagesTest::masksSecretValuesAtAnyDepth()

@@ -51,7 +51,7 @@ private slots:
     void startsWithParameterAndRefusesSecondStart();
     void noParameterAndNoDataJsonFails();
     void logFolderThatCannotBeMadeFails();
-    void dataJsonBesideBareProgramName();
+    void dataJsonInUserFolderWithoutArgument();
     void trackingRoleWithoutMainProcessEnds();
     void startSettingRedirects_data();
     void startSettingRedirects();
@@ -148,7 +148,7 @@ void TstClassroomProgram::startsWithParameterAndRefusesSecondStart()
 void TstClassroomProgram::noParameterAndNoDataJsonFails()
 {
     const QString home = m_home->home();
-    QFile::remove(QStringLiteral(ZOR_APP_DIR "/data.json"));
+    QFile::remove(home + "/.cache/zor_kx_student/data.json");
     QProcess *p = start({}, home);
     QVERIFY(p->waitForFinished(15000));
     QCOMPARE(p->exitStatus(), QProcess::NormalExit);
@@ -180,12 +180,18 @@ void TstClassroomProgram::logFolderThatCannotBeMadeFails()
     QVERIFY(!err.contains("StuMainWindow::init"));
 }
 
-void TstClassroomProgram::dataJsonBesideBareProgramName()
+void TstClassroomProgram::dataJsonInUserFolderWithoutArgument()
 {
-    // Started by bare name: the start folder stays current and its data.json is read.
+    // Without an argument the parameter comes from the per-user folder, not
+    // from the folder the program was started in.
     const QString home = m_home->home();
     QTemporaryDir work;
-    QFile data(work.path() + "/data.json");
+    QFile decoy(work.path() + "/data.json");
+    QVERIFY(decoy.open(QIODevice::WriteOnly));
+    decoy.write("{\"planId\":\"9999\"}");
+    decoy.close();
+    QVERIFY(QDir().mkpath(home + "/.cache/zor_kx_student"));
+    QFile data(home + "/.cache/zor_kx_student/data.json");
     QVERIFY(data.open(QIODevice::WriteOnly));
     data.write(kParam.toUtf8());
     data.close();
@@ -193,6 +199,7 @@ void TstClassroomProgram::dataJsonBesideBareProgramName()
     QVERIFY(zortest::waitUntil([&] { return logText(home).contains("StuMainWindow::init"); }, 15000));
     const QByteArray log = logText(home);
     QVERIFY(log.contains("\"planId\":\"1001\""));
+    QVERIFY(!log.contains("9999"));
     QVERIFY(!log.contains("SECRET"));
     // The parameter's copy for diagnosis never holds a token either.
     const QByteArray copy = zortest::readFile(work.path() + "/test_pelmora_enterRoom.json");
@@ -239,8 +246,9 @@ void TstClassroomProgram::startSettingRedirects()
         QVERIFY(QDir().mkpath(dir));
         QVERIFY(QFile::copy(program(), dir + "/ZorLiveRoomStu"));
     }
-    // A redirected build starts without arguments and reads data.json in its folder.
-    QFile data(inst + "/1.6.8.0/data.json");
+    // A redirected build starts without arguments and reads the per-user data.json.
+    QVERIFY(QDir().mkpath(home + "/.cache/zor_kx_student"));
+    QFile data(home + "/.cache/zor_kx_student/data.json");
     QVERIFY(data.open(QIODevice::WriteOnly));
     data.write(kParam.toUtf8());
     data.close();

@@ -5,7 +5,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TstSharedRecords : public QObject {
@@ -19,18 +22,39 @@ private slots:
 
 void TstSharedRecords::contextTakesChatDefaultsFromInstallation()
 {
-    // config.ini sits in the folder above the program's folder.
-    const QString config = QDir(QCoreApplication::applicationDirPath() + "/..").absoluteFilePath("config.ini");
-    {
-        QSettings s(config, QSettings::IniFormat);
-        s.setValue("chat/psId", "abcdefghijkl");
-        s.setValue("Chat/PSPWD", "123456");   // any letter case
-        s.setValue("chat/appId", "app0001");
+    // config.ini sits in the folder above the program's folder. Never write
+    // it beside the build's test programs, which other tests read: run a
+    // copy of this program from a temporary installation instead.
+    if (!qEnvironmentVariableIsSet("ZOR_TEST_IN_INSTALL")) {
+        QTemporaryDir install;
+        QVERIFY(install.isValid());
+        QVERIFY(QDir().mkpath(install.path() + "/bin"));
+        const QString copy = install.path() + "/bin/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+        {
+            QSettings s(install.path() + "/config.ini", QSettings::IniFormat);
+            s.setValue("chat/psId", "abcdefghijkl");
+            s.setValue("Chat/PSPWD", "123456");   // any letter case
+            s.setValue("chat/appId", "app0001");
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZOR_TEST_IN_INSTALL", "1");
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(copy, {"contextTakesChatDefaultsFromInstallation"});
+        QVERIFY(p.waitForFinished(20000));
+        const QByteArray out = p.readAll();
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, out.constData());
+        QVERIFY2(out.contains("PASS   : TstSharedRecords::contextTakesChatDefaultsFromInstallation()"),
+                 out.constData());
+        QVERIFY(QFile::exists(install.path() + "/config.ini"));
+        return;
     }
+    QVERIFY(QFile::exists(QDir(QCoreApplication::applicationDirPath() + "/..").absoluteFilePath("config.ini")));
     Context *ctx = Context::instance();
     QCOMPARE(ctx, Context::instance());
     ctx->loadChatDefaults();
-    QFile::remove(config);
     QCOMPARE(ctx->data().psId, QStringLiteral("abcdefghijkl"));
     QCOMPARE(ctx->data().psPwd, QStringLiteral("123456"));
     QCOMPARE(ctx->data().appId, QStringLiteral("app0001"));

@@ -7,6 +7,7 @@
 #include "NetworkHelper.h"
 #include "SingleApp.h"
 #include "Utils.h"
+#include "WinCompat.h"
 
 #include "TestEnv.h"
 #include "Wait.h"
@@ -17,6 +18,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QtTest>
 
 #include <csignal>
@@ -85,15 +87,30 @@ void TstSingleApp::pageTurnsKeptPerLesson()
     QCOMPARE(app->readTurnPageCount("1001"), 5);
     QCOMPARE(app->readTurnPageCount("2002"), 2);
 
-    // The lesson's record picks up its own count when its plan id arrives.
+    // The lesson's record picks up its own count when its plan id arrives,
+    // read under the text it is written under.
     DataCenter *dc = DataCenter::instance();
     QCOMPARE(dc->turnPageCount(), 2);
+    r.planId = "1001";
     dc->setPlanId(1001);
     QCOMPARE(dc->turnPageCount(), 5);
     dc->addTurnPageCount();
     QCOMPARE(dc->turnPageCount(), 6);
-    dc->setPlanId(3003);
-    QCOMPARE(dc->turnPageCount(), 0);
+    dc->setPlanId(1001);  // the same lesson again keeps what was counted
+    QCOMPARE(dc->turnPageCount(), 6);
+
+    struct Lesson { QString text; int number; int stored; };
+    for (const Lesson &l : {Lesson{"01001", 1001, 7}, Lesson{"lesson-x", 0, 3}, Lesson{"3003", 3003, 0}}) {
+        r.planId = l.text;
+        if (l.stored)
+            app->writeTurnPageCount(l.stored);
+        dc->setPlanId(l.number);
+        QVERIFY2(dc->turnPageCount() == l.stored, qPrintable(l.text));
+        dc->addTurnPageCount();
+        app->writeTurnPageCount(dc->turnPageCount());
+        QCOMPARE(app->readTurnPageCount(l.text), l.stored + 1);
+    }
+    QCOMPARE(app->readTurnPageCount("1001"), 5);
 
     r.planId.clear();
     QCOMPARE(app->readTurnPageCount(), 0);
@@ -137,7 +154,10 @@ void TstSingleApp::trackingProcessGetsQueuedAndLaterEvents()
     QCOMPARE(pp.value("platform").toString(), QStringLiteral("PC"));
     QCOMPARE(pp.value("client").toString(), QStringLiteral("stu_pc"));
     QCOMPARE(pp.value("appVersion").toString(), QStringLiteral("1.6.7.0"));
-    QCOMPARE(pp.value("osVersion").toString(), QStringLiteral("WV_NONEKNOW_WIN"));
+    // The running system, never an unknown-Windows placeholder.
+    QCOMPARE(pp.value("osVersion").toString(), zor::win::systemDescription());
+    QVERIFY(pp.value("osVersion").toString().startsWith(QSysInfo::prettyProductName()));
+    QVERIFY(pp.value("osVersion").toString().contains(QSysInfo::kernelVersion()));
 
     const qint64 child = track::trackProcessId();
     track::StopTrackProcess();
@@ -152,8 +172,13 @@ void TstSingleApp::clearProcessEndsTrackingProcessAndItself()
     p.setArguments({"--as-classroom-that-leaves"});
     p.start();
     QVERIFY(p.waitForFinished(20000));
-    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     const QByteArray out = p.readAllStandardOutput();
+    // The process ended inside the call, with code 0: neither the line
+    // after the call nor its return code 4 came.
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(!out.contains("after clearProcess"), out.constData());
+    QVERIFY2(out.contains("before clearProcess\n"), out.constData());
     const qint64 child = out.mid(out.indexOf("child=") + 6).trimmed().toLongLong();
     QVERIFY2(child > 0, out.constData());
     QVERIFY(zortest::waitUntil([child] { return !processAlive(child); }, 5000));
@@ -205,10 +230,13 @@ static int runLeavingClassroom(int argc, char **argv)
     track::StartTrackProcess(QCoreApplication::arguments(), &app);
     if (!zortest::waitUntil([] { return SingleApp::trackReady(); }, 10000))
         return 3;
+    std::printf("before clearProcess\n");
     std::printf("child=%lld\n", track::trackProcessId());
     std::fflush(stdout);
     Utils::clearProcess();
-    return 4;   // not reached
+    std::printf("after clearProcess\n");
+    std::fflush(stdout);
+    return 4;
 }
 
 int main(int argc, char **argv)

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QSysInfo>
 #include <QtTest>
 
 class TstUtils : public QObject {
@@ -190,9 +191,12 @@ void TstUtils::osNames()
 
 void TstUtils::titleAndSmallHelpers()
 {
-    // This system reports no Windows version.
-    QCOMPARE(Utils::osName(), QString());
-    QCOMPARE(Utils::osVersion(), QStringLiteral("00"));
+    // This system reports no Windows version: its own name and kernel.
+    QCOMPARE(Utils::osName(), QSysInfo::prettyProductName());
+    QVERIFY(!Utils::osName().isEmpty());
+    QCOMPARE(Utils::osVersion(), QSysInfo::kernelVersion());
+    QVERIFY(!Utils::osVersion().isEmpty());
+    QVERIFY(Utils::osVersion() != QLatin1String("00"));
 
     QWidget w;
     Utils::setAppTitle(&w);

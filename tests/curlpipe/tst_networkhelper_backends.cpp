@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include "HttpServer.h"
@@ -56,6 +58,7 @@ private slots:
     void destroyedHelperIsLeftAlone();
     void cleanupEndsRunningPostsOnce();
     void manyHelpersAtOnce();
+    void oversizedReplyFailsTheRequest();
 
 private:
     Server m_server;
@@ -215,6 +218,33 @@ void TestNetworkHelperBackends::failuresFinishOnce()
     QVERIFY(f.onGuiThread);
     QVERIFY(!f.ok);
     QVERIFY(!f.error.isEmpty());
+}
+
+void TestNetworkHelperBackends::oversizedReplyFailsTheRequest()
+{
+    // A server that answers with a 20 MiB body and no length: the request
+    // fails at the limit instead of reading it all into memory.
+    QTcpServer raw;
+    QVERIFY(raw.listen(QHostAddress::LocalHost));
+    QObject::connect(&raw, &QTcpServer::newConnection, &raw, [&raw] {
+        QTcpSocket *peer = raw.nextPendingConnection();
+        QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer] {
+            if (!peer->readAll().contains("\r\n\r\n") || peer->property("answered").toBool())
+                return;
+            peer->setProperty("answered", true);
+            peer->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
+            peer->write("{\"pad\":\"" + QByteArray(20 * 1024 * 1024, 'x') + "\"}");
+        });
+        QObject::connect(peer, &QTcpSocket::disconnected, peer, &QObject::deleteLater);
+    });
+    QObject owner;
+    auto *helper = new NetworkHelper(&owner, QStringLiteral("LiveRoom::big"));
+    Finished f;
+    f.watch(helper);
+    helper->post(QStringLiteral("http://127.0.0.1:%1/big").arg(raw.serverPort()), "{}", false, 20000);
+    QVERIFY(zortest::waitUntil([&] { return f.count > 0; }, 20000));
+    QVERIFY(!f.ok);
+    QVERIFY2(f.error.contains("larger than 16777216 bytes"), qPrintable(f.error));
 }
 
 void TestNetworkHelperBackends::destroyedHelperIsLeftAlone()

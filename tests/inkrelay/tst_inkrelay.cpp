@@ -6,6 +6,7 @@
 
 #include "DevService.h"
 #include "InkRelay.h"
+#include "InkRelayTestWorker.h"
 #include "InkWire.h"
 #include "SingleApp.h"
 #include "TestEnv.h"
@@ -31,32 +32,11 @@ constexpr char kPlan[] = "1001";  // the development service's lesson
 constexpr char kStudent[] = "3001";
 constexpr char kTeacher[] = "2001";
 
-// A worker of its own (the program has one; a test needs several).
-class Worker : public InkRelay {
-public:
-    Worker()
-        : states(this, &InkRelay::connectedState), kicks(this, &InkRelay::kickOut),
-          live(this, &InkRelay::serverBodyReady), replays(this, &InkRelay::scribbleData)
-    {
-    }
-    int lastState() const { return states.isEmpty() ? -1 : states.last().at(0).toInt(); }
-    PacketContent livePacket(int i) const { return live.at(i).at(0).value<PacketContent>(); }
-    PacketContent replayPacket(int i) const { return replays.at(i).at(0).value<PacketContent>(); }
-    int replayType(int i) const { return replays.at(i).at(1).toInt(); }
-
-    QSignalSpy states, kicks, live, replays;
-};
+using Worker = zortest::TestWorker;
 
 InkRelay::BaseInfo baseInfo(const QString &user, const QString &secret, const QString &plan = kPlan)
 {
-    InkRelay::BaseInfo info;
-    info.userId = user;
-    info.liveId = plan;
-    info.planUserId = plan + user;
-    info.teacherId = kTeacher;
-    info.signature = inkwire::signature(plan, user, secret);
-    info.version = "1.6.8";
-    return info;
+    return zortest::relayLogin(user, secret, plan, kTeacher);
 }
 
 PacketContent packet(const QByteArray &page, qint32 msgId, const QByteArray &payload = "p")

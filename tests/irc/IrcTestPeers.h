@@ -63,6 +63,7 @@ inline zor::irc::IrcConnection::Options testPeerOptions(quint16 port, const QStr
                                                         const QString &password, const QString &room)
 {
     zor::irc::IrcConnection::Options o;
+    o.host = QStringLiteral("127.0.0.1");
     o.port = port;
     o.nick = nick;
     o.password = password;

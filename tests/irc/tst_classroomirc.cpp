@@ -17,6 +17,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <map>
+#include <memory>
+
 using namespace zor::irc;
 
 namespace {
@@ -130,6 +133,9 @@ private slots:
     void drawingPermissionFollowsScribbleLink();
     void lessonControlFromOthersIsDropped();
     void longNoticeArrivesWhole();
+    void onlyTheExactTeacherNickSteers_data();
+    void onlyTheExactTeacherNickSteers();
+    void floodsLeaveTheLessonSteerable();
     void liveStatusIsTheLastLessonStatusAndReadingIsQuiet();
     void classOverLeavesTwoSecondsAfterEvaluation();
     void serverRestartReconnectsAndReports();
@@ -139,7 +145,9 @@ private slots:
 private:
     // Sends a notice (or a topic) as the teacher, then a marker notice, and
     // waits until the marker has been dispatched.
-    bool teacherSends(const QByteArray &body, bool asTopic = false, IrcConnection *from = nullptr);
+    bool teacherSends(const QByteArray &body, bool asTopic = false, IrcConnection *from = nullptr,
+                      const QString &target = kRoom);
+    IrcConnection *peerNamed(const QString &nick);
     QList<QByteArray> teacherBodiesOfType(const QString &type);
     QStringList takeWithoutMarkers()
     {
@@ -155,7 +163,20 @@ private:
     IrcConnection m_teacher;
     std::unique_ptr<QSignalSpy> m_teacherGot;
     std::unique_ptr<SignalLog> m_log;
+    std::map<QString, std::unique_ptr<IrcConnection>> m_peers;
 };
+
+IrcConnection *TestClassroomIrc::peerNamed(const QString &nick)
+{
+    if (nick == kTeacher)
+        return &m_teacher;
+    auto &peer = m_peers[nick];
+    if (!peer) {
+        peer = std::make_unique<IrcConnection>();
+        peer->open(::peer(m_server.port(), nick));
+    }
+    return zortest::waitUntil([&] { return peer->isUp(); }) ? peer.get() : nullptr;
+}
 
 void TestClassroomIrc::initTestCase()
 {
@@ -178,6 +199,7 @@ void TestClassroomIrc::initTestCase()
 void TestClassroomIrc::cleanupTestCase()
 {
     TeacherIRCManager::instance()->disconnectServer();
+    m_peers.clear();
     m_teacher.close();
     m_server.stop();
 }
@@ -192,10 +214,10 @@ QList<QByteArray> TestClassroomIrc::teacherBodiesOfType(const QString &type)
     return out;
 }
 
-bool TestClassroomIrc::teacherSends(const QByteArray &body, bool asTopic, IrcConnection *from)
+bool TestClassroomIrc::teacherSends(const QByteArray &body, bool asTopic, IrcConnection *from, const QString &target)
 {
     IrcConnection *sender = from ? from : &m_teacher;
-    if (sender->sendBody(asTopic ? "TOPIC" : "PRIVMSG", kRoom, body) != IrcConnection::Sent)
+    if (sender->sendBody(asTopic ? "TOPIC" : "PRIVMSG", target, body) != IrcConnection::Sent)
         return false;
     // The marker goes through the same server and queue, so it arrives last.
     static int marker = 0;
@@ -472,12 +494,6 @@ void TestClassroomIrc::lessonControlFromOthersIsDropped()
     QCOMPARE(chat.msgs().size(), 1);  // chat stays open to every member
     QCOMPARE(chat.msgs().first().a, QString("s_5_1001_9999_2"));
 
-    // Nick rules of the teacher check.
-    QVERIFY(TeacherIRCManager::isTeacherNick("t_9", "1001", "77"));
-    QVERIFY(TeacherIRCManager::isTeacherNick("wt_5_1001_77", "1001", "77"));
-    QVERIFY(!TeacherIRCManager::isTeacherNick("t_5_1002_77", "1001", "77"));
-    QVERIFY(!TeacherIRCManager::isTeacherNick("T_5_1001_77", "1001", "77"));
-    QVERIFY(!TeacherIRCManager::isTeacherNick("s_5_1001_77_1", "1001", "77"));
     other.close();
     fakeTeacher.close();
 }
@@ -497,6 +513,108 @@ void TestClassroomIrc::longNoticeArrivesWhole()
     QVERIFY(zortest::waitUntil([&] { return !answers.isEmpty(); }));
     QCOMPARE(answers.first().first().toJsonObject(), o);
     QVERIFY(m_teacher.isUp());
+}
+
+void TestClassroomIrc::onlyTheExactTeacherNickSteers_data()
+{
+    QTest::addColumn<QString>("nick");
+    QTest::addColumn<QString>("kind");  // notice, framed, topic, private
+    QTest::addColumn<bool>("steers");
+    const QList<QPair<QString, bool>> nicks{
+        {kTeacher, true},           {"wt_5_1001_77", true},   {"t_9", false},
+        {"t_5_1001", false},        {"t_5_1001_7", false},    {"t_5_1001_778", false},
+        {"t_5_1002_77", false},     {"t_5_1001_77_1", false}, {"t__1001_77", false},
+        {"wt_5_1001_77_x", false},  {"s_5_1001_77", false},
+    };
+    for (const auto &n : nicks)
+        for (const char *kind : {"notice", "framed", "topic"})
+            QTest::newRow(qPrintable(n.first + " " + kind)) << n.first << QString(kind) << n.second;
+    QTest::newRow("teacher privately") << kTeacher << "private" << false;
+    QTest::newRow("teacher privately, framed") << kTeacher << "private framed" << false;
+}
+
+void TestClassroomIrc::onlyTheExactTeacherNickSteers()
+{
+    QFETCH(QString, nick);
+    QFETCH(QString, kind);
+    QFETCH(bool, steers);
+    IrcConnection *from = peerNamed(nick);
+    QVERIFY(from);
+    // A pause notice (or, as a topic, a drawing permission) from this nick.
+    QByteArray body = R"({"type":"302","status":0})";
+    if (kind.contains("framed"))
+        body = compact(QJsonObject{{"type", "302"}, {"status", 0}, {"pad", QString(1500, 'p')}}).toUtf8();
+    if (kind == "topic")
+        body = compact(QJsonObject{{"doodlingStatus", 1}, {"n", nick}}).toUtf8();
+    const QString target = kind.startsWith("private") ? kStudentNick : kRoom;
+    m_log->take();
+    g_hooks.clear();
+    QVERIFY(teacherSends(body, kind == "topic", from, target));
+    if (kind == "topic") {
+        QCOMPARE(g_hooks.contains("drawAuth:1"), steers);
+        IrcMessageManager::instance()->processAuthorization(0);
+    } else {
+        QCOMPARE(takeWithoutMarkers(), steers ? QStringList{"emitPauseOrContinue(0)"} : QStringList{});
+    }
+}
+
+void TestClassroomIrc::floodsLeaveTheLessonSteerable()
+{
+    TeacherIRCManager *s = TeacherIRCManager::instance();
+    QVERIFY(s->isConnected());
+    g_toasts.clear();
+    m_teacherGot->clear();
+
+    // A member floods fresh frame ids between the frames of a teacher's
+    // framed notice: the notice still arrives whole.
+    const QByteArray notice
+        = compact(QJsonObject{{"type", "302"}, {"status", 0}, {"pad", QString(700, 'h')}}).toUtf8();
+    const QList<QByteArray> frames = encodeBody(notice, 400, 0x51);
+    QVERIFY(frames.size() >= 2);
+    IrcConnection *flooder = peerNamed("s_5_1001_6666_1");
+    QVERIFY(flooder);
+    m_log->take();
+    for (int i = 0; i < frames.size() - 1; ++i)
+        QVERIFY(m_teacher.sendLine("PRIVMSG", {kRoom.toUtf8()}, frames.at(i)));
+    for (quint32 id = 0; id < 300; ++id)
+        QVERIFY(flooder->sendLine("PRIVMSG", {kRoom.toUtf8()}, encodeBody(QByteArray(600, 'f'), 300, id).first()));
+    QVERIFY(zortest::waitUntil([&] { return flooder->queuedLines() == 0; }));
+    QSignalSpy framedPause(IrcMessageManager::instance(), &IrcMessageManager::emitPauseOrContinue);
+    QVERIFY(m_teacher.sendLine("PRIVMSG", {kRoom.toUtf8()}, frames.last()));
+    QVERIFY(zortest::waitUntil([&] { return !framedPause.isEmpty(); }));
+    QCOMPARE(framedPause.first().first().toInt(), 0);
+
+    // Thousands of joins by teacher-like nicks (nick changes are seen as a
+    // quit and a join): a teacher notice sent meanwhile is handled at once,
+    // the version notices stay few, presence stays bounded, no toast.
+    constexpr int kPeers = 4, kChanges = 600;
+    QSignalSpy joins(s, &IrcHandler::join);
+    for (int p = 0; p < kPeers; ++p) {
+        IrcConnection *c = peerNamed(QString("t_5_1001_9%1").arg(p));
+        QVERIFY(c);
+        for (int i = 0; i < kChanges; ++i)
+            QVERIFY(c->sendLine("NICK", {QString("t_5_1001_%1x%2").arg(p).arg(i).toUtf8()}));
+    }
+    QTest::qWait(300);  // the flood is under way
+    QVERIFY(joins.count() > 0);
+    QSignalSpy pauses(IrcMessageManager::instance(), &IrcMessageManager::emitPauseOrContinue);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(m_teacher.sendBody("PRIVMSG", kRoom, R"({"type":"302","status":1})"), IrcConnection::Sent);
+    QVERIFY(zortest::waitUntil([&] { return !pauses.isEmpty(); }, 5000));
+    const qint64 handledMs = clock.elapsed();
+    QVERIFY2(handledMs < 1000, qPrintable(QString::number(handledMs)));
+    zortest::waitUntil([&] { return joins.count() >= kPeers * kChanges; }, 20000);
+    QVERIFY2(joins.count() >= kPeers * kChanges, qPrintable(QString::number(joins.count())));
+    QTest::qWait(1200);  // the last coalesced version notice
+    const int versions = teacherBodiesOfType("10001").size();
+    QVERIFY2(versions >= 1 && versions <= 40, qPrintable(QString::number(versions)));
+    QVERIFY(IrcRoomInfo::instance()->onlineCount() <= IrcRoomInfo::kMaxPresence);
+    QVERIFY(s->isConnected());
+    QVERIFY2(g_toasts.isEmpty(), qPrintable(g_toasts.value(0).first));
+    for (int p = 0; p < kPeers; ++p)
+        m_peers.erase(QString("t_5_1001_9%1").arg(p));
+    m_peers.erase("s_5_1001_6666_1");
 }
 
 void TestClassroomIrc::liveStatusIsTheLastLessonStatusAndReadingIsQuiet()

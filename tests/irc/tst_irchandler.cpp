@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QSettings>
 #include <QtTest>
 
 using namespace zor::irc;
@@ -56,6 +58,8 @@ private slots:
     void wrongPasswordNeverConnects();
     void serverRestartIsFollowedByReconnect();
     void tlsConnectsOnlyToATrustedServer();
+    void withoutAConfiguredServerNothingConnects();
+    void fullSendQueueDropsVersionLinesNeverLessonLines();
 
 private:
     bool connectStudent(IrcHandler &h, const QString &password = kPassword);
@@ -393,6 +397,56 @@ void TestIrcHandler::tlsConnectsOnlyToATrustedServer()
     QCOMPARE(receiver.msgs().first().b.toUtf8(), noticeOfSize("100", 1500));
     writeIrcSettings(m_server.port());
     QSettings(settings, QSettings::IniFormat).remove("irc/tls");
+}
+
+void TestIrcHandler::withoutAConfiguredServerNothingConnects()
+{
+    // A listener where the chat server used to be assumed: it must hear
+    // nothing, neither a connection nor the chat password.
+    QTcpServer oldDefault;
+    const bool listening = oldDefault.listen(QHostAddress::LocalHost, 6667);
+    const QString settings = m_home->home() + "/zor_kx_student/setting.ini";
+    QSettings(settings, QSettings::IniFormat).remove("irc/host");
+    QSignalSpy status(m_handler.get(), &IrcHandler::connectStatus);
+    PMInfo info{kStudent, "Lily", "Lily", "1001", "5", "0", "beijing"};
+    QVERIFY(m_handler->connectServer("app", "key", QString(), info, "acct", kPassword, {kRoom}, true, 2000) < 0);
+    QTest::qWait(500);
+    if (listening)
+        QVERIFY(!oldDefault.hasPendingConnections());
+    QVERIFY(status.isEmpty());
+    QVERIFY(!m_handler->isConnected());
+    QVERIFY(m_handler->sendNoticeToChannels({kRoom}, R"({"type":"130"})") != 0);
+    writeIrcSettings(m_server.port());
+    QVERIFY(connectStudent(*m_handler));
+}
+
+void TestIrcHandler::fullSendQueueDropsVersionLinesNeverLessonLines()
+{
+    IrcConnection slow;
+    IrcConnection::Options o = peerOptions(m_server.port(), "s_5_1001_4242_1");
+    // The log-in (PASS, NICK, USER, JOIN) takes the whole burst; after it
+    // nothing leaves the queue during the test.
+    o.burstLines = 4;
+    o.lineIntervalMs = 60000;
+    QSignalSpy status(&slow, &IrcConnection::statusChanged);
+    slow.open(o);
+    QVERIFY(zortest::waitUntil([&] { return slow.isUp(); }));
+    QTest::qWait(100);  // the registration lines have left the queue
+    const int base = slow.queuedLines();
+    for (int i = base; i < IrcConnection::kMaxQueue; ++i)
+        QCOMPARE(slow.sendBody("PRIVMSG", kRoom, R"({"type":"10001"})", IrcConnection::Low), IrcConnection::Sent);
+    QCOMPARE(slow.queuedLines(), IrcConnection::kMaxQueue);
+    // Lesson lines push version lines out, oldest first, and are kept.
+    for (int i = 0; i < IrcConnection::kMaxQueue - base; ++i)
+        QCOMPARE(slow.sendBody("PRIVMSG", kRoom, R"({"type":"130"})"), IrcConnection::Sent);
+    QCOMPARE(slow.queuedLines(), IrcConnection::kMaxQueue);
+    // Now only lesson lines are queued: a further one is refused, none dropped,
+    // and the connection stays up and unreported.
+    QCOMPARE(slow.sendBody("PRIVMSG", kRoom, R"({"type":"130"})"), IrcConnection::QueueFull);
+    QCOMPARE(slow.sendBody("PRIVMSG", kRoom, R"({"type":"10001"})", IrcConnection::Low), IrcConnection::QueueFull);
+    QVERIFY(slow.isUp());
+    QCOMPARE(status.count(), 1);  // only the first "connected"
+    slow.close();
 }
 
 QTEST_GUILESS_MAIN(TestIrcHandler)

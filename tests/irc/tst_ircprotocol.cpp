@@ -18,6 +18,7 @@ private slots:
     void assemblerAcceptsOutOfOrderAndIgnoresDuplicates();
     void assemblerDropsMalformedAndStaleFrames();
     void assemblerKeepsSendersApart();
+    void assemblerFloodEvictsOnlyTheFlooders();
 };
 
 void TestIrcProtocol::parsesLines_data()
@@ -168,11 +169,41 @@ void TestIrcProtocol::assemblerDropsMalformedAndStaleFrames()
     for (int i = 1; i < parts.size(); ++i)
         QVERIFY(!a.add("t", "#c", parts.at(i), FrameAssembler::kMaxAgeMs + 1));
 
-    // Pending bodies are bounded.
+    // Pending bodies are bounded, per sender and in all.
     FrameAssembler b;
     for (quint32 id = 0; id < FrameAssembler::kMaxPending * 2; ++id)
         b.add("t", "#c", encodeBody(QByteArray(600, 'z'), 200, id).first(), id);
+    QCOMPARE(b.pendingCount(), FrameAssembler::kMaxPendingPerSender);
+    for (quint32 id = 0; id < FrameAssembler::kMaxPending * 2; ++id)
+        b.add(QString("s_%1").arg(id), "#c", encodeBody(QByteArray(600, 'z'), 200, id).first(), id);
     QCOMPARE(b.pendingCount(), FrameAssembler::kMaxPending);
+}
+
+void TestIrcProtocol::assemblerFloodEvictsOnlyTheFlooders()
+{
+    const QByteArray body(700, 'T');
+    const QList<QByteArray> teacher = encodeBody(body, 200, 0x77);
+    QVERIFY(teacher.size() >= 3);
+    FrameAssembler a;
+    QVERIFY(!a.add("t_5_1001_77", "#c", teacher.at(0), 0));
+    // One sender with fresh ids, then many senders with a few each, then
+    // large partial bodies: the teacher's one partial body outlives them all.
+    for (quint32 id = 0; id < 1000; ++id)
+        a.add("s_flood", "#c", encodeBody(QByteArray(600, 'f'), 200, id).first(), 1);
+    for (int n = 0; n < 100; ++n)
+        for (quint32 id = 0; id < 3; ++id)
+            a.add(QString("t_5_1001_%1").arg(n), "#c", encodeBody(QByteArray(600, 'g'), 200, id).first(), 2);
+    QCOMPARE(a.pendingCount(), FrameAssembler::kMaxPending);
+    const QByteArray big(kMaxBodyBytes, 'b');
+    for (int n = 0; n < 40; ++n) {
+        const QList<QByteArray> parts = encodeBody(big, 400, quint32(n));
+        for (int i = 0; i < parts.size() - 1; ++i)
+            a.add(QString("s_big%1").arg(n), "#c", parts.at(i), 3);
+        QVERIFY(a.pendingBytes() <= FrameAssembler::kMaxPendingBytes);
+    }
+    for (int i = 1; i < teacher.size() - 1; ++i)
+        QVERIFY(!a.add("t_5_1001_77", "#c", teacher.at(i), 4));
+    QCOMPARE(a.add("t_5_1001_77", "#c", teacher.last(), 5).value_or(QByteArray()), body);
 }
 
 void TestIrcProtocol::assemblerKeepsSendersApart()

@@ -173,6 +173,16 @@ void TestLauncher::readsWholeFileInChunks()
     QVERIFY(writeFile(dir.filePath("config.ini"), content));
     QCOMPARE(QByteArray::fromStdString(readFileToString(dir.filePath("config.ini").toStdString())), content);
     QVERIFY(readFileToString(dir.filePath("missing.ini").toStdString()).empty());
+
+    // A limit: a file over it is not read past the limit and gives nothing.
+    bool tooLarge = true;
+    QCOMPARE(QByteArray::fromStdString(readFileToString(dir.filePath("config.ini").toStdString(),
+                                                        size_t(content.size()), &tooLarge)),
+             content);
+    QVERIFY(!tooLarge);
+    QVERIFY(readFileToString(dir.filePath("config.ini").toStdString(), size_t(content.size() - 1), &tooLarge)
+                .empty());
+    QVERIFY(tooLarge);
 }
 
 void TestLauncher::startsProgramOfInstalledVersionWithoutArguments()
@@ -206,6 +216,10 @@ void TestLauncher::refusesAndReports_data()
     QTest::newRow("name with a path") << QByteArray("[version]\nname=../stu\nver=1.2\n") << "inst/stu" << true << QString();
     QTest::newRow("program missing") << QByteArray("[version]\nname=stu\nver=1.3\n") << "inst/1.2/stu" << true << QString();
     QTest::newRow("program not executable") << QByteArray("[version]\nname=stu\nver=1.2\n") << "inst/1.2/stu" << false << QString();
+    // A valid section at the top of a 2 MiB file: the file is refused whole.
+    QTest::newRow("config.ini over 1 MiB")
+        << QByteArray("[version]\nname=stu\nver=1.2\n" + QByteArray(2 * 1024 * 1024, ';')) << "inst/1.2/stu" << true
+        << QString();
     QTest::newRow("program links out of the folder") << QByteArray("[version]\nname=stu\nver=1.2\n") << "x/stu"
                                                      << true << "inst/1.2/stu";
 }

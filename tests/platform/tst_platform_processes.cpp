@@ -2,6 +2,7 @@
 
 #include "ChildProcesses.h"
 #include "CrashVault.h"
+#include "TrackLink.h"
 
 #include "TestEnv.h"
 #include "Wait.h"
@@ -34,6 +35,8 @@ private slots:
     void endAllEndsRegisteredChildrenOnly();
     void crashNoteOnFatalSignal_data();
     void crashNoteOnFatalSignal();
+    void crashNotesAreCapped();
+    void waitingTrackingEventsAreBounded();
 };
 
 void TstPlatformProcesses::endAllEndsRegisteredChildrenOnly()
@@ -79,14 +82,63 @@ void TstPlatformProcesses::crashNoteOnFatalSignal()
     QVERIFY(note.contains("userId: stu-42\n"));
     QVERIFY(note.contains("planId: 1001\n"));
     QVERIFY(note.contains("version: 1.6.7.0\n"));
+    QVERIFY2(note.contains("os: Debian test 12, kernel linux 6.1\n"), note.constData());
     QVERIFY(note.contains("time: "));
     QVERIFY(!note.contains("tok-"));
 }
 
-// A process that sets the reporter up and then dies of a fatal signal.
-static int crashNow(const QString &signal, const QString &folder)
+void TstPlatformProcesses::crashNotesAreCapped()
 {
-    if (!CrashVault_SDK::StartCrash("20", "", "1.6.7.0", folder, 255, 2))
+    QTemporaryDir dumps;
+    const QString folder = dumps.path() + "/CrashDumps";
+    QVERIFY(QDir().mkpath(folder));
+    const QStringList old{"crash_20260101_080000_11.txt", "crash_20260102_080000_12.txt",
+                          "crash_20260103_080000_13.txt", "crash_20260104_080000_14.txt"};
+    for (const QString &name : old) {
+        QFile f(folder + '/' + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QFile other(folder + "/keep.log");
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+
+    // At most three notes: the two newest old ones and the new crash's.
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {"--crash-with", "SIGABRT", folder, "3"});
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+    const QStringList notes = QDir(folder).entryList({"crash_*.txt"}, QDir::Files, QDir::Name);
+    QCOMPARE(notes.size(), 3);
+    QCOMPARE(notes.mid(0, 2), old.mid(2));
+    QVERIFY(!old.contains(notes.at(2)));
+    QVERIFY(QFile::exists(folder + "/keep.log"));
+}
+
+void TstPlatformProcesses::waitingTrackingEventsAreBounded()
+{
+    track::PendingLines lines(3);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("3 events wait, dropping the oldest"));
+    for (const char *l : {"a", "b", "c", "d", "e"})
+        lines.append(l);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.dropped(), 2);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("dropped 2 tracking events"));
+    QCOMPARE(lines.takeAll(), (QList<QByteArray>{"c", "d", "e"}));
+    QCOMPARE(lines.dropped(), 0);
+    // Nothing dropped, nothing logged; a new shortage is logged afresh.
+    lines.append("f");
+    QCOMPARE(lines.takeAll(), QList<QByteArray>{"f"});
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("dropping the oldest"));
+    for (const char *l : {"g", "h", "i", "j"})
+        lines.append(l);
+    QCOMPARE(lines.dropped(), 1);
+}
+
+// A process that sets the reporter up and then dies of a fatal signal.
+static int crashNow(const QString &signal, const QString &folder, int maxDumps)
+{
+    if (!CrashVault_SDK::StartCrash("20", "Debian test 12, kernel linux 6.1", "1.6.7.0", folder, maxDumps, 2))
         return 2;
     CrashVault_SDK::setUserInfo("stu-42", "tok-not-an-id");
     CrashVault_SDK::enterLive("1001", "course");
@@ -98,8 +150,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 4 && args.at(1) == QLatin1String("--crash-with"))
-        return crashNow(args.at(2), args.at(3));
+    if (args.size() >= 4 && args.at(1) == QLatin1String("--crash-with"))
+        return crashNow(args.at(2), args.at(3), args.size() > 4 ? args.at(4).toInt() : 255);
     TstPlatformProcesses t;
     return QTest::qExec(&t, argc, argv);
 }

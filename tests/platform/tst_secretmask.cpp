@@ -1,4 +1,5 @@
 #include "SecretMask.h"
+#include "JsonGuard.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +19,11 @@ private slots:
     void masksText_data();
     void masksText();
     void maskValueReplacesEveryOccurrence();
+    void hostileBodiesNeverLeak_data();
+    void hostileBodiesNeverLeak();
+    void longBodyIsMaskedWholeThenCut();
+    void repeatedContainerKeysAreFound_data();
+    void repeatedContainerKeysAreFound();
 };
 
 void TstSecretMask::secretKeys_data()
@@ -96,6 +102,83 @@ void TstSecretMask::maskValueReplacesEveryOccurrence()
 {
     QCOMPARE(maskValue("zorstu=abc;x=abc", "abc"), QStringLiteral("zorstu=******;x=******"));
     QCOMPARE(maskValue("zorstu=;", QString()), QStringLiteral("zorstu=;"));
+}
+
+// Bodies from a hostile or broken peer: whatever the shape, the planted secret
+// ("S3CR3T") never comes out of either entry point, and the marked text around
+// it ("keepme") stays readable.
+void TstSecretMask::hostileBodiesNeverLeak_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("first member of nested object") << QByteArray(R"({"data":{"token":"S3CR3T","a":"keepme"}})");
+    QTest::newRow("object under secret key") << QByteArray(R"({"token":{"v":"S3CR3T","w":"S3CR3T"},"a":"keepme"})");
+    QTest::newRow("array under secret key") << QByteArray(R"({"psPwd":["x","S3CR3T"],"a":"keepme"})");
+    QTest::newRow("in array of objects") << QByteArray(R"([{"a":"keepme"},{"appKey":"S3CR3T"}])");
+    QTest::newRow("unquoted value") << QByteArray(R"({token:S3CR3T, a:"keepme")");
+    QTest::newRow("unquoted key, quoted value") << QByteArray(R"({token:"S3CR3T",a:'keepme')");
+    QTest::newRow("single quotes") << QByteArray(R"({'oltoken':'S3CR3T','a':'keepme')");
+    QTest::newRow("truncated in value") << QByteArray(R"({"a":"keepme","token":"S3CR3T)");
+    QTest::newRow("truncated object value") << QByteArray(R"({"a":"keepme","token":{"x":[1,{"y":"S3CR3T")");
+    QTest::newRow("brace right after value") << QByteArray(R"(keepme {"token":S3CR3T{"x":1}})");
+    QTest::newRow("bracket right after value") << QByteArray(R"(keepme token=S3CR3T[1] )");
+    QTest::newRow("escaped json in text") << QByteArray(R"(keepme {\"token\":\"S3CR3T\"})");
+    QTest::newRow("value was a key") << QByteArray(R"(keepme token:"token":"S3CR3T")");
+    QTest::newRow("key that holds json") << QByteArray(R"({"{\"token\":\"S3CR3T\"}":1,"a":"keepme"})");
+    QTest::newRow("authorization header") << QByteArray("keepme Authorization: Bearer S3CR3T");
+    QTest::newRow("cookie pairs") << QByteArray("keepme=1; zortoken=S3CR3T; path=/");
+}
+
+void TstSecretMask::hostileBodiesNeverLeak()
+{
+    QFETCH(QByteArray, body);
+    const QByteArray viaJson = maskSecretsInJson(body);
+    const QString viaText = maskSecretsInText(QString::fromUtf8(body));
+    QVERIFY2(!viaJson.contains("S3CR3T"), viaJson.constData());
+    QVERIFY2(!viaText.contains("S3CR3T"), qPrintable(viaText));
+    QVERIFY2(viaJson.contains("keepme"), viaJson.constData());
+    QVERIFY2(viaText.contains("keepme"), qPrintable(viaText));
+}
+
+void TstSecretMask::longBodyIsMaskedWholeThenCut()
+{
+    // A reply longer than a log line: cut first, it is no longer JSON and the
+    // credential object inside it would be left to the text fallback.
+    const QJsonObject o{{"pad", QString(7600, 'p')},
+                        {"zz", QJsonObject{{"token", QJsonObject{{"a", "S3CR3T1"}, {"b", "S3CR3T2"}}},
+                                           {"tail", QString(500, 't')}, {"zzz", QString(1000, 'z')}}}};
+    const QByteArray body = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    QVERIFY(body.size() > 8192);
+    const QByteArray logged = maskSecretsInJson(body).left(8192);
+    QVERIFY2(!logged.contains("S3CR3T"), logged.right(200).constData());
+    QVERIFY(logged.contains(R"("token":"******")"));
+}
+
+// The shapes on which Qt 5.15's reader loses memory are found; the harmless
+// ones (a repeated scalar, the same key in two objects, text in strings) pass.
+void TstSecretMask::repeatedContainerKeysAreFound_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("object then scalar") << QByteArray(R"({"a":{"b":1},"a":2})") << true;
+    QTest::newRow("array then object") << QByteArray(R"({"a":[1,2],"x":0,"a":{}})") << true;
+    QTest::newRow("nested") << QByteArray(R"({"d":{"a":[],"a":1}})") << true;
+    QTest::newRow("escaped spelling") << QByteArray("{\"a\":{},\"\\u0061\":1}") << true;
+    QTest::newRow("inside an array") << QByteArray(R"([1,{"k":{},"k":{}}])") << true;
+    QTest::newRow("scalar then object") << QByteArray(R"({"a":1,"a":{"b":1}})") << false;
+    QTest::newRow("repeated scalars") << QByteArray(R"({"a":1,"b":2,"a":3})") << false;
+    QTest::newRow("same key, two objects") << QByteArray(R"([{"k":{}},{"k":{}}])") << false;
+    QTest::newRow("in a string") << QByteArray(R"({"s":"{\"a\":{},\"a\":1}"})") << false;
+    QTest::newRow("not json") << QByteArray("{{{\"a\":") << false;
+}
+
+void TstSecretMask::repeatedContainerKeysAreFound()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, found);
+    QCOMPARE(zor::json::repeatsContainerKey(text), found);
+    // Such a body is still masked, through the text path.
+    if (found)
+        QVERIFY(!maskSecretsInJson(text).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstSecretMask)

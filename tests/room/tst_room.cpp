@@ -414,12 +414,22 @@ private slots:
         QTest::addColumn<bool>("withFile");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("fileBytes");
+        const QByteArray file("{\"file\":1}");
+        const QByteArray huge = "{\"pad\":\"" + QByteArray(2 * 1024 * 1024, 'p') + "\"}";
+        const QByteArray exact(startparam::kMaxBytes, ' ');
+        QTest::newRow("argument over 1 MiB") << QStringList{QString::fromLatin1(huge)} << true << false
+                                            << QByteArray() << file;
+        QTest::newRow("argument of multi-byte text over 1 MiB")
+            << QStringList{QString(startparam::kMaxBytes / 2 + 1, QChar(0x674e))} << true << false << QByteArray()
+            << file;
+        QTest::newRow("data.json over 1 MiB") << QStringList{} << true << false << QByteArray() << huge;
+        QTest::newRow("data.json of exactly 1 MiB") << QStringList{} << true << true << exact << exact;
         QTest::newRow("one argument") << QStringList{R"({"a":"李"})"} << true << true
-                                      << QString(R"({"a":"李"})").toUtf8();
-        QTest::newRow("no argument: data.json") << QStringList{} << true << true << QByteArray("{\"file\":1}");
-        QTest::newRow("two arguments: data.json") << QStringList{"x", "y"} << true << true
-                                                  << QByteArray("{\"file\":1}");
-        QTest::newRow("no argument, no file") << QStringList{} << false << false << QByteArray();
+                                      << QString(R"({"a":"李"})").toUtf8() << file;
+        QTest::newRow("no argument: data.json") << QStringList{} << true << true << file << file;
+        QTest::newRow("two arguments: data.json") << QStringList{"x", "y"} << true << true << file << file;
+        QTest::newRow("no argument, no file") << QStringList{} << false << false << QByteArray() << file;
     }
 
     void startParameterSource()
@@ -428,16 +438,39 @@ private slots:
         QFETCH(bool, withFile);
         QFETCH(bool, ok);
         QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, fileBytes);
         QTemporaryDir dir;
         const QString path = dir.path() + "/data.json";
         if (withFile) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("{\"file\":1}");
+            f.write(fileBytes);
         }
         QByteArray out;
-        QCOMPARE(startparam::loadBytes(args, path, &out), ok);
+        QString error;
+        QCOMPARE(startparam::loadBytes(args, path, &out, &error), ok);
         QCOMPARE(out, bytes);
+        QCOMPARE(error.isEmpty(), ok);
+        if (fileBytes.size() > startparam::kMaxBytes || (!args.isEmpty() && args.first().size() > 1000))
+            QVERIFY2(error.contains("larger than"), qPrintable(error));
+    }
+
+    void startParameterThatIsNotAnObjectIsDescribedNotEchoed_data()
+    {
+        QTest::addColumn<QByteArray>("param");
+        QTest::newRow("truncated") << QByteArray("{\"token\":\"tk-9\",\"planId\":\"1");
+        QTest::newRow("single quotes") << QByteArray("{\'token\':\'tk-9\'}");
+        QTest::newRow("array") << QByteArray(R"(["tk-9"])");
+        QTest::newRow("plain text") << QByteArray("token tk-9");
+    }
+
+    void startParameterThatIsNotAnObjectIsDescribedNotEchoed()
+    {
+        QFETCH(QByteArray, param);
+        const QString line = startparam::describeNonObject(param);
+        QVERIFY(line.contains(QString("%1 bytes").arg(param.size())));
+        QVERIFY(!line.contains("tk-9"));
+        QVERIFY(startparam::describeNonObject(R"({"token":"tk-9"})").isEmpty());
     }
 
     void startParameterCopyIsMasked()
@@ -581,17 +614,31 @@ private slots:
 
     void failedEntry_data()
     {
+        // The box and the result show the reply's "msg"; without one, the
+        // fixed text for a reply that holds no room, or the network helper's
+        // error for a failed request (only its form is known here).
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("message");   // empty: any non-empty text
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("pattern");   // for the helper's error
+        // The classroom's translation is installed: the box shows its text.
+        const QString noRoom = QString::fromUtf8("服务返回的数据中没有教室信息。");
         QTest::newRow("error status with msg") << 500 << QByteArray(R"({"code":500,"msg":"server busy"})")
-                                               << "server busy";
-        QTest::newRow("error status, empty msg") << 401 << QByteArray(R"({"code":401,"msg":""})") << QString();
-        QTest::newRow("error status, no JSON") << 502 << QByteArray("<html>bad gateway</html>") << QString();
+                                               << "server busy" << QString();
+        QTest::newRow("error status, empty msg") << 401 << QByteArray(R"({"code":401,"msg":""})") << QString()
+                                                 << "401|[Aa]uthenticat|/room/enter";
+        QTest::newRow("error status, no JSON") << 502 << QByteArray("<html>bad gateway</html>") << QString()
+                                               << "502|[Gg]ateway|/room/enter";
         QTest::newRow("success without result, with msg") << 200 << QByteArray(R"({"code":7,"msg":"no lesson"})")
-                                                          << "no lesson";
-        QTest::newRow("success without result, no msg") << 200 << QByteArray(R"({"code":0})") << QString();
-        QTest::newRow("result not an object") << 200 << QByteArray(R"({"result":"x","msg":"odd"})") << "odd";
+                                                          << "no lesson" << QString();
+        QTest::newRow("success without result, no msg") << 200 << QByteArray(R"({"code":0})") << noRoom
+                                                         << QString();
+        QTest::newRow("success without result, empty msg") << 200 << QByteArray(R"({"code":0,"msg":""})")
+                                                           << noRoom << QString();
+        QTest::newRow("result not an object") << 200 << QByteArray(R"({"result":"x","msg":"odd"})") << "odd"
+                                              << QString();
+        QTest::newRow("result not an object, no msg") << 200 << QByteArray(R"({"result":[1]})") << noRoom
+                                                      << QString();
     }
 
     void failedEntry()
@@ -599,6 +646,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
+        QFETCH(QString, pattern);
         m_status = status;
         m_reply = QJsonDocument::fromJson(body).object();
         zor::http::Server raw;  // serves the body exactly as given
@@ -613,9 +661,10 @@ private slots:
         QCOMPARE(result.size(), 2);
         QCOMPARE(result.at(0).toBool(), false);
         const QString text = result.at(1).toString();
-        QVERIFY(!text.isEmpty());
-        if (!message.isEmpty())
+        if (pattern.isEmpty())
             QCOMPARE(text, message);
+        else
+            QVERIFY2(QRegularExpression(pattern).match(text).hasMatch(), qPrintable(text));
         QCOMPARE(boxes.texts, QStringList{text});
         // Nothing of the record changed.
         QCOMPARE(recordFields(Context::instance()->data()), recordFields(presetRecord()));

@@ -252,9 +252,14 @@ void TestStudentProgram::developmentServiceConfigRoute()
     const QString base = service.httpsBase();
     const QJsonObject data = reply.value("data").toObject();
     QCOMPARE(data.value("host").toString(), base + "/");
+    // Every address is the service's; the start page is its plain HTTP one,
+    // which the web view loads without the service's own certificate.
     for (const char *list : {"h5UrlList", "rdUrlList"}) {
-        for (const QJsonValue &v : data.value(list).toArray())
-            QVERIFY2(v.toObject().value("url").toString().startsWith(base + "/"), qPrintable(v.toObject().value("name").toString()));
+        for (const QJsonValue &v : data.value(list).toArray()) {
+            const QString name = v.toObject().value("name").toString();
+            const QString expectedBase = name == "loginUrl" ? service.httpBase() : base;
+            QVERIFY2(v.toObject().value("url").toString().startsWith(expectedBase + "/"), qPrintable(name));
+        }
     }
     ContextData record;
     QVERIFY(ConfigReply::apply(record, reply));

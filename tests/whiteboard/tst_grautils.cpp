@@ -23,13 +23,16 @@ private slots:
     void boardSizeRule();
     void cpuNameFromCpuInfo_data();
     void cpuNameFromCpuInfo();
+    void boardSizeFromScreens_data();
+    void boardSizeFromScreens();
     void boardSizeFromThisMachine();
     void fitSize_data();
     void fitSize();
     void fitSizeOfEmptyBaseDividesByNothing();
     void letterbox_data();
     void letterbox();
-    void scaleImage();
+    void scaleEdges_data();
+    void scaleEdges();
     void toPercent_data();
     void toPercent();
     void noticeJson();
@@ -85,13 +88,51 @@ void TestGraUtils::cpuNameFromCpuInfo()
     QCOMPARE(GraUtils::cpuNameFromCpuInfo(cpuinfo), name);
 }
 
+void TestGraUtils::boardSizeFromScreens_data()
+{
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<QString>("cpu");
+    QTest::addColumn<QSize>("size");
+    const QString i5gen8 = "Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz";
+    const QRect laptop(0, 0, 1366, 728), wide(1366, 0, 1920, 1040), tall(3286, 0, 1080, 1880);
+    QTest::newRow("widest screen listed last") << QList<QRect>{laptop, tall, wide} << i5gen8 << QSize(960, 720);
+    QTest::newRow("widest screen listed first") << QList<QRect>{wide, laptop} << i5gen8 << QSize(960, 720);
+    QTest::newRow("no screen wide enough") << QList<QRect>{laptop, tall, QRect(0, 0, 1600, 900)} << i5gen8
+                                           << QSize(800, 600);
+    QTest::newRow("wide screen, slow processor") << QList<QRect>{laptop, wide}
+                                                 << "Intel(R) Core(TM) i5-4590 CPU @ 3.30GHz" << QSize(800, 600);
+    QTest::newRow("wide screen, i7") << QList<QRect>{laptop, wide} << "Intel(R) Core(TM) i7-4770 CPU"
+                                     << QSize(960, 720);
+    QTest::newRow("wide screen, no processor name") << QList<QRect>{wide} << QString() << QSize(800, 600);
+}
+
+void TestGraUtils::boardSizeFromScreens()
+{
+    QFETCH(QList<QRect>, screens);
+    QFETCH(QString, cpu);
+    QFETCH(QSize, size);
+    GraUtils::SystemSources &sources = GraUtils::systemSources();
+    const GraUtils::SystemSources saved = sources;
+    sources.screenAreas = [screens] { return screens; };
+    sources.cpuName = [cpu] { return cpu; };
+
+    GraUtils::getSizeByScreens();
+    QCOMPARE(GraUtils::getSize(), size);
+    QCOMPARE(GraUtils::getSizeWidth(), size.width());
+    QCOMPARE(GraUtils::getSizeHeight(), size.height());
+
+    // Without screens the size chosen before stays.
+    sources.screenAreas = [] { return QList<QRect>(); };
+    GraUtils::getSizeByScreens();
+    QCOMPARE(GraUtils::getSize(), size);
+    sources = saved;
+}
+
 void TestGraUtils::boardSizeFromThisMachine()
 {
+    // The offscreen screen is 800 wide: the small board whatever the processor.
+    GraUtils::getSizeByScreens();
     QCOMPARE(GraUtils::getSize(), QSize(800, 600));
-    GraUtils::getSizeByScreens();  // the offscreen screen is 800 wide
-    QCOMPARE(GraUtils::getSize(), QSize(800, 600));
-    QCOMPARE(GraUtils::getSizeWidth(), 800);
-    QCOMPARE(GraUtils::getSizeHeight(), 600);
     // Whatever the processor, the name is either empty or carries "CPU".
     const QString cpu = GraUtils::getCpuName();
     QVERIFY(cpu.isEmpty() || cpu.contains("CPU"));
@@ -164,27 +205,57 @@ void TestGraUtils::letterbox()
         QCOMPARE(out.pixelColor(picture.left() - 1, picture.top()), QColor(Qt::black));
 }
 
-void TestGraUtils::scaleImage()
+void TestGraUtils::scaleEdges_data()
 {
-    QImage src(64, 48, QImage::Format_ARGB32);
-    src.fill(QColor(10, 120, 230));
-    QCOMPARE(GraUtils::scaleImage(src, 64, 48, 1).format(), QImage::Format_ARGB32);  // same size: as is
-    const QImage out = GraUtils::scaleImage(src, 32, 100, 1);
-    QCOMPARE(out.size(), QSize(32, 100));
-    QCOMPARE(out.format(), QImage::Format_RGB888);
-    QVERIFY(near(out.pixelColor(16, 50), QColor(10, 120, 230)));
+    QTest::addColumn<QString>("call");    // "scale" or "letterbox"
+    QTest::addColumn<QString>("source");  // "blue", "transparent", "none" or "line"
+    QTest::addColumn<QSize>("target");
+    QTest::addColumn<QSize>("size");      // empty: a null image
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QColor>("colour");   // at the centre of the result
+    const QColor blue(10, 120, 230);
+    const int rgb = QImage::Format_RGB888;
+    QTest::newRow("same size is returned as is") << "scale" << "blue" << QSize(64, 48) << QSize(64, 48)
+                                                 << int(QImage::Format_ARGB32) << blue;
+    QTest::newRow("scaled to another size") << "scale" << "blue" << QSize(32, 100) << QSize(32, 100) << rgb << blue;
+    QTest::newRow("transparent ends black") << "scale" << "transparent" << QSize(20, 20) << QSize(20, 20) << rgb
+                                            << QColor(Qt::black);
+    QTest::newRow("no picture gives black") << "scale" << "none" << QSize(10, 10) << QSize(10, 10) << rgb
+                                            << QColor(Qt::black);
+    QTest::newRow("zero width gives nothing") << "scale" << "blue" << QSize(0, 10) << QSize() << 0 << QColor();
+    QTest::newRow("letterbox of no picture") << "letterbox" << "none" << QSize(20, 10) << QSize(20, 10) << rgb
+                                             << QColor(Qt::black);
+    QTest::newRow("letterbox to nothing") << "letterbox" << "blue" << QSize(0, 0) << QSize() << 0 << QColor();
+    QTest::newRow("letterbox of a one-pixel line") << "letterbox" << "line" << QSize(10, 10) << QSize(10, 10)
+                                                   << rgb << QColor(Qt::black);
+}
 
-    // Transparent pixels stay transparent through the scaler and end black.
-    QImage clear(40, 40, QImage::Format_ARGB32);
-    clear.fill(Qt::transparent);
-    QCOMPARE(GraUtils::scaleImage(clear, 20, 20, 1).pixelColor(10, 10), QColor(Qt::black));
-
-    // Empty inputs never reach the scaler.
-    QCOMPARE(GraUtils::scaleImage(QImage(), 10, 10, 1).pixelColor(5, 5), QColor(Qt::black));
-    QVERIFY(GraUtils::scaleImage(src, 0, 10, 1).isNull());
-    QCOMPARE(GraUtils::letterboxImage(20, 10, QImage()).pixelColor(19, 9), QColor(Qt::black));
-    QVERIFY(GraUtils::letterboxImage(0, 0, src).isNull());
-    QCOMPARE(GraUtils::letterboxImage(10, 10, QImage(1000, 1, QImage::Format_RGB32)).size(), QSize(10, 10));
+void TestGraUtils::scaleEdges()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, source);
+    QFETCH(QSize, target);
+    QFETCH(QSize, size);
+    QFETCH(int, format);
+    QFETCH(QColor, colour);
+    QImage src;
+    if (source == "blue" || source == "transparent") {
+        src = QImage(source == "blue" ? QSize(64, 48) : QSize(40, 40), QImage::Format_ARGB32);
+        src.fill(source == "blue" ? QColor(10, 120, 230) : QColor(Qt::transparent));
+    } else if (source == "line") {
+        src = QImage(1000, 1, QImage::Format_RGB32);
+        src.fill(Qt::white);
+    }
+    const QImage out = call == "scale" ? GraUtils::scaleImage(src, target.width(), target.height(), 1)
+                                       : GraUtils::letterboxImage(target.width(), target.height(), src);
+    if (size.isEmpty()) {
+        QVERIFY(out.isNull());
+        return;
+    }
+    QCOMPARE(out.size(), size);
+    QCOMPARE(int(out.format()), format);
+    const QColor at = out.pixelColor(size.width() / 2, size.height() / 2);
+    QVERIFY2(near(at, colour), qPrintable(at.name()));
 }
 
 void TestGraUtils::toPercent_data()

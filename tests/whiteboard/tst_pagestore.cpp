@@ -6,8 +6,12 @@
 #include "PayloadCodec.h"
 #include "WhiteboardFixtures.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <algorithm>
+#include <limits>
 
 using namespace wbtest;
 
@@ -69,6 +73,113 @@ QList<int> signalValues(const QSignalSpy &spy)
     return v;
 }
 
+
+// What the board shows of the student's own drawing after each operation:
+// strokes (newest last), undone strokes and shapes.
+struct BoardModel {
+    QList<int> strokes;
+    QList<int> undone;
+    QSet<int> shapes;
+};
+
+// Runs a script of own operations and echoes against a board. Tokens:
+// S<n> pen stroke n (start, move, end), R<n> rectangle n, D<n> delete of
+// shape n (outside the history, as the board's delete key sends it), U and
+// Y pen undo and redo (as the pen layer sends them), C clear, B undo from
+// the store's history applied as the board applies it; e<i> the worker
+// echoes the packets of operation i (1-based), E echoes every operation not
+// echoed yet, A replays every packet of this run again.
+void runScript(Board &b, BoardModel &board, const QString &script, bool withEchoes)
+{
+    QVector<QPair<int, int>> opPackets;  // [first, end) into b.sent.packets
+    QSet<int> echoed;
+    const auto echo = [&](int op) {
+        for (int i = opPackets[op].first; i < opPackets[op].second; ++i)
+            b.store.onRecvOriginData(b.sent.packets[i]);
+        echoed.insert(op);
+    };
+    for (const QString &token : script.split(' ', Qt::SkipEmptyParts)) {
+        const QChar kind = token.at(0);
+        const int n = token.mid(1).toInt();
+        if (kind == 'e' || kind == 'E' || kind == 'A') {
+            if (!withEchoes)
+                continue;
+            if (kind == 'e')
+                echo(n - 1);
+            else if (kind == 'E') {
+                for (int op = 0; op < opPackets.size(); ++op)
+                    if (!echoed.contains(op))
+                        echo(op);
+            } else {
+                const QVector<PacketContent> all = b.sent.packets;
+                for (const PacketContent &p : all)
+                    b.store.onRecvOriginData(p);
+            }
+            continue;
+        }
+        const int first = b.sent.packets.size();
+        GraphicsData del = record(GraphicsAction::Delete, GraphicsKind::Rect, n);
+        del.idList = {n};
+        switch (kind.toLatin1()) {
+        case 'S':
+            b.drawStroke(n, {QPointF(n, 0), QPointF(n, 1), QPointF(n, 2)});
+            board.strokes.append(n);
+            board.undone.clear();
+            break;
+        case 'R':
+            b.codec.encode(record(GraphicsAction::Draw, GraphicsKind::Rect, n, StrokePhase::End,
+                                  {QPointF(n, n), QPointF(n + 5, n + 5)}));
+            board.shapes.insert(n);
+            break;
+        case 'D':
+            b.codec.sendGraphicsData(del, true);
+            board.shapes.remove(n);
+            break;
+        case 'U':
+            b.codec.encode(record(GraphicsAction::PenUndo, GraphicsKind::Pen, 0));
+            if (!board.strokes.isEmpty())
+                board.undone.append(board.strokes.takeLast());
+            break;
+        case 'Y':
+            b.codec.encode(record(GraphicsAction::PenRedo, GraphicsKind::Pen, 0));
+            if (!board.undone.isEmpty())
+                board.strokes.append(board.undone.takeLast());
+            break;
+        case 'C':
+            b.codec.encode(record(GraphicsAction::Clear, 0, 0));
+            board = BoardModel();
+            break;
+        case 'B': {
+            const GraphicsData r = b.store.undo("cw", "1").undoRecord;
+            if (r.actionType == GraphicsAction::Draw && r.isPenStroke()) {
+                b.codec.encode(record(GraphicsAction::PenUndo, GraphicsKind::Pen, 0));
+                if (!board.strokes.isEmpty())
+                    board.undone.append(board.strokes.takeLast());
+            } else if (r.actionType == GraphicsAction::Draw) {
+                b.codec.sendGraphicsData(r, false);
+                board.shapes.insert(r.graphicId);
+            } else if (r.actionType == GraphicsAction::Delete) {
+                del.graphicId = r.graphicId;
+                del.idList = {r.graphicId};
+                b.codec.sendGraphicsData(del, true);
+                board.shapes.remove(r.graphicId);
+            }
+            break;
+        }
+        default:
+            QTest::qFail(qPrintable("unknown token " + token), __FILE__, __LINE__);
+            return;
+        }
+        opPackets.append({first, b.sent.packets.size()});
+    }
+}
+
+QList<int> sorted(QList<int> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
 }  // namespace
 
 class TestPageStore : public QObject {
@@ -80,6 +191,11 @@ private slots:
     void equalRedoRecordsAreKeptOnce();
     void ownEchoesAddNoSecondUndoEntry();
     void ownReplayFromEarlierSessionIsUndoable();
+    void ownOperationsAndEchoes_data();
+    void ownOperationsAndEchoes();
+    void earlierRunReplayIsStoredOnce();
+    void strokePointsMerge_data();
+    void strokePointsMerge();
     void clears();
     void penUndoRedoInMaps();
     void authorRule_data();
@@ -226,6 +342,129 @@ void TestPageStore::ownReplayFromEarlierSessionIsUndoable()
     // And the next own packet continues after it.
     b.codec.encode(record(GraphicsAction::Delete, GraphicsKind::Rect, 4));
     QCOMPARE(b.sent.packets.last().msgId, 8);
+}
+
+void TestPageStore::ownOperationsAndEchoes_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::newRow("three strokes, echoes, an undo and its echo") << "S1 S2 S3 E U E";
+    QTest::newRow("clear echoed after a newer shape") << "R1 C R2 e2";
+    QTest::newRow("clear echoed after newer strokes and shapes") << "S1 C S2 R3 e1 e2";
+    QTest::newRow("stroke echoed after its undo") << "S1 S2 U e1 e2";
+    QTest::newRow("undo echoed before the strokes") << "S1 S2 U e3 e1 e2";
+    QTest::newRow("undo and redo, echoes in reverse") << "S1 S2 U Y e4 e3 e2 e1";
+    QTest::newRow("two undos, one redo, echoes in order") << "S1 S2 S3 U U Y E";
+    QTest::newRow("this run replayed after a reconnect") << "S1 R2 S3 U E A";
+    QTest::newRow("shape undone from history, draw echoed late") << "R1 R2 B e1 e2 e3";
+    QTest::newRow("shapes undone from history, echoes between") << "R1 R2 B E B E";
+    QTest::newRow("history undo of a stroke") << "S1 R2 S3 B B E";
+    QTest::newRow("delete echoed after the shape is drawn again") << "R1 D1 R1 e2 e3";
+}
+
+void TestPageStore::ownOperationsAndEchoes()
+{
+    QFETCH(QString, script);
+    Board withEchoes;
+    BoardModel board;
+    runScript(withEchoes, board, script, true);
+    Board alone;
+    BoardModel boardAlone;
+    runScript(alone, boardAlone, script, false);
+
+    const PageScribbleData page = withEchoes.pageData();
+    QCOMPARE(page.ownStrokes.keys(), sorted(board.strokes));
+    QCOMPARE(page.ownUndoneStrokes.keys(), sorted(board.undone));
+    QCOMPARE(sorted(page.ownElements.keys()), sorted(board.shapes.values()));
+    for (const GraphicsData &stroke : page.ownStrokes)
+        QCOMPARE(stroke.points.size(), 3);
+
+    // The same operations without echoes leave the same page and histories.
+    const PageScribbleData expected = alone.pageData();
+    QCOMPARE(page.ownStrokes.keys(), expected.ownStrokes.keys());
+    QCOMPARE(page.ownUndoneStrokes.keys(), expected.ownUndoneStrokes.keys());
+    QCOMPARE(page.ownElements.keys(), expected.ownElements.keys());
+    QCOMPARE(page.undoList.size(), expected.undoList.size());
+    QCOMPARE(page.redoList.size(), expected.redoList.size());
+}
+
+void TestPageStore::earlierRunReplayIsStoredOnce()
+{
+    Board b;
+    // This run draws on the page before the replay of an earlier run comes:
+    // its first packet has the number the earlier run's first packet had.
+    b.codec.encode(record(GraphicsAction::Draw, GraphicsKind::Rect, 20, StrokePhase::End, {QPointF(20, 20)}));
+    QCOMPARE(b.sent.packets.first().msgId, 1);
+
+    QVector<PacketContent> earlier;
+    int msgId = 0;
+    const auto earlierPacket = [&](const GraphicsData &d) {
+        PacketContent p = b.peerPacket(d, "stu1", ++msgId);
+        p.timestamp = 1000 + msgId;
+        earlier.append(p);
+    };
+    earlierPacket(record(GraphicsAction::Draw, GraphicsKind::Rect, 5, StrokePhase::End, {QPointF(5, 5)}));
+    earlierPacket(record(GraphicsAction::Draw, GraphicsKind::Pen, 1, StrokePhase::Start, {QPointF(1, 1)}));
+    earlierPacket(record(GraphicsAction::Draw, GraphicsKind::Pen, 1, StrokePhase::End, {QPointF(1, 2)}));
+    earlierPacket(record(GraphicsAction::Draw, GraphicsKind::Pen, 2, StrokePhase::End, {QPointF(2, 2)}));
+    const auto replay = [&] {
+        for (const PacketContent &p : qAsConst(earlier))
+            b.store.onRecvOriginData(p);
+    };
+
+    replay();
+    // The student takes back the newest stroke; then a reconnect replays
+    // the earlier run again, which must not bring the stroke back.
+    b.codec.encode(record(GraphicsAction::PenUndo, GraphicsKind::Pen, 0));
+    replay();
+
+    const PageScribbleData page = b.pageData();
+    QCOMPARE(page.ownStrokes.keys(), QList<int>{1});
+    QCOMPARE(page.ownStrokes.value(1).points, (QList<QPointF>{QPointF(1, 1), QPointF(1, 2)}));
+    QCOMPARE(page.ownUndoneStrokes.keys(), QList<int>{2});
+    QCOMPARE(page.ownElements.keys(), (QList<int>{5, 20}));
+    // This run's shape, the earlier shape and the two earlier strokes.
+    QCOMPARE(page.undoList.size(), 4);
+}
+
+void TestPageStore::strokePointsMerge_data()
+{
+    // Points a stored stroke holds, a piece that arrives, the points after.
+    QTest::addColumn<QList<QPointF>>("held");
+    QTest::addColumn<QList<QPointF>>("piece");
+    QTest::addColumn<QList<QPointF>>("after");
+    const QPointF a(3, 4), b(5.5, -2.25), c(-7, 0);
+    QTest::newRow("new points appended in order") << QList<QPointF>{a} << QList<QPointF>{b, c}
+                                                  << QList<QPointF>{a, b, c};
+    QTest::newRow("points held already are skipped") << QList<QPointF>{a, b} << QList<QPointF>{b, c, a}
+                                                     << QList<QPointF>{a, b, c};
+    QTest::newRow("a point twice in one piece is kept once") << QList<QPointF>{a} << QList<QPointF>{c, c}
+                                                             << QList<QPointF>{a, c};
+    QTest::newRow("fuzzy-equal across a unit edge") << QList<QPointF>{QPointF(1.0, 2.0)}
+                                                    << QList<QPointF>{QPointF(1.0 - 1e-13, 2.0 + 1e-13)}
+                                                    << QList<QPointF>{QPointF(1.0, 2.0)};
+    QTest::newRow("close but not equal") << QList<QPointF>{QPointF(1.0, 2.0)} << QList<QPointF>{QPointF(1.0001, 2.0)}
+                                         << QList<QPointF>{QPointF(1.0, 2.0), QPointF(1.0001, 2.0)};
+    QTest::newRow("zero and a tiny value") << QList<QPointF>{QPointF(0, 0)} << QList<QPointF>{QPointF(1e-13, -1e-13)}
+                                           << QList<QPointF>{QPointF(0, 0)};
+}
+
+void TestPageStore::strokePointsMerge()
+{
+    QFETCH(QList<QPointF>, held);
+    QFETCH(QList<QPointF>, piece);
+    QFETCH(QList<QPointF>, after);
+    Board b;
+    b.store.onRecvOriginData(
+        b.peerPacket(record(GraphicsAction::Draw, GraphicsKind::Pen, 4, StrokePhase::Start, held), "t9", 1));
+    b.store.onRecvOriginData(
+        b.peerPacket(record(GraphicsAction::Draw, GraphicsKind::Pen, 4, StrokePhase::Move, piece), "t9", 2));
+    QCOMPARE(b.pageData().otherStrokes.value(4).points, after);
+
+    // A point that is not a number never equals one held: always appended.
+    const QPointF odd(std::numeric_limits<double>::quiet_NaN(), 1);
+    b.store.onRecvOriginData(
+        b.peerPacket(record(GraphicsAction::Draw, GraphicsKind::Pen, 4, StrokePhase::End, {odd, odd}), "t9", 3));
+    QCOMPARE(b.pageData().otherStrokes.value(4).points.size(), after.size() + 2);
 }
 
 void TestPageStore::clears()

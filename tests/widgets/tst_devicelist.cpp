@@ -106,10 +106,31 @@ private slots:
 
     void rowGoneBeforeRestore()
     {
-        auto row = std::make_unique<SelectItem>(0);
-        wt::sendMouse(row->textLabel(), QEvent::MouseButtonPress, QPoint(10, 10));
-        row.reset();
-        QTest::qWait(400);  // the pending restore must not run on the dead row
+        // Two rows flash together; one is gone before the restore is due.
+        // The other still comes back to rest, and nothing touches the dead one
+        // (its restore is bound to its label, which went with it).
+        QWidget list;
+        auto *gone = new SelectItem(0, &list);
+        auto *kept = new SelectItem(1, &list);
+        wt::sendMouse(gone->textLabel(), QEvent::MouseButtonPress, QPoint(10, 10));
+        wt::sendMouse(kept->textLabel(), QEvent::MouseButtonPress, QPoint(10, 10));
+        delete gone;
+        QCOMPARE(list.findChildren<SelectItem *>().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(wt::near(rowColour(*kept), kRest), 2000);
+        QCOMPARE(kept->styleSheet(), MyLabel::restingStyle(DeviceListStyle::Student));
+
+        // A label that outlives its row knows the row is gone, and its
+        // pending restore leaves everything as it is.
+        auto *row = new SelectItem(2, &list);
+        MyLabel *label = row->textLabel();
+        wt::sendMouse(label, QEvent::MouseButtonPress, QPoint(10, 10));
+        label->setParent(&list);
+        const QString labelStyle = label->styleSheet();
+        delete row;
+        QCOMPARE(label->ownerRow(), nullptr);
+        QTest::qWait(400);
+        QCOMPARE(label->styleSheet(), labelStyle);
+        QCOMPARE(kept->styleSheet(), MyLabel::restingStyle(DeviceListStyle::Student));
     }
 
     void firstRowIsChosenAsAdded()

@@ -214,12 +214,39 @@ private slots:
 
     void qxLabelCutsLongText()
     {
+        const QString text = QStringLiteral("a very long message that is much wider than the label");
         QxLabel row;
-        row.setMessage(QStringLiteral("a very long message that is much wider than the label"),
-                       ":/normal.png", 1000);
-        QCOMPARE(row.textLabel()->width(), 98);
-        QCOMPARE(row.textLabel()->font().pointSize(), 10);
+        row.setMessage(text, ":/normal.png", 1000);
+        QLabel *shown = row.textLabel();
+        QCOMPARE(shown->font().pointSize(), 10);
         QVERIFY(row.isTimerRunning());
+        QVERIFY(shown->fontMetrics().horizontalAdvance(text) > shown->width());
+
+        // What the row shows is the start of the whole text, cut at the
+        // label's edge: the same pixels as the text drawn without a limit,
+        // as far as the label reaches, with ink up to that edge.
+        QLabel whole;
+        whole.setFont(shown->font());
+        whole.setPalette(shown->palette());
+        whole.setAlignment(shown->alignment());
+        whole.setText(text);
+        whole.setFixedSize(shown->fontMetrics().horizontalAdvance(text) + 20, shown->height());
+        const auto draw = [](QWidget *w) {
+            QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::black);
+            w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+            return img;
+        };
+        const QImage cut = draw(shown);
+        const QImage full = draw(&whole);
+        QCOMPARE(cut.size(), QSize(98, 20));
+        QCOMPARE(full.copy(0, 0, 98, 20), cut);
+        bool inkAtEdge = false;
+        for (int x = 88; x < 98 && !inkAtEdge; ++x)
+            for (int y = 0; y < 20 && !inkAtEdge; ++y)
+                inkAtEdge = cut.pixel(x, y) != qRgb(0, 0, 0);
+        QVERIFY(inkAtEdge);
+        QCOMPARE(shown->text(), text);  // the rows-by-text table keys by it
     }
 
     void noticeCard()

@@ -278,6 +278,9 @@ private slots:
         writeSetting("env/UserEnv", "dev");
         zor::network::NetworkHelper::setServiceHosts({"127.0.0.1"});
         MainWindowHooks::instance().thumbsUpListUrl = [origin] { return "https://" + origin + "/praise"; };
+        // A board that shows no page yet (the real one shows page "0" of its
+        // default page as soon as it exists).
+        MainWindowHooks::instance().pageCurPageId = [] { return QString(); };
 
         StuMainWindow *w = window();
         w->onEnterRoomResult(true, QString());

@@ -11,7 +11,6 @@ namespace zor::irc {
 
 namespace {
 constexpr int kMaxInBuffer = 64 * 1024;
-constexpr int kMaxQueue = 4000;
 constexpr int kKeepAliveTickMs = 30000;
 constexpr qint64 kPingAfterMs = 60000;
 constexpr qint64 kDeadAfterMs = 150000;
@@ -65,6 +64,10 @@ void IrcConnection::open(const Options &options)
     m_wanted = false;
     dropSocket();
     m_options = options;
+    if (m_options.host.isEmpty()) {
+        qWarning() << "[IrcConnection] no server configured: not connecting";
+        return;
+    }
     if (m_options.user.isEmpty())
         m_options.user = m_options.nick;
     // Over TLS lines go out one per interval: a server may read only part of
@@ -332,9 +335,27 @@ bool IrcConnection::sendLine(const QByteArray &command, const QList<QByteArray> 
     return true;
 }
 
-void IrcConnection::enqueue(const QByteArray &line)
+bool IrcConnection::makeRoom(int lines)
 {
-    m_queue.enqueue(line);
+    if (m_queue.size() + lines <= kMaxQueue)
+        return true;
+    int dropped = 0;
+    for (auto it = m_queue.begin(); it != m_queue.end() && m_queue.size() + lines > kMaxQueue;) {
+        if (it->priority == Low) {
+            it = m_queue.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    if (dropped > 0)
+        qInfo() << "[IrcConnection] send queue full: dropped" << dropped << "low-value lines";
+    return m_queue.size() + lines <= kMaxQueue;
+}
+
+void IrcConnection::enqueue(const QByteArray &line, Priority priority)
+{
+    m_queue.enqueue({line, priority});
     pump();
     if (!m_queue.isEmpty() || m_tokens < m_options.burstLines)
         if (!m_pace.isActive())
@@ -348,7 +369,7 @@ void IrcConnection::pump()
         if (auto *ssl = qobject_cast<QSslSocket *>(m_socket.data()); ssl && !ssl->isEncrypted())
             return;
         --m_tokens;
-        writeNow(m_queue.dequeue());
+        writeNow(m_queue.dequeue().line);
     }
 }
 
@@ -378,7 +399,7 @@ int IrcConnection::budgetFor(const QByteArray &command, const QByteArray &target
 }
 
 IrcConnection::SendResult IrcConnection::sendBody(const QByteArray &command, const QString &target,
-                                                  const QByteArray &body)
+                                                  const QByteArray &body, Priority priority)
 {
     if (!m_up || !m_socket)
         return NotConnected;
@@ -389,10 +410,12 @@ IrcConnection::SendResult IrcConnection::sendBody(const QByteArray &command, con
         = encodeBody(body, budgetFor(command, wireTarget), QRandomGenerator::global()->generate());
     if (parts.isEmpty())
         return NotSendable;
-    if (m_queue.size() + parts.size() > kMaxQueue)
+    if (!makeRoom(parts.size())) {
+        qWarning() << "[IrcConnection] send queue full:" << command << "to" << target << "not sent";
         return QueueFull;
+    }
     for (const QByteArray &part : parts)
-        enqueue(buildLine(command, {wireTarget}, part));
+        enqueue(buildLine(command, {wireTarget}, part), priority);
     return Sent;
 }
 

@@ -23,7 +23,7 @@ class IrcConnection : public QObject {
     Q_OBJECT
 public:
     struct Options {
-        QString host = QStringLiteral("127.0.0.1");
+        QString host;             // no connection without one
         quint16 port = 6667;
         bool tls = false;
         QString caFile;           // extra CA certificates for TLS (PEM), optional
@@ -42,6 +42,10 @@ public:
 
     // Results of sendBody.
     enum SendResult { Sent = 0, NotConnected = 1, NotSendable = 2, QueueFull = 3 };
+    // Lines of low value (a version announcement) are the first dropped when
+    // the send queue is full; normal lines are never dropped once queued.
+    enum Priority { Normal = 0, Low = 1 };
+    static constexpr int kMaxQueue = 4000;
 
     explicit IrcConnection(QObject *parent = nullptr);
     ~IrcConnection() override;
@@ -57,7 +61,8 @@ public:
 
     // Sends one body as PRIVMSG, NOTICE or TOPIC to target, framed when it
     // does not fit one line.
-    SendResult sendBody(const QByteArray &command, const QString &target, const QByteArray &body);
+    SendResult sendBody(const QByteArray &command, const QString &target, const QByteArray &body,
+                        Priority priority = Normal);
     // Sends one line built from safe parts; false when it cannot be built.
     bool sendLine(const QByteArray &command, const QList<QByteArray> &middle,
                   const std::optional<QByteArray> &trailing = std::nullopt);
@@ -91,7 +96,10 @@ private:
     void handle(const IrcMessage &msg);
     void report(bool up, const QString &text, const QString &error);
     void scheduleReconnect();
-    void enqueue(const QByteArray &line);
+    void enqueue(const QByteArray &line, Priority priority = Normal);
+    // Drops the oldest low-value lines until `lines` more fit; false when
+    // they still do not.
+    bool makeRoom(int lines);
     void pump();
     void writeNow(const QByteArray &line);
     int ownPrefixLength() const;
@@ -114,7 +122,11 @@ private:
     QElapsedTimer m_clock;
     qint64 m_lastRxMs = 0;
 
-    QQueue<QByteArray> m_queue;
+    struct Queued {
+        QByteArray line;
+        Priority priority = Normal;
+    };
+    QQueue<Queued> m_queue;
     int m_tokens = 0;
     QTimer m_pace;
     QTimer m_reconnect;

@@ -1,5 +1,7 @@
 #include "IrcHandler.h"
 
+#include "JsonGuard.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -76,7 +78,13 @@ int IrcHandler::connectServer(const QString &appId, const QString &appKey, const
     QSettings s(settingsFile(), QSettings::IniFormat);
     s.beginGroup(QStringLiteral("irc"));
     IrcConnection::Options o;
-    o.host = s.value(QStringLiteral("host"), o.host).toString();
+    // No built-in server: the chat password goes only to the one configured.
+    o.host = s.value(QStringLiteral("host")).toString().trimmed();
+    if (o.host.isEmpty()) {
+        qWarning().noquote() << "[IrcHandler] no chat server configured (group irc, key host in" << settingsFile()
+                             << "): the lesson goes on without chat";
+        return -4;
+    }
     o.port = quint16(s.value(QStringLiteral("port"), o.port).toUInt());
     o.tls = s.value(QStringLiteral("tls"), false).toBool();
     o.caFile = s.value(QStringLiteral("caFile")).toString();
@@ -139,11 +147,17 @@ bool IrcHandler::isRoom(const QString &wire) const
 
 int IrcHandler::sendNoticeToChannels(const QStringList &channels, const QByteArray &data)
 {
+    return sendNoticeToChannels(channels, data, IrcConnection::Normal);
+}
+
+int IrcHandler::sendNoticeToChannels(const QStringList &channels, const QByteArray &data,
+                                     IrcConnection::Priority priority)
+{
     if (channels.isEmpty())
         return -1;
     int result = 0;
     for (const QString &ch : channels) {
-        const int r = m_conn.sendBody("PRIVMSG", wireName(ch), data);
+        const int r = m_conn.sendBody("PRIVMSG", wireName(ch), data, priority);
         if (r == 0)
             writeChatLog(ch, m_conn.nick(), data);
         else if (result == 0)
@@ -210,6 +224,10 @@ void IrcHandler::onBody(const QByteArray &command, const QString &sender, const 
     if (own && !topicOnJoin)
         return;
     const QString channel = isRoom(target) ? roomName(target) : target;
+    if (zor::json::repeatsContainerKey(body)) {
+        qInfo().noquote() << "[IrcHandler] body refused, a key repeats over an object or array, from" << sender;
+        return;
+    }
     const QJsonDocument doc = QJsonDocument::fromJson(body);
     const QJsonObject obj = doc.object();
 
@@ -290,8 +308,18 @@ void IrcHandler::onMessage(const IrcMessage &msg)
     const QByteArray &cmd = msg.command;
     const QString nick = msg.nick;
     if (cmd == "353") {  // names: me = #channel :names
-        QStringList &list = m_names[QString::fromUtf8(msg.param(2)).toLower()];
+        // Only our rooms, and a bounded list each until its end line.
+        const QString wire = QString::fromUtf8(msg.param(2)).toLower();
+        if (!isRoom(wire))
+            return;
+        QStringList &list = m_names[wire];
+        if (list.size() >= kMaxNamesPerRoom)
+            return;
         for (const QByteArray &n : msg.param(3).split(' ')) {
+            if (list.size() >= kMaxNamesPerRoom) {
+                qInfo().noquote() << "[IrcHandler] names of" << wire << "cut at" << kMaxNamesPerRoom;
+                break;
+            }
             QByteArray name = n;
             while (!name.isEmpty() && QByteArray("@+%~&!").contains(name.at(0)))
                 name.remove(0, 1);

@@ -8,7 +8,7 @@
 //
 // The server is a deployment setting, read from setting.ini in the user's
 // data folder (<home>/zor_kx_student), group "irc":
-//   host (127.0.0.1), port (6667), tls (false), caFile (none),
+//   host (no default: without it there is no chat), port (6667), tls (false), caFile (none),
 //   historyBot ("zor_history"), burstLines (5), lineIntervalMs (200),
 //   minBackoffMs (500), maxBackoffMs (30000).
 //
@@ -72,6 +72,9 @@ public:
     int disconnectServer();
     // 0 when the body was handed to the connection for every channel.
     int sendNoticeToChannels(const QStringList &channels, const QByteArray &data);
+    // As above; low-priority notices are the first dropped from a full queue.
+    int sendNoticeToChannels(const QStringList &channels, const QByteArray &data,
+                             IrcConnection::Priority priority);
     int sendNoticeToChannel(const QString &channel, const QByteArray &data);
     int sendTopicToChannel(const QString &channel, const QByteArray &data);
     // receiver must have the slot ircNotifyMsg(QString,QString,QString).
@@ -81,6 +84,8 @@ public:
     bool reqHistoryMsg(const QString &channel, qint64 cursor);
 
     bool isConnected() const { return m_conn.isUp(); }
+
+    static constexpr int kMaxNamesPerRoom = 2000;
 
 signals:
     void connectStatus(bool flag, const QString &text, const QString &errStr);

@@ -160,14 +160,44 @@ std::optional<Frame> parseFrame(const QByteArray &text)
     return f;
 }
 
+void FrameAssembler::erase(Table::iterator it)
+{
+    m_bytes -= it->bytes;
+    m_pending.erase(it);
+}
+
 void FrameAssembler::expire(qint64 nowMs)
 {
     for (auto it = m_pending.begin(); it != m_pending.end();) {
-        if (nowMs - it->startedMs > kMaxAgeMs || nowMs < it->startedMs)
+        if (nowMs - it->startedMs > kMaxAgeMs || nowMs < it->startedMs) {
+            m_bytes -= it->bytes;
             it = m_pending.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
+}
+
+FrameAssembler::Table::iterator FrameAssembler::victim(bool byBytes, const QString &onlySender)
+{
+    if (!onlySender.isEmpty()) {  // a sender over its own quota loses its oldest
+        auto oldest = m_pending.end();
+        for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
+            if (it->sender == onlySender && (oldest == m_pending.end() || it->serial < oldest->serial))
+                oldest = it;
+        return oldest;
+    }
+    QHash<QString, qint64> load;
+    qint64 most = 0;
+    for (const Pending &p : qAsConst(m_pending))
+        most = qMax(most, load[p.sender] += byBytes ? p.bytes : 1);
+    // Of the senders holding the most, the newest body goes: a body that has
+    // waited for its rest longest is the likeliest to complete.
+    auto newest = m_pending.end();
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
+        if (load.value(it->sender) == most && (newest == m_pending.end() || it->serial > newest->serial))
+            newest = it;
+    return newest;
 }
 
 std::optional<QByteArray> FrameAssembler::add(const QString &sender, const QByteArray &target,
@@ -180,38 +210,48 @@ std::optional<QByteArray> FrameAssembler::add(const QString &sender, const QByte
     if (!f)
         return std::nullopt;
 
-    const QByteArray key = sender.toUtf8() + '\n' + target + '\n' + f->id;
+    const QString who = sender.toLower();
+    const QByteArray key = who.toUtf8() + '\n' + target + '\n' + f->id;
     auto it = m_pending.find(key);
     if (it == m_pending.end()) {
-        if (m_pending.size() >= kMaxPending) {
-            // Drop the oldest partial body to make room.
-            auto oldest = m_pending.begin();
-            for (auto j = m_pending.begin(); j != m_pending.end(); ++j)
-                if (j->startedMs < oldest->startedMs)
-                    oldest = j;
-            m_pending.erase(oldest);
-        }
+        int own = 0;
+        for (const Pending &p : qAsConst(m_pending))
+            own += p.sender == who ? 1 : 0;
+        if (own >= kMaxPendingPerSender)
+            erase(victim(false, who));
+        else if (m_pending.size() >= kMaxPending)
+            erase(victim(false));
         Pending p;
+        p.sender = who;
         p.total = f->total;
         p.startedMs = nowMs;
+        p.serial = ++m_serial;
         for (int i = 0; i < f->total; ++i)
             p.chunks.append(QByteArray());
         it = m_pending.insert(key, p);
     }
     Pending &p = *it;
     if (p.total != f->total) {  // inconsistent frames: give the body up
-        m_pending.erase(it);
+        erase(it);
         return std::nullopt;
     }
     QByteArray &slot = p.chunks[f->seq - 1];
     if (!slot.isEmpty())
         return std::nullopt;  // duplicate
-    p.bytes += f->chunk.size();
-    if (p.bytes > kMaxBodyBytes * 4 / 3 + 4) {
-        m_pending.erase(it);
+    if (p.bytes + f->chunk.size() > kMaxBodyBytes * 4 / 3 + 4) {
+        erase(it);
         return std::nullopt;
     }
     slot = f->chunk;
+    p.bytes += f->chunk.size();
+    m_bytes += f->chunk.size();
+    while (m_bytes > kMaxPendingBytes) {
+        const auto v = victim(true);
+        const bool self = v == it;
+        erase(v);
+        if (self)
+            return std::nullopt;
+    }
     if (++p.received < p.total)
         return std::nullopt;
 
@@ -219,7 +259,7 @@ std::optional<QByteArray> FrameAssembler::add(const QString &sender, const QByte
     b64.reserve(p.bytes);
     for (const QByteArray &c : p.chunks)
         b64 += c;
-    m_pending.erase(it);
+    erase(it);
     auto decoded = QByteArray::fromBase64Encoding(b64, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.isEmpty())
         return std::nullopt;

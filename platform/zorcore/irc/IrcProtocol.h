@@ -77,7 +77,11 @@ struct Frame {
 };
 std::optional<Frame> parseFrame(const QByteArray &text);
 
-// Joins frames back into bodies. One assembler per connection.
+// Joins frames back into bodies. One assembler per connection. Partial
+// bodies are kept per sender with a small quota each, so that a sender
+// starting many bodies evicts only its own; the connection as a whole keeps a
+// bounded number of partial bodies and bytes, and makes room by evicting from
+// the senders that hold the most.
 class FrameAssembler {
 public:
     // Adds one received text. Returns the whole body when text completes one
@@ -86,21 +90,38 @@ public:
     std::optional<QByteArray> add(const QString &sender, const QByteArray &target,
                                   const QByteArray &text, qint64 nowMs);
     int pendingCount() const { return m_pending.size(); }
-    void clear() { m_pending.clear(); }
+    qint64 pendingBytes() const { return m_bytes; }
+    void clear()
+    {
+        m_pending.clear();
+        m_bytes = 0;
+    }
 
     static constexpr int kMaxPending = 32;
+    static constexpr int kMaxPendingPerSender = 4;
+    static constexpr qint64 kMaxPendingBytes = 512 * 1024;
     static constexpr qint64 kMaxAgeMs = 60 * 1000;
 
 private:
     struct Pending {
+        QString sender;  // lower case
         int total = 0;
         int received = 0;
         int bytes = 0;
         qint64 startedMs = 0;
+        quint64 serial = 0;  // order of arrival
         QList<QByteArray> chunks;
     };
+    using Table = QHash<QByteArray, Pending>;
     void expire(qint64 nowMs);
-    QHash<QByteArray, Pending> m_pending;
+    void erase(Table::iterator it);
+    // The partial body to evict: the oldest of onlySender when one is given;
+    // otherwise the newest of the senders holding the most (bodies when
+    // byBytes is false, bytes otherwise).
+    Table::iterator victim(bool byBytes, const QString &onlySender = QString());
+    Table m_pending;
+    qint64 m_bytes = 0;
+    quint64 m_serial = 0;
 };
 
 }  // namespace zor::irc

@@ -19,12 +19,15 @@ bool isSecretKey(const QString &key);
 // (objects inside arrays inside objects, ...).
 QJsonValue maskSecrets(const QJsonValue &value);
 
-// JSON text in, masked compact JSON text out. Text that is not JSON is
-// masked by pattern ("key":"value" and key=value pairs).
+// JSON text in, masked compact JSON text out. The whole text is parsed and
+// masked; cut the result, never the input, for a log line. Text that is not
+// JSON goes through maskSecretsInText.
 QByteArray maskSecretsInJson(const QByteArray &jsonText);
 
-// Free text (a log line, a cookie string): "key":"value", "key":value and
-// key=value pairs whose key names a credential get a masked value.
+// Free text (a log line, a cookie string, broken JSON): every value under a
+// key naming a credential is masked whole, whatever quoting the key and value
+// use ("key":"v", 'key':'v', key=v, key: {..}, "key":[..]); a value cut short
+// is masked to the end of the text.
 QString maskSecretsInText(const QString &text);
 
 // Replaces every occurrence of one known secret value (when not empty).

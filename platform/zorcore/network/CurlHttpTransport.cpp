@@ -32,6 +32,7 @@ public:
         req.setMethod(QStringLiteral("POST"));
         req.setData(body);
         req.setTimeout(timeoutMs > 0 ? timeoutMs : 0);
+        req.setMaxBodySize(kMaxReplyBytes);
         // Every header, the Cookie line included, exactly as the Qt back end sends it.
         // libcurl drops a "Name: " line with nothing behind the colon, where Qt
         // sends the header empty; "Name;" is libcurl's form of an empty header.

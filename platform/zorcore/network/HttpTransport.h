@@ -11,6 +11,15 @@
 
 namespace zor::network {
 
+// Longest reply body either back end reads; a longer one fails the request
+// and is read no further.
+constexpr qint64 kMaxReplyBytes = 16 * 1024 * 1024;
+
+inline QString replyTooLargeError()
+{
+    return QStringLiteral("reply larger than %1 bytes").arg(kMaxReplyBytes);
+}
+
 struct HttpResult {
     bool transportOk = false;   // a reply arrived (any HTTP status)
     bool timedOut = false;

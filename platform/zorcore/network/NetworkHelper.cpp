@@ -2,6 +2,7 @@
 
 #include "CurlHttpTransport.h"
 #include "HttpTransport.h"
+#include "JsonGuard.h"
 #include "QtHttpTransport.h"
 #include "SecretMask.h"
 
@@ -264,8 +265,9 @@ void NetworkHelper::post(const QNetworkRequest &request, const QByteArray &body,
 
     transport()->post(this, req, body, timeoutMs, [this, tag, url, logReply](const HttpResult &r) {
         QJsonParseError perr;
-        const QJsonDocument doc = QJsonDocument::fromJson(r.body, &perr);
-        const bool isJson = perr.error == QJsonParseError::NoError && !doc.isNull();
+        const bool refused = zor::json::repeatsContainerKey(r.body);
+        const QJsonDocument doc = refused ? QJsonDocument() : QJsonDocument::fromJson(r.body, &perr);
+        const bool isJson = !refused && perr.error == QJsonParseError::NoError && !doc.isNull();
         QJsonValue data;
         if (isJson)
             data = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
@@ -279,14 +281,15 @@ void NetworkHelper::post(const QNetworkRequest &request, const QByteArray &body,
             if (error.isEmpty())
                 error = QStringLiteral("HTTP status %1").arg(r.httpCode);
         } else if (!isJson) {
-            error = QStringLiteral("reply is not JSON: %1").arg(perr.errorString());
+            error = refused ? QStringLiteral("reply refused: a key repeats over an object or array")
+                            : QStringLiteral("reply is not JSON: %1").arg(perr.errorString());
         } else {
             ok = true;
         }
         if (logReply || !ok) {
             qDebug().noquote() << "[NetworkHelper] reply" << tag << url << "ok:" << ok << "code:" << r.httpCode
                                << "error:" << error
-                               << QString::fromUtf8(zor::log::maskSecretsInJson(r.body.left(8192)));
+                               << QString::fromUtf8(zor::log::maskSecretsInJson(r.body).left(8192));
         }
         emit httpFinished(ok, data, error);
     });

@@ -26,6 +26,16 @@ void QtHttpTransport::post(QObject *context, const QNetworkRequest &request, con
     reply->setParent(context);
     auto finished = std::make_shared<bool>(false);
     auto timedOut = std::make_shared<bool>(false);
+    auto tooLarge = std::make_shared<bool>(false);
+    auto guardSize = [reply, tooLarge] {
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (!*tooLarge && (announced > kMaxReplyBytes || reply->bytesAvailable() > kMaxReplyBytes)) {
+            *tooLarge = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, guardSize);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, guardSize);
 
     QTimer *timer = nullptr;
     if (timeoutMs > 0) {
@@ -38,15 +48,18 @@ void QtHttpTransport::post(QObject *context, const QNetworkRequest &request, con
         timer->start(timeoutMs);
     }
 
-    QObject::connect(reply, &QNetworkReply::finished, context, [reply, finished, timedOut, done, timeoutMs] {
+    QObject::connect(reply, &QNetworkReply::finished, context, [reply, finished, timedOut, tooLarge, done, timeoutMs] {
         if (*finished)
             return;
         *finished = true;
         HttpResult r;
         r.timedOut = *timedOut;
         r.httpCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        r.body = reply->readAll();
-        if (r.timedOut) {
+        if (!*tooLarge)
+            r.body = reply->readAll();
+        if (*tooLarge) {
+            r.error = replyTooLargeError();
+        } else if (r.timedOut) {
             r.error = QStringLiteral("request timed out after %1 ms").arg(timeoutMs);
         } else if (reply->error() != QNetworkReply::NoError && r.httpCode == 0) {
             r.error = reply->errorString();

@@ -16,6 +16,8 @@
 #include <QLocalSocket>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
 
 namespace zor::dev {
 
@@ -300,3 +302,15 @@ void DevService::onControlData(QLocalSocket *socket)
 }
 
 }  // namespace zor::dev
+
+void zor::dev::DevService::writeClientSettings(const QString &group, const QVariantMap &values)
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::HomeLocation) + "/zor_kx_student";
+    QDir().mkpath(dir);
+    QSettings s(dir + "/setting.ini", QSettings::IniFormat);
+    s.beginGroup(group);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        s.setValue(it.key(), it.value());
+    s.endGroup();
+    s.sync();
+}

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QVariantMap>
 #include <QString>
 
 class QLocalServer;
@@ -26,6 +27,7 @@ struct Options {
     QString ipcName;         // control server name; empty: made from the pid
     bool controlServer = true;
     bool plainUrls = false;  // start parameter URLs over http instead of https
+    bool autoEnter = false;  // the start page signs in and enters class by itself
 };
 
 class DevService : public QObject {
@@ -71,10 +73,16 @@ public:
 
     // {"code":code,"msg":msg} with the HTTP status.
     static http::Response failure(int httpStatus, int code, const QString &msg);
+    // Writes values into one group of <home>/zor_kx_student/setting.ini, where
+    // the programs read the addresses of the service's servers.
+    static void writeClientSettings(const QString &group, const QVariantMap &values);
 
 signals:
     void requestLogged(const QJsonObject &entry);
     void controlMessage(const QJsonObject &message);
+    // A step of the teacher's lesson script was played (the relay draws
+    // the teacher's "ink" steps).
+    void teacherStep(const QJsonObject &step);
 
 private:
     void logRequest(const http::Request &req);

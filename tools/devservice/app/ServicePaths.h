@@ -11,6 +11,7 @@ inline constexpr char kStopSingleRecord[] = "/vivadazive/api/record/endSingleVid
 inline constexpr char kUploadConfig[] = "/vivadazive/api/log/getUploadConfig";
 inline constexpr char kClassEvaluation[] = "/vivadazive/page/evaluation";
 inline constexpr char kOlMaiDian[] = "/vivadazive/api/track/olMaidian";
+inline constexpr char kStudentStart[] = "/vivadazive/page/student/start";
 inline constexpr char kThumbsUpList[] = "/vivadazive/api/praise/getThumbsUpList";
 // The update service's version check (its "dev" origin is this service).
 inline constexpr char kClientVersion[] = "/vivadazive/api/version";

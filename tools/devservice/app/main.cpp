@@ -34,7 +34,8 @@ int main(int argc, char **argv)
     QCommandLineOption ipcName("ipc-name", "Name of the control server the classroom connects to.", "name");
     QCommandLineOption noControl("no-control", "Do not serve the control channel.");
     QCommandLineOption plain("plain-urls", "Give the programs http:// URLs instead of https://.");
-    parser.addOptions({stateDir, appDir, lesson, httpsPort, httpPort, ipcName, noControl, plain});
+    QCommandLineOption autoEnter("auto-enter", "The student start page signs in and enters class by itself after a countdown.");
+    parser.addOptions({stateDir, appDir, lesson, httpsPort, httpPort, ipcName, noControl, plain, autoEnter});
     parser.process(app);
 
     zor::dev::Options options;
@@ -46,6 +47,7 @@ int main(int argc, char **argv)
     options.ipcName = parser.value(ipcName);
     options.controlServer = !parser.isSet(noControl);
     options.plainUrls = parser.isSet(plain);
+    options.autoEnter = parser.isSet(autoEnter);
 
     zor::dev::DevService service(options);
     QString error;

@@ -11,9 +11,6 @@
 #include "RouteRegistry.h"
 
 #include <QDebug>
-#include <QDir>
-#include <QSettings>
-#include <QStandardPaths>
 
 namespace {
 
@@ -53,6 +50,8 @@ public:
             return;
         }
         login.nick = QStringLiteral("t_5_%1_%2").arg(m_service.lesson().planId()).arg(m_service.lesson().teacherId());
+        connect(&m_teacher, &zor::dev::TeacherSimulator::stepPlayed, &m_service,
+                [this](int, const QJsonObject &step) { emit m_service.teacherStep(step); });
         m_teacher.start(login);
         qInfo().noquote() << "[devservice] chat" << QStringLiteral("127.0.0.1:%1").arg(m_server.port()) << "room"
                           << rooms << "teacher" << login.nick << "script" << script;
@@ -61,16 +60,8 @@ public:
 private:
     void writeClientSettings()
     {
-        const QString dir = QStandardPaths::writableLocation(QStandardPaths::HomeLocation) + "/zor_kx_student";
-        QDir().mkpath(dir);
-        QSettings s(dir + "/setting.ini", QSettings::IniFormat);
-        s.beginGroup("irc");
-        s.setValue("host", m_server.host());
-        s.setValue("port", m_server.port());
-        s.setValue("tls", false);
-        s.setValue("historyBot", "zor_history");
-        s.endGroup();
-        s.sync();
+        zor::dev::DevService::writeClientSettings(
+            "irc", {{"host", m_server.host()}, {"port", m_server.port()}, {"tls", false}, {"historyBot", "zor_history"}});
     }
 
     zor::dev::DevService &m_service;

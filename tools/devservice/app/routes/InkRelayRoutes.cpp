@@ -10,15 +10,25 @@
 // packet goes to everyone in the room, the sender included, and is kept per
 // page for replays. A second login of one user ends the older connection
 // with a kick-out. ZOR_DEVSERVICE_INKRELAY=0 leaves the relay out.
+//
+// The teacher of the lesson script draws through the relay: an "ink" step
+// ({"coursewareId", "pageId", "strokes": [[[x, y], ...], ...], "laser":
+// [[x, y], ...], "undo": true}, points on a 960 x 720 board) becomes the
+// teacher's pen records in phases (start, moves, end), laser positions and
+// a stroke undo, sent to the room and kept for replays like any packet.
 
 #include "DevService.h"
+#include "GraphicsData.h"
 #include "InkWire.h"
+#include "PayloadCodec.h"
 #include "RouteRegistry.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QLockFile>
@@ -91,6 +101,7 @@ public:
             return;
         }
         connect(&m_server, &QTcpServer::newConnection, this, &ScribbleRelay::onNewConnection);
+        connect(&m_service, &zor::dev::DevService::teacherStep, this, &ScribbleRelay::onTeacherStep);
         if (!m_server.listen(QHostAddress::LocalHost, 0)) {
             qWarning().noquote() << "[devservice] inkrelay not started:" << m_server.errorString();
             return;
@@ -255,12 +266,94 @@ private:
             note(QStringLiteral("packet refused"), from, QStringLiteral("too large to replay"));
             return;
         }
-        Room &room = m_rooms[from->login.liveId];
+        distribute(from->login.liveId, packet);
+    }
+
+    void distribute(const QString &liveId, const PacketContent &packet)
+    {
+        Room &room = m_rooms[liveId];
         room.pages[pageKey(packet.coursewareId, packet.pageId)].append(packet);
+        Frame out;
         out.type = FrameType::Packet;
+        out.packet = packet;
         const QByteArray bytes = inkwire::encodeFrame(out);
         for (Client *c : qAsConst(room.clients))
             c->socket->write(bytes);
+    }
+
+    // The teacher's records of one "ink" step of the lesson script.
+    void onTeacherStep(const QJsonObject &step)
+    {
+        const QJsonObject ink = step.value(QStringLiteral("ink")).toObject();
+        if (ink.isEmpty())
+            return;
+        const QString liveId = QString::number(m_service.lesson().planId());
+        GraphicsData d;
+        d.coursewareId = ink.value(QStringLiteral("coursewareId")).toString().toUtf8();
+        d.pageId = ink.value(QStringLiteral("pageId")).toString().toUtf8();
+        d.srcWidth = 960;
+        d.srcHeight = 720;
+        d.graphicsType = GraphicsKind::Pen;
+        d.penWidth = qint16(ink.value(QStringLiteral("penWidth")).toInt(4));
+        d.color = ink.value(QStringLiteral("color")).toString(QStringLiteral("e53935")).toInt(nullptr, 16);
+        auto points = [](const QJsonArray &a) {
+            QList<QPointF> out;
+            for (const QJsonValue &v : a)
+                out.append(QPointF(v.toArray().at(0).toDouble(), v.toArray().at(1).toDouble()));
+            return out;
+        };
+        int sent = 0;
+        for (const QJsonValue &s : ink.value(QStringLiteral("strokes")).toArray()) {
+            const QList<QPointF> pts = points(s.toArray());
+            if (pts.size() < 2)
+                continue;
+            d.actionType = GraphicsAction::Draw;
+            d.graphicId = ++m_teacherGraphicId;
+            d.phase = StrokePhase::Start;
+            d.points = {pts.first()};
+            sendAsTeacher(liveId, d);
+            for (int i = 1; i < pts.size() - 1; i += 4) {
+                d.phase = StrokePhase::Move;
+                d.points = pts.mid(i, qMin(4, pts.size() - 1 - i));
+                sendAsTeacher(liveId, d);
+            }
+            d.phase = StrokePhase::End;
+            d.points = {pts.last()};
+            sendAsTeacher(liveId, d);
+            ++sent;
+        }
+        for (const QPointF &p : points(ink.value(QStringLiteral("laser")).toArray())) {
+            d.actionType = GraphicsAction::Laser;
+            d.phase = StrokePhase::Move;
+            d.points = {p};
+            sendAsTeacher(liveId, d);
+        }
+        if (ink.value(QStringLiteral("undo")).toBool()) {
+            d.actionType = GraphicsAction::PenUndo;
+            d.points.clear();
+            d.graphicId = ++m_teacherGraphicId;
+            sendAsTeacher(liveId, d);
+        }
+        note(QStringLiteral("teacher ink"), nullptr,
+             QStringLiteral("%1 strokes on %2").arg(sent).arg(pageKey(d.coursewareId, d.pageId)));
+    }
+
+    void sendAsTeacher(const QString &liveId, const GraphicsData &d)
+    {
+        PacketContent p;
+        p.actionType = d.actionType;
+        p.coursewareId = d.coursewareId;
+        p.pageId = d.pageId;
+        p.graphicId = d.graphicId;
+        p.userId = QByteArray::number(m_service.lesson().teacherId());
+        p.msgId = ++m_teacherMsgIds[pageKey(d.coursewareId, d.pageId)];
+        p.timestamp = QDateTime::currentMSecsSinceEpoch();
+        // Laser positions travel in the drawing payload.
+        GraphicsData body = d;
+        if (body.actionType == GraphicsAction::Laser)
+            body.actionType = GraphicsAction::Draw;
+        p.payload = payload::encode(body);
+        distribute(liveId, p);
     }
 
     void replay(Client *c, const Frame &request)
@@ -320,6 +413,8 @@ private:
     QString m_secret;
     QHash<QString, Room> m_rooms;
     QList<Client *> m_clients;
+    QHash<QString, int> m_teacherMsgIds;
+    int m_teacherGraphicId = 0;
 };
 
 }  // namespace

@@ -29,8 +29,12 @@ QJsonObject configReply(const DevService &service)
 {
     namespace p = zor::dev::paths;
     const QString api = QStringLiteral("/vivadazive/api/");
-    const QJsonArray h5 = namedUrls(service, {
-        {"loginUrl", "/vivadazive/page/student/start"},
+    // The start page is plain HTTP on the loopback: the web view trusts only
+    // the system's certificates, not this service's own.
+    QString login = service.httpBase() + p::kStudentStart;
+    if (service.options().autoEnter)
+        login += QStringLiteral("?auto=5");
+    QJsonArray h5 = namedUrls(service, {
         {"coursewareUrl", "/vivadazive/page/courseware"},
         {"useragreementUrl", "/vivadazive/page/agreement/user"},
         {"privacyagreementUrl", "/vivadazive/page/agreement/privacy"},
@@ -38,6 +42,7 @@ QJsonObject configReply(const DevService &service)
         {"audioPlayerUrl", "/vivadazive/page/player/audio"},
         {"evaluationUrl", p::kClassEvaluation},
     });
+    h5.prepend(QJsonObject{{"name", "loginUrl"}, {"url", login}});
     const QJsonArray rd = namedUrls(service, {
         {"startCourseUrl", api + "course/start"},
         {"endCourseUrl", api + "course/end"},

@@ -1,0 +1,28 @@
+#pragma once
+// The calls the head video area and the publish manager make into parts of
+// the classroom that are not here yet (the microphone capture and its mix
+// source, the main window's default page, the board's default picture) and
+// into tracking. One replaceable function per call: the defaults of missing
+// neighbours log once and give the absent answer; the neighbours install
+// their entries when they start; tests replace single entries.
+
+#include <QString>
+
+#include <functional>
+
+struct MediaHooks {
+    // Tracking key event: kind 1, name, value, detail.
+    std::function<void(const QString &name, const QString &value, const QString &detail)> trackKeyEvent;
+    // True when the microphone capture reports that no audio device exists.
+    std::function<bool()> micHasNoDevice;
+    // Mutes or unmutes the microphone's mix source.
+    std::function<void(bool muted)> setMicMuted;
+    // The main window's default page, unless the welcome page is showing.
+    std::function<void()> showDefaultPage;
+    // The board's default 4:3 picture.
+    std::function<void()> showDefaultBoardPicture;
+
+    static MediaHooks &instance();
+    // Puts every entry back to its default.
+    static void reset();
+};

@@ -1,0 +1,29 @@
+#include "VideoQuickWidget.h"
+
+#include "VideoImageItem.h"
+
+#include <QQuickItem>
+#include <QTimer>
+
+VideoQuickWidget::VideoQuickWidget(QWidget *parent) : QQuickWidget(parent)
+{
+    setSource(QUrl(QStringLiteral("qrc:/res/HeadVideoPage.qml")));
+    // The page's root takes the widget's size once the widget has been sized.
+    QTimer::singleShot(20, this, &VideoQuickWidget::onDelay);
+}
+
+void VideoQuickWidget::onDelay()
+{
+    QQuickItem *root = rootObject();
+    if (!root)
+        return;
+    root->setWidth(width());
+    root->setHeight(height());
+    m_item = root->findChild<VideoImageItem *>(QStringLiteral("video"));
+}
+
+void VideoQuickWidget::showImage(const QImage &image)
+{
+    if (m_item)
+        m_item->setImage(image, false);
+}

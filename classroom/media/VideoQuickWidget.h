@@ -1,0 +1,25 @@
+#pragma once
+// A quick widget showing the video page "qrc:/res/HeadVideoPage.qml"; each
+// picture goes to the page's item named "video".
+
+#include "VideoImageItem.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QQuickWidget>
+
+
+class VideoQuickWidget : public QQuickWidget {
+    Q_OBJECT
+public:
+    explicit VideoQuickWidget(QWidget *parent = nullptr);
+
+    void showImage(const QImage &image);
+    VideoImageItem *videoItem() const { return m_item; }
+
+public slots:
+    void onDelay();
+
+private:
+    QPointer<VideoImageItem> m_item;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// The calls the main web window makes into windows of the student program
+// that come later (replay, device check, updater, hardware report, agreement
+// dialogs, about box, printing, the title bar's log upload). Each is one
+// replaceable function; the default logs once that the window is not in this
+// build and gives the absent answer (nothing shown, never success). Tests
+// replace single entries to observe the calls.
+
+#include <QJsonObject>
+#include <QString>
+#include <functional>
+
+class QWebEnginePage;
+class QWidget;
+
+struct WebWindowHooks {
+    // Type 3: the replay window for the lesson (the player URLs are in the
+    // configuration record already).
+    std::function<void(QWidget *mainWindow)> startReplay;
+    // "common.openDeviceMonitor": runs the device check modally.
+    std::function<void(QWidget *mainWindow)> openDeviceCheck;
+    // "common.checkUpdate": the update check or its hint.
+    std::function<void(QWidget *mainWindow)> checkUpdate;
+    // After the first sign-in of a run: posts the machine's device report.
+    std::function<void()> postHardwareReport;
+    // Types 4 and 5: shows the agreement dialog of that kind and calls
+    // onClosed when it closes. False when no dialog was shown.
+    std::function<bool(int kind, std::function<void()> onClosed)> showAgreement;
+    // "common.aboutUs".
+    std::function<void(QWidget *mainWindow)> showAbout;
+    // Type 10: prints the page; false when nothing was printed or asked.
+    std::function<bool(QWebEnginePage *page)> printPage;
+    // "common.upLoadLog" and the title bar's upload button.
+    std::function<void()> uploadLog;
+    std::function<void(bool visible)> setUploadButtonVisible;
+
+    static WebWindowHooks &instance();
+    // Puts every entry back to its default.
+    static void reset();
+};

@@ -1,0 +1,160 @@
+// The simulated engine in the development service's media room, through the
+// whole classroom chain: token check, join, the teacher's pattern on the head
+// tile with the own inset, camera off and on, an error, the teacher leaving,
+// leave and rejoin, and a refused token. Takes the head tile's screenshot.
+
+#include "HeadVideoWidget.h"
+#include "PublishManage.h"
+#include "RTCManager.h"
+#include "VideoDisplay.h"
+#include "VideoImageItem.h"
+#include "ZorRtcEngine.h"
+
+#include <Context.h>
+#include <DataCenter.h>
+#include <DevServiceFixture.h>
+
+#include <QDir>
+#include <QtQml>
+#include <QtTest>
+
+namespace {
+constexpr int kTeacher = 2001;
+// The media script, single quotes for double.
+const char *kScript =
+    "{'steps':["
+    " {'at':200,'event':{'event':'userJoined','uid':'teacher','video':true}},"
+    " {'at':2500,'event':{'event':'videoMuted','uid':'teacher','muted':true}},"
+    " {'at':3500,'event':{'event':'videoMuted','uid':'teacher','muted':false}},"
+    " {'at':4000,'event':{'event':'error','code':1005,'msg':'network jitter'}},"
+    " {'at':4500,'event':{'event':'userLeft','uid':'teacher'}}]}";
+}  // namespace
+
+class TstLive : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", m_home.path().toUtf8());
+        qputenv("ZOR_DEVSERVICE_CHAT", "0");
+        QFile script(m_home.path() + "/media-script.json");
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QByteArray(kScript).replace('\'', '"'));
+        script.close();
+        qputenv("ZOR_MEDIA_SCRIPT", script.fileName().toUtf8());
+        qmlRegisterType<VideoImageItem>("GLGraphics", 1, 0, "VideoImageItem");
+        m_service = std::make_unique<zortest::DevServiceProcess>();
+        QVERIFY2(m_service->start(), qPrintable(m_service->output()));
+        Context::instance()->data().teacherUid = kTeacher;
+    }
+    void cleanupTestCase()
+    {
+        if (m_service)
+            m_service->stop();
+    }
+
+    void emptyTokenFailsToStart()
+    {
+        RTCManager manager;
+        QSignalSpy status(&manager, &RTCManager::rtcStatus);
+        manager.init(QJsonObject{{"headToken", ""}});
+        manager.start();
+        QCOMPARE(status.count(), 1);
+        QCOMPARE(status.at(0).at(0).toInt(), int(RTC_STATUS_ERROR));
+        QVERIFY(ZorRtcEngine::instance()->lastInitCode() != 0);
+        QCOMPARE(status.at(0).at(1).toInt(), ZorRtcEngine::instance()->lastInitCode());
+        QVERIFY(!status.wait(1000));
+    }
+
+    void lessonRunsOnTheHeadTile()
+    {
+        QWidget host;
+        HeadVideoWidget *head = PublishManage::instance()->createHeadVideoWidget(&host);
+        RTCManager manager;
+        QList<QPair<int, int>> statuses;
+        connect(&manager, &RTCManager::rtcStatus, this, [&](int s, int v) { statuses << qMakePair(s, v); });
+        connect(&manager, &RTCManager::sendImage, PublishManage::instance(), &PublishManage::onOtherImageAvailableShow);
+        QSignalSpy stats(&manager, &RTCManager::sendRTCStatus);
+        QSignalSpy left(&manager, &RTCManager::leaveSuccess);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+
+        manager.init(QJsonObject{{"headToken", Context::instance()->data().headToken.isEmpty()
+                                                   ? QStringLiteral("dev-rtc-student-token")
+                                                   : Context::instance()->data().headToken}});
+        manager.start();
+        head->setCameraOn(true);
+        QTRY_VERIFY_WITH_TIMEOUT(statuses.contains(qMakePair(1, 0)), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(statuses.contains(qMakePair(2, kTeacher)), 5000);
+
+        // The teacher's pattern fills the tile, the own pattern the inset.
+        QTRY_VERIFY_WITH_TIMEOUT(head->teacherTile()->lastImage().size() == QSize(320, 240)
+                                     && head->teacherTile()->lastImage() != head->teacherClosedPicture(),
+                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(head->selfTile()->lastImage().size() == QSize(120, 90)
+                                     && head->selfTile()->lastImage()
+                                            != head->closedCameraPicture().scaled(120, 90, Qt::KeepAspectRatio),
+                                 5000);
+        const QImage first = head->teacherTile()->lastImage();
+        QTRY_VERIFY_WITH_TIMEOUT(head->teacherTile()->lastImage() != first, 2000);  // it moves
+        QTest::qWait(300);
+        const QString dir = QStringLiteral(ZOR_BINARY_DIR "/screenshots");
+        QDir().mkpath(dir);
+        QVERIFY(host.grab().save(dir + "/head-video-tile.png"));
+
+        // Camera off: the closed picture, no teacher frames until it is on again.
+        QTRY_VERIFY_WITH_TIMEOUT(DataCenter::instance()->teacherVideoMuted(), 5000);
+        QTest::qWait(300);
+        const QImage closed = head->teacherTile()->lastImage();
+        QCOMPARE(closed.size(), QSize(320, 240));
+        QVERIFY(closed.pixelColor(160, 120) != first.pixelColor(160, 120) || closed != first);
+        QTest::qWait(300);
+        QCOMPARE(head->teacherTile()->lastImage(), closed);
+        QVERIFY(host.grab().save(dir + "/head-video-tile-camera-off.png"));
+        QTRY_VERIFY_WITH_TIMEOUT(!DataCenter::instance()->teacherVideoMuted(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(head->teacherTile()->lastImage() != closed, 2000);
+
+        QTRY_VERIFY_WITH_TIMEOUT(statuses.contains(qMakePair(4, 1005)), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(statuses.contains(qMakePair(3, kTeacher)), 5000);
+        QVERIFY(stats.count() >= 1);
+        const QJsonObject s = stats.last().at(0).toJsonObject();
+        QVERIFY(s.contains("cpuTotalUsage") && s.contains("rxVideoKBitRate"));
+
+        // Refresh: leave, the confirmation, rejoin without a new start.
+        statuses.clear();
+        RTCManager::leaveRoom();
+        QVERIFY(left.wait(5000));
+        manager.rejoinRoom();
+        QTRY_VERIFY_WITH_TIMEOUT(statuses.contains(qMakePair(1, 0)), 5000);
+        RTCManager::leaveRoom();
+        QVERIFY(left.wait(5000));
+    }
+
+    void refusedTokenEndsInAnError()
+    {
+        MediaInfo info;
+        info.token = "not-the-token";
+        info.width = 960;
+        info.height = 720;
+        QVERIFY(ZorRtcEngine::instance()->init(info));
+        QSignalSpy events(ZorRtcEngine::instance(), &ZorRtcEngine::eventNotify);
+        ZorRtcEngine::instance()->joinRoom();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::any_of(events.begin(), events.end(),
+                        [](const QList<QVariant> &e) {
+                            const QJsonObject o = e.at(0).toJsonObject();
+                            return o.value("cmd") == "022" && o.value("errCode").toInt() == rtc::RTC_ERR_TOKEN_REFUSED;
+                        }),
+            5000);
+        for (const QList<QVariant> &e : qAsConst(events))
+            QVERIFY(e.at(0).toJsonObject().value("cmd") != "001");
+    }
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<zortest::DevServiceProcess> m_service;
+};
+
+QTEST_MAIN(TstLive)
+#include "tst_live.moc"
