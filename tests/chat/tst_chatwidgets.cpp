@@ -23,6 +23,15 @@
 namespace {
 
 QStringList g_toasts;
+QStringList g_logLines;
+QtMessageHandler g_previousHandler = nullptr;
+
+void captureLog(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
+{
+    g_logLines << msg;
+    if (g_previousHandler)
+        g_previousHandler(type, ctx, msg);
+}
 
 QString bubbleText(ChatRoomBoxWidget *b)
 {
@@ -85,6 +94,7 @@ private:
 void TestChatWidgets::initTestCase()
 {
     m_home = std::make_unique<zortest::TempHome>();
+    g_previousHandler = qInstallMessageHandler(captureLog);
     MessagingHooks::instance().showToast = [](const QString &text, int, int) { g_toasts << text; };
     IrcRoomInfo::instance()->name2 = QStringLiteral("Lily");
 
@@ -320,16 +330,16 @@ void TestChatWidgets::blankOrFailedSendKeepsTheText()
     ChatRoomWidget room;
     room.resize(320, 400);
     room.show();
-    g_toasts.clear();
+    g_logLines.clear();
     room.input()->setPlainText("   ");
     QTest::keyClick(room.input(), Qt::Key_Return);
     QCOMPARE(room.input()->toPlainText(), QString("   "));
-    QVERIFY(g_toasts.isEmpty());  // nothing was sent
+    QVERIFY(g_logLines.filter("sendNoticeToAllChannels").isEmpty());  // nothing was sent
 
     room.input()->setPlainText(" hello ");
     room.sendButton()->click();
     QCOMPARE(room.input()->toPlainText(), QString(" hello "));
-    QCOMPARE(g_toasts.size(), 1);  // the session's own toast
+    QVERIFY(!g_logLines.filter("sendNoticeToAllChannels").isEmpty());
     QTest::qWait(20);
     QCOMPARE(room.pendingCount(), 0);
     QVERIFY(room.shownBubbles().isEmpty());
