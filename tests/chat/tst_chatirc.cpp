@@ -7,6 +7,7 @@
 #include "ChatRoomWidget.h"
 #include "IrcRoomInfo.h"
 #include "IrcTestPeers.h"
+#include "LogCapture.h"
 #include "MessagingHooks.h"
 #include "NgircdFixture.h"
 #include "TeacherIRCManager.h"
@@ -31,15 +32,7 @@ const QString kTeacher = QStringLiteral("t_5_1001_77");
 const QString kOther = QStringLiteral("s_5_1001_9999_1");
 
 QStringList g_toasts;
-QStringList g_logLines;
-QtMessageHandler g_previousHandler = nullptr;
-
-void captureLog(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
-{
-    g_logLines << msg;
-    if (g_previousHandler)
-        g_previousHandler(type, ctx, msg);
-}
+std::unique_ptr<zortest::LogCapture> g_log;
 
 QString chatBody(const QString &msg, const QString &name)
 {
@@ -107,7 +100,7 @@ private:
 void TestChatIrc::initTestCase()
 {
     m_home = std::make_unique<zortest::TempHome>();
-    g_previousHandler = qInstallMessageHandler(captureLog);
+    g_log = std::make_unique<zortest::LogCapture>();
     m_server.setPassword(kPassword);
     QVERIFY(m_server.start());
     writeIrcSettings(m_server.port());
@@ -194,10 +187,10 @@ void TestChatIrc::scrollToTopAsksForTheOlderPage()
     QVERIFY(zortest::waitUntil([&] { return pages.size() == 2; }));
     QVERIFY(pages.last().first().value<QList<HistoryMsg>>().isEmpty());
     QCOMPARE(ChatAreaManager::instance()->historyCursor(), cursor);
-    g_logLines.clear();
+    zortest::LogCapture::clear();
     QVERIFY(!ChatAreaManager::instance()->reqHistoryMsg(cursor));
     emit room()->scrollValueChanged(0);
-    QCOMPARE(g_logLines.filter("history msg has req ------>").size(), 2);
+    QCOMPARE(zortest::LogCapture::lines().filter("history msg has req ------>").size(), 2);
     QTest::qWait(300);
     QCOMPARE(pages.size(), 2);
     QCOMPARE(listTexts().size(), 25);
@@ -260,9 +253,9 @@ void TestChatIrc::brokenOrForeignHistoryBatches()
     QCOMPARE(listTexts().size(), shown + 1);
     QCOMPARE(listTexts().first(), QString("first"));
     QCOMPARE(chat->historyCursor(), before);
-    g_logLines.clear();
+    zortest::LogCapture::clear();
     emit room()->scrollValueChanged(0);
-    QCOMPARE(g_logLines.filter("history msg has req ------>").size(), 1);
+    QCOMPARE(zortest::LogCapture::lines().filter("history msg has req ------>").size(), 1);
 
     // Items of other types show nothing and still move the cursor.
     emit TeacherIRCManager::instance()->historyMsg(

@@ -7,6 +7,7 @@
 #include "InteractButtonManager.h"
 #include "IrcRoomInfo.h"
 #include "MessagingHooks.h"
+#include "LogCapture.h"
 #include "PixmapButton.h"
 #include "TestEnv.h"
 
@@ -23,15 +24,7 @@
 namespace {
 
 QStringList g_toasts;
-QStringList g_logLines;
-QtMessageHandler g_previousHandler = nullptr;
-
-void captureLog(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
-{
-    g_logLines << msg;
-    if (g_previousHandler)
-        g_previousHandler(type, ctx, msg);
-}
+std::unique_ptr<zortest::LogCapture> g_log;
 
 QString bubbleText(ChatRoomBoxWidget *b)
 {
@@ -94,7 +87,7 @@ private:
 void TestChatWidgets::initTestCase()
 {
     m_home = std::make_unique<zortest::TempHome>();
-    g_previousHandler = qInstallMessageHandler(captureLog);
+    g_log = std::make_unique<zortest::LogCapture>();
     MessagingHooks::instance().showToast = [](const QString &text, int, int) { g_toasts << text; };
     IrcRoomInfo::instance()->name2 = QStringLiteral("Lily");
 
@@ -330,16 +323,16 @@ void TestChatWidgets::blankOrFailedSendKeepsTheText()
     ChatRoomWidget room;
     room.resize(320, 400);
     room.show();
-    g_logLines.clear();
+    zortest::LogCapture::clear();
     room.input()->setPlainText("   ");
     QTest::keyClick(room.input(), Qt::Key_Return);
     QCOMPARE(room.input()->toPlainText(), QString("   "));
-    QVERIFY(g_logLines.filter("sendNoticeToAllChannels").isEmpty());  // nothing was sent
+    QVERIFY(zortest::LogCapture::lines().filter("sendNoticeToAllChannels").isEmpty());  // nothing was sent
 
     room.input()->setPlainText(" hello ");
     room.sendButton()->click();
     QCOMPARE(room.input()->toPlainText(), QString(" hello "));
-    QVERIFY(!g_logLines.filter("sendNoticeToAllChannels").isEmpty());
+    QVERIFY(!zortest::LogCapture::lines().filter("sendNoticeToAllChannels").isEmpty());
     QTest::qWait(20);
     QCOMPARE(room.pendingCount(), 0);
     QVERIFY(room.shownBubbles().isEmpty());

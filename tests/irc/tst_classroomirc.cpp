@@ -3,6 +3,7 @@
 #include "IrcMessageManager.h"
 #include "IrcRoomInfo.h"
 #include "IrcTestPeers.h"
+#include "LogCapture.h"
 #include "MessagingHooks.h"
 #include "NgircdFixture.h"
 #include "TeacherIRCManager.h"
@@ -77,15 +78,7 @@ private:
 };
 
 QStringList g_hooks;
-QStringList g_logLines;
-QtMessageHandler g_previousHandler = nullptr;
-
-void captureLog(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
-{
-    g_logLines << msg;
-    if (g_previousHandler)
-        g_previousHandler(type, ctx, msg);
-}
+std::unique_ptr<zortest::LogCapture> g_log;
 QList<QPair<QString, int>> g_toasts;
 QStringList g_track;
 int g_coursewareType = 2;
@@ -181,7 +174,7 @@ IrcConnection *TestClassroomIrc::peerNamed(const QString &nick)
 void TestClassroomIrc::initTestCase()
 {
     m_home = std::make_unique<zortest::TempHome>();
-    g_previousHandler = qInstallMessageHandler(captureLog);
+    g_log = std::make_unique<zortest::LogCapture>();
     m_server.setPassword(kPassword);
     QVERIFY(m_server.start());
     writeIrcSettings(m_server.port());
@@ -263,8 +256,8 @@ void TestClassroomIrc::logsInWithLessonNickAndSendsVersionOnce()
     QCOMPARE(IrcRoomInfo::instance()->roomList(), QStringList{kRoom});
 
     // Neither the chat password nor the app key reach a log line.
-    QVERIFY(g_logLines.filter("Login irc info").size() >= 1);
-    for (const QString &line : qAsConst(g_logLines))
+    QVERIFY(zortest::LogCapture::lines().filter("Login irc info").size() >= 1);
+    for (const QString &line : zortest::LogCapture::lines())
         QVERIFY2(!line.contains(kPassword) && !line.contains("secret-app-key"), qPrintable(line));
 }
 
