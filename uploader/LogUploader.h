@@ -3,6 +3,7 @@
 // markId} it collects the student log and the classroom's logs of the day and
 // posts them one at a time to the address the upload configuration names.
 
+#include <QDate>
 #include <QJsonObject>
 #include <QObject>
 #include <QStringList>

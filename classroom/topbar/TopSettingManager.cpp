@@ -21,10 +21,11 @@ void TopSettingManager::create(QWidget *parent)
 {
     if (m_widget || !parent)
         return;
-    m_widget = new TopSettingWidget(parent);
-    connect(m_widget, &TopSettingWidget::sendLog, this, &TopSettingManager::onSendLog);
-    connect(m_widget, &TopSettingWidget::sigRefresh, this, &TopSettingManager::sigRefresh);
-    connect(m_widget, &TopSettingWidget::closeSignal, this, &TopSettingManager::closeSignal);
+    auto *w = new TopSettingWidget(parent);
+    m_widget = w;
+    connect(w, &TopSettingWidget::sendLog, this, &TopSettingManager::onSendLog);
+    connect(w, &TopSettingWidget::sigRefresh, this, &TopSettingManager::sigRefresh);
+    connect(w, &TopSettingWidget::closeSignal, this, &TopSettingManager::closeSignal);
 }
 
 void TopSettingManager::close()
@@ -78,4 +79,9 @@ void TopSettingManager::onSendLog(QString logType)
                                                         {"stable", "2"},
                                                         {"logtype", logType},
                                                     });
+}
+
+TopSettingWidget *TopSettingManager::widget() const
+{
+    return m_widget.data();
 }

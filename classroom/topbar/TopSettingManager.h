@@ -20,7 +20,7 @@ public:
     void close();
     void setEyeSwitchOn(bool on);
     void outRoomRequest();
-    TopSettingWidget *widget() const { return m_widget; }
+    TopSettingWidget *widget() const;
 
     // {"planId": the plan id as a number, 0 when it is not one}.
     static QJsonObject outRoomBody();

@@ -2,6 +2,7 @@
 
 #include "ChildProcesses.h"
 #include "DataCenter.h"
+#include "HeadVideoWidget.h"
 #include "InfoInClass.h"
 #include "MainWindowHooks.h"
 #include "NetworkHelper.h"
@@ -127,6 +128,11 @@ TopSettingWidget::TopSettingWidget(QWidget *parent)
     m_horiSwitch->setToolTip(QStringLiteral("护眼模式"));
 
     m_uploader = new QProcess;
+    connect(m_uploader, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, [this](int code) {
+        zor::win::ChildProcesses::remove(m_uploaderPid);
+        m_uploaderPid = 0;
+        qDebug() << "uploader finished with" << code;
+    });
 }
 
 TopSettingWidget::~TopSettingWidget() = default;
@@ -271,7 +277,8 @@ void TopSettingWidget::requestUploadInfo()
     request.setRawHeader("Content-Type", "application/json");
     request.setRawHeader("UUId", DataCenter::instance()->uid().toUtf8());
     request.setRawHeader("timestamp", QByteArray::number(QDateTime::currentSecsSinceEpoch()));
-    helper->post(request, QByteArrayLiteral("{}"), true, 5000);
+    // The reply (the upload configuration) stays out of the log.
+    helper->post(request, QByteArrayLiteral("{}"), false, 5000);
 }
 
 QJsonObject TopSettingWidget::uploaderArgument(const QJsonValue &reply)
@@ -306,13 +313,8 @@ void TopSettingWidget::startUploader(const QString &arg)
         qWarning() << "uploader could not be started:" << m_uploader->errorString();
         return;
     }
-    const qint64 pid = m_uploader->processId();
-    zor::win::ChildProcesses::add(pid, QStringLiteral("KXUploader"));
-    connect(m_uploader, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), m_uploader,
-            [pid](int code, QProcess::ExitStatus) {
-                zor::win::ChildProcesses::remove(pid);
-                qDebug() << "uploader finished with" << code;
-            }, Qt::UniqueConnection);
+    m_uploaderPid = m_uploader->processId();
+    zor::win::ChildProcesses::add(m_uploaderPid, QStringLiteral("KXUploader"));
     m_uploader->write(arg.toUtf8());
     m_uploader->closeWriteChannel();
 }

@@ -82,4 +82,5 @@ private:
     // No parent: it outlives a refresh of the bar; its pid is registered so
     // the classroom's end stops it.
     QProcess *m_uploader = nullptr;
+    qint64 m_uploaderPid = 0;
 };

@@ -18,7 +18,9 @@
 #include "TestEnv.h"
 #include "TopSettingManager.h"
 #include "TopSettingWidget.h"
+#include "Utils.h"
 #include "WinCompat.h"
+#include "ChildProcesses.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -65,7 +67,7 @@ class TestTopBar : public QObject {
     QTemporaryDir m_dir;
     std::unique_ptr<zor::http::Server> m_server;
     QString m_base;
-    QByteArray m_startReply = R"({"code":0,"data":{"sid":"abc"}})";
+    QByteArray m_startReply = "{\"code\":0,\"data\":{\"sid\":\"abc\"}}";
 
     // Writes the start parameter for the given service base and reads it in.
     void loadStartParameter(const QString &base, const QString &planId)
@@ -97,10 +99,10 @@ class TestTopBar : public QObject {
         const QString path = m_dir.filePath("fake-uploader.sh");
         QFile f(path);
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(QStringLiteral("#!/bin/sh\necho \"$#\" > '%1/argc'\ncat > '%1/stdin'\nsleep %2\n")
-                    .arg(m_dir.path())
-                    .arg(sleepSeconds)
-                    .toUtf8());
+        const QString dir = m_dir.path();
+        QStringList script{"#!/bin/sh", "echo \"$#\" > \"" + dir + "/argc\"", "cat > \"" + dir + "/stdin\"",
+                           "sleep " + QString::number(sleepSeconds)};
+        f.write(script.join('\n').toUtf8() + '\n');
         f.close();
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;
@@ -131,7 +133,7 @@ private slots:
             m_server->route("POST", path, [ok](const Request &) { return Response::json(ok); });
         m_server->route("POST", "/record/start", [this](const Request &) { return Response::json(m_startReply); });
         m_server->route("POST", "/uploadConfig", [](const Request &) {
-            return Response::json(R"({"code":0,"data":{"url":"https://127.0.0.1:1/upload"}})");
+            return Response::json("{\"code\":0,\"data\":{\"url\":\"https:\/\/127.0.0.1:1\/upload\"}}");
         });
         QVERIFY(m_server->listen());
         m_base = QStringLiteral("https://127.0.0.1:%1").arg(m_server->port());
@@ -151,8 +153,8 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<int>("pageTurns");
         QTest::addColumn<bool>("leaves");
-        QTest::newRow("confirm, 7 turns") << 4 << 7 << true;
         QTest::newRow("confirm, no turns") << 4 << 0 << true;
+        QTest::newRow("confirm, 7 turns") << 4 << 7 << true;
         QTest::newRow("cancel") << 2 << 7 << false;
         QTest::newRow("box closed") << 1 << 7 << false;
     }
@@ -353,7 +355,7 @@ private slots:
         QTest::newRow("good net, high cpu") << QStringList{"s85", "n2", "s85"} << QStringList{"3", "3", "-"};
         QTest::newRow("down net every time") << QStringList{"n0", "s10", "s90"} << QStringList{"3", "3", "3"};
         QTest::newRow("unknown quality") << QStringList{"s65", "n9", "s65"} << QStringList{"3", "2", "-"};
-        QTest::newRow("good net, low cpu") << QStringList{"n1", "s20"} << QStringList{"1", "1"};
+        QTest::newRow("good net, low cpu") << QStringList{"s20", "n1", "s20"} << QStringList{"3", "1", "1"};
     }
 
     void statusLevels()
@@ -451,6 +453,8 @@ private slots:
         p->ircNotifyMsg("t", R"({"type":"1000","status":"stop"})", "#r");
         p->slot_setRTCStatusData(QJsonObject{{"cpuTotalUsage", 45}});
         QCOMPARE(sent.size(), 3);
+        p->sendReport = nullptr;
+        p->lastRtcStatus = nullptr;
     }
 
     // --- record reports -----------------------------------------------------
@@ -459,8 +463,11 @@ private slots:
     {
         RecordDataManager *r = RecordDataManager::instance();
         m_startReply = R"({"code":0,"data":{"sid":"abc"}})";
+        m_server->clearRequests();
         r->sendRecordStatus(1);
+        QTRY_COMPARE(m_server->requestsTo("/record/start").size(), 1);
         QTRY_COMPARE(r->getSid(), QStringLiteral("abc"));
+        QTest::qWait(100);
         m_server->clearRequests();
         m_startReply = R"({"code":0,"data":{"sid":42}})";
         r->sendRecordStatus(1);
@@ -612,6 +619,8 @@ int main(int argc, char *argv[])
     char *name = argv[0];
     char *only[] = {name, nullptr};
     SingleApp app(one, only);  // no real arguments: the start parameter comes from its file
+    // Qt networking, which trusts the test servers' certificate set below.
+    zor::network::NetworkHelper::useCurlNetwork(false);
     TestTopBar test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
