@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPointer>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -36,7 +37,11 @@ int cpuLevel(InfoInClass::CpuBand b)
 
 InfoInClass *InfoInClass::instance()
 {
-    static InfoInClass *panel = new InfoInClass;  // kept until the process ends
+    // The top bar makes the main window its parent; should that window go,
+    // the next call makes a new panel rather than hand out a deleted one.
+    static QPointer<InfoInClass> panel;
+    if (!panel)
+        panel = new InfoInClass;
     return panel;
 }
 
