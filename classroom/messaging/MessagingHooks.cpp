@@ -4,6 +4,7 @@
 #include "ControllableToast.h"
 #include "DataCenter.h"
 #include "EventTrail.h"
+#include "RecordDataManager.h"
 #include "SingleApp.h"
 #include "Utils.h"
 
@@ -45,9 +46,9 @@ MessagingHooks defaults()
             app->leaveRoom(extra);
     };
     // Owned by modules that come with their own parts of the classroom (the
-    // record reports, the whiteboard's tool bar, the main window's
+    // whiteboard's tool bar, the main window's
     // reactions): they install their entries when they start.
-    h.sendRecordStatus = [](int status) { qInfo() << "[KX] record status report" << status << "has no receiver"; };
+    h.sendRecordStatus = [](int status) { RecordDataManager::instance()->sendRecordStatus(status); };
     h.setToolAbleClick = [] {};
     h.setToolDisabled = [] {};
     h.showClassEvaluation = [] {};

@@ -11,6 +11,7 @@
 #include "InkRelay.h"
 #include "LiveListManage.h"
 #include "NetworkHelper.h"
+#include "RecordDataManager.h"
 #include "SecretMask.h"
 #include "SingleApp.h"
 #include "StartParameter.h"
@@ -72,6 +73,7 @@ bool SingleApp::parseCommandLine()
     m_stopSingleRecord = p.stopSingleRecord;
     m_olMaiDianUrl = p.olMaiDianUrl;
     m_thumbsUpListUrl = p.thumbsUpListUrl;
+    m_outRoomUrl = p.outRoomUrl;
     m_olToken = p.olToken;
     m_token = p.token;
     setStartParamVersion(p.version);
@@ -118,7 +120,7 @@ void SingleApp::leaveRoom(const QJsonObject &extra)
     // end (stopTcpWorker returns once the link is down).
     if (InkRelaySdk::InkRelay *worker = InkRelaySdk::InkRelay::instance())
         worker->stopTcpWorker();
-    const QString sid;  // the audio/video record session id, none without media records
+    const QString sid = RecordDataManager::instance()->getSid();  // empty until a start report was answered
     const QJsonObject message = controlmsg::leaveRoom(extra, m_evaluationUrl, sid);
     ZorIpcClient *ipc = ZorIpcClient::instance();
     ipc->sendMessage(QJsonDocument(message).toJson(QJsonDocument::Compact));

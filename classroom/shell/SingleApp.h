@@ -28,6 +28,8 @@ public:
     QString olMaiDianUrl() const { return m_olMaiDianUrl; }
     QString thumbsUpListUrl() const { return m_thumbsUpListUrl; }
     QString outRoomUrl() const { return m_outRoomUrl; }
+    QString startSingleRecordUrl() const { return m_startSingleRecord; }
+    QString stopSingleRecordUrl() const { return m_stopSingleRecord; }
     QString logFilePath() const { return m_logFilePath; }
 
     // Page-turn counter of one lesson in the per-machine settings file,

@@ -123,6 +123,8 @@ StartParameter StartParameter::read(const QJsonObject &p, ContextRecord &record)
         const QJsonObject entry = item.toObject();
         if (string(entry.value("name")) == QLatin1String("getThumbsUpList"))
             s.thumbsUpListUrl = string(entry.value("url"));
+        else if (string(entry.value("name")) == QLatin1String("outRoomUrl"))
+            s.outRoomUrl = string(entry.value("url"));
     }
     s.olToken = string(p.value("oltoken"));
     s.token = string(p.value("token"));

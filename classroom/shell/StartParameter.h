@@ -49,6 +49,7 @@ struct StartParameter {
     QString stopSingleRecord;
     QString olMaiDianUrl;
     QString thumbsUpListUrl;
+    QString outRoomUrl;       // "urlArray" entry "outRoomUrl"
     QString olToken;
     QString token;
     QString version;          // the process-wide start-parameter version

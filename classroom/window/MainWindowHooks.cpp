@@ -3,6 +3,8 @@
 #include "ChatAreaManager.h"
 #include "InteractButtonManager.h"
 #include "HeadVideoWidget.h"
+#include "InfoInClass.h"
+#include "TopSettingManager.h"
 #include "PublishManage.h"
 #include "RTCManager.h"
 #include "GraphicsView.h"
@@ -150,10 +152,20 @@ MainWindowHooks defaults()
         InteractButtonManager::instance()->create(QJsonObject(), interactControl);
         return nullptr;
     };
-    h.topSettingManager = [] { absent("topSettingManager"); return nullptr; };
-    h.topSettingCreate = [](QWidget *) { absent("topSettingCreate"); return nullptr; };
-    h.topSettingSetEyeSwitchOn = [](bool) { absent("topSettingSetEyeSwitchOn"); };
-    h.topSettingClose = [] { absent("topSettingClose"); return false; };
+    // The top bar and the class status panel (classroom/topbar).
+    h.topSettingManager = []() -> QObject * { return TopSettingManager::instance(); };
+    h.topSettingCreate = [](QWidget *area) -> QWidget * {
+        TopSettingManager::instance()->create(area);
+        return nullptr;  // built inside the area
+    };
+    h.topSettingSetEyeSwitchOn = [](bool on) { TopSettingManager::instance()->setEyeSwitchOn(on); };
+    h.topSettingClose = [] {
+        TopSettingManager *m = TopSettingManager::instance();
+        if (!m->widget())
+            return false;
+        m->close();
+        return true;
+    };
     h.courseCreate = [] { absent("courseCreate"); return nullptr; };
     h.courseSetSwitchCourseware = [](QObject *, const QJsonObject &) { absent("courseSetSwitchCourseware"); };
     h.courseShowPage = [](QObject *, const QJsonObject &) { absent("courseShowPage"); };
@@ -162,7 +174,7 @@ MainWindowHooks defaults()
     h.courseMediaTransferMessage = [](QObject *, const QJsonObject &) { absent("courseMediaTransferMessage"); };
     h.courseSetCoursewareId = [](QObject *, const QString &) { absent("courseSetCoursewareId"); };
     h.courseResetTeachingPlugin = [](QObject *) { absent("courseResetTeachingPlugin"); };
-    h.infoInClass = [] { absent("infoInClass"); return nullptr; };
+    h.infoInClass = []() -> QObject * { return InfoInClass::instance(); };
     h.graphicsToolManager = [] { absent("graphicsToolManager"); return nullptr; };
     h.graphicsToolCreate = [](QWidget *) { absent("graphicsToolCreate"); return nullptr; };
     h.graphicsToolShortcutKey = [](int) { absent("graphicsToolShortcutKey"); };

@@ -58,6 +58,8 @@ public:
     QLabel *updateTip() const { return m_updateTip; }
 
     void initRtc();
+    // The last real-time status the engine reported (3: a remote user left).
+    int lastRtcStatus() const { return m_lastRtcStatus; }
     void initTcpWorkHelper();
     void reInitTcpWorkHelper();
 

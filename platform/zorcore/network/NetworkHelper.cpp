@@ -1,5 +1,7 @@
 #include "NetworkHelper.h"
 
+#include <QHostAddress>
+
 #include "CurlHttpTransport.h"
 #include "HttpTransport.h"
 #include "JsonGuard.h"
@@ -209,6 +211,21 @@ QStringList NetworkHelper::serviceHosts()
     State &s = state();
     QMutexLocker lock(&s.mutex);
     return s.serviceHosts;
+}
+
+bool NetworkHelper::isSecureServiceUrl(const QString &url)
+{
+    const QUrl u(url);
+    const QString scheme = u.scheme().toLower();
+    const QString host = u.host().toLower();
+    if (!u.isValid() || host.isEmpty())
+        return false;
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        const QHostAddress address(host);
+        if (host == QLatin1String("localhost") || (!address.isNull() && address.isLoopback()))
+            return true;
+    }
+    return scheme == QLatin1String("https") && serviceHosts().contains(host);
 }
 
 void NetworkHelper::post(const QString &url, const QByteArray &body, bool logReply, int timeoutMs)

@@ -45,6 +45,10 @@ public:
     // Credential headers go with the next post only, never with later ones.
     static void setServiceHosts(const QStringList &hosts);
     static QStringList serviceHosts();
+    // True for an https URL on one of the service hosts, or any http(s) URL
+    // on the loopback interface (the development service): the only places
+    // a request carrying the session's credentials in its body may go.
+    static bool isSecureServiceUrl(const QString &url);
 
     QString tag() const { return m_tag; }
 

@@ -12,6 +12,9 @@ inline constexpr char kUploadConfig[] = "/vivadazive/api/log/getUploadConfig";
 inline constexpr char kClassEvaluation[] = "/vivadazive/page/evaluation";
 inline constexpr char kOlMaiDian[] = "/vivadazive/api/track/olMaidian";
 inline constexpr char kStudentStart[] = "/vivadazive/page/student/start";
+inline constexpr char kOutRoom[] = "/vivadazive/api/course/outRoom";
+// Where the log uploader posts its files (named in the upload configuration).
+inline constexpr char kLogUpload[] = "/vivadazive/api/log/upload";
 inline constexpr char kThumbsUpList[] = "/vivadazive/api/praise/getThumbsUpList";
 // The update service's version check (its "dev" origin is this service).
 inline constexpr char kClientVersion[] = "/vivadazive/api/version";

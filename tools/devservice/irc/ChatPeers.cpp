@@ -43,6 +43,14 @@ TeacherSimulator::TeacherSimulator(QObject *parent) : QObject(parent)
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &TeacherSimulator::playNext);
     connect(&m_conn, &IrcConnection::messageReceived, this, &TeacherSimulator::onMessage);
+    // The student's status reports answer the script's "1000" requests.
+    connect(&m_conn, &IrcConnection::bodyReceived, this,
+            [](const QByteArray &command, const QString &sender, const QString &, const QByteArray &body) {
+                const QJsonObject o = QJsonDocument::fromJson(body).object();
+                if (command == "NOTICE" && o.value(QStringLiteral("type")).toString() == QLatin1String("1001"))
+                    qInfo().noquote() << "[devservice] teacher got status report from" << sender
+                                      << QString::fromUtf8(body);
+            });
     connect(&m_conn, &IrcConnection::statusChanged, this, [this](bool up) {
         if (up && !m_preludePlayed) {
             m_preludePlayed = true;

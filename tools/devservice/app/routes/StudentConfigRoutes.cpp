@@ -61,6 +61,7 @@ QJsonObject configReply(const DevService &service)
         {"getOlMaidianUrl", p::kOlMaiDian},
         {"getDeviceScore", api + "device/score"},
         {"getThumbsUpList", p::kThumbsUpList},
+        {"outRoomUrl", p::kOutRoom},
     });
     const QJsonObject data{
         {"host", service.serviceUrl("/")},
