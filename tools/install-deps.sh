@@ -17,6 +17,7 @@ PKGS=(
   dbus
   libbenchmark-dev clang libfuzzer-14-dev
   curl p7zip-full
+  libsodium-dev libarchive-dev
   fonts-wqy-microhei
   nodejs
 )
