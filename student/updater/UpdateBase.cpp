@@ -140,9 +140,14 @@ void UpdateBase::onManifestFinished(int code)
 
 bool UpdateBase::unzip(const QString &package, const QString &folder)
 {
-    qInfo() << "unzip args:" << package << folder << m_info.newVersion;
+    return unzipVersion(package, folder, m_info.newVersion);
+}
+
+bool UpdateBase::unzipVersion(const QString &package, const QString &folder, const QString &version)
+{
+    qInfo() << "unzip args:" << package << folder << version;
     QString why;
-    const bool ok = SafeUnpack::install(package, folder, m_info.newVersion, &why);
+    const bool ok = SafeUnpack::install(package, folder, version, &why);
     if (!ok)
         qWarning().noquote() << "unzip refused:" << why;
     return ok;

@@ -22,6 +22,7 @@ public:
     QString downloadFolder() const { return m_folder; }
     // Installs package under folder as <folder>/<new version>/.
     bool unzip(const QString &package, const QString &folder);
+    static bool unzipVersion(const QString &package, const QString &folder, const QString &version);
     static bool removePath(const QString &path);
 
     // The process-wide index of the package URL to use next.

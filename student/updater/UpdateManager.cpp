@@ -92,6 +92,9 @@ QString UpdateManager::configPath() const { return m_info.installFolder + QStrin
 
 int UpdateManager::checkVersionKX(const QString &a, const QString &b) { return VersionRules::compare(a, b); }
 
+CheckingDialog *UpdateManager::checkingDialog() const { return m_checkingDialog; }
+UpdatingDialogEx *UpdateManager::updatingDialog() const { return m_updatingDialog; }
+
 bool UpdateManager::silentTimerActive() const { return m_silentTimer && m_silentTimer->isActive(); }
 int UpdateManager::silentTimerInterval() const { return m_silentTimer ? m_silentTimer->interval() : 0; }
 
@@ -471,7 +474,7 @@ void UpdateManager::onDownloadFinished(int code, QString errMsg)
         downloadFailed(QStringLiteral("解压失败"));
         return;
     }
-    if (!m_downloader->unzip(packagePath, m_info.installFolder)) {
+    if (!installPackage(packagePath)) {
         qWarning() << "unzip failed!";
         m_finishedPath.clear();
         downloadFailed(QStringLiteral("解压失败"));
@@ -479,12 +482,6 @@ void UpdateManager::onDownloadFinished(int code, QString errMsg)
         return;
     }
     UpdateBase::removePath(packagePath);
-    m_finishedPath = m_info.installFolder + QLatin1Char('/') + m_info.newVersion + QLatin1Char('/') + QLatin1String(kProgramName);
-    qInfo() << "finishedPkgPath " << m_finishedPath;
-    Utils::writeIniValue(configPath(), QStringLiteral("version"), QStringLiteral("ver"), m_info.newVersion);
-    Utils::writeIniValue(configPath(), QStringLiteral("version"), QStringLiteral("number"), QString::number(m_info.newNumber));
-    writeRegedit(m_info.newVersion);
-
     QString home;
     if (Utils::getHomeDir(home))
         Utils::setSettingValue(QStringLiteral("update"), QStringLiteral("NewTraitVer"), m_info.newVersion);
@@ -501,8 +498,31 @@ void UpdateManager::onDownloadFinished(int code, QString errMsg)
     // Nothing newer is left to look for in this run.
     if (m_silentTimer)
         m_silentTimer->stop();
-    m_downloader->deleteLater();
+    if (m_downloader)
+        m_downloader->deleteLater();
     m_downloader = nullptr;
+}
+
+bool UpdateManager::installPackage(const QString &packagePath)
+{
+    // Checked again here: the version names the folder and goes into config.ini.
+    if (!VersionRules::isStrictVersion(m_info.newVersion))
+        return false;
+    // No rollback: newer than the running version and every installed folder.
+    const QString newest = VersionRules::newestInstalled(m_info.installFolder);
+    if (checkVersionKX(m_info.newVersion, m_info.localVersion) < 1
+        || (!newest.isEmpty() && checkVersionKX(m_info.newVersion, newest) < 1)) {
+        qWarning() << "UpdateManager::installPackage refused: not newer than" << m_info.localVersion << newest;
+        return false;
+    }
+    if (!UpdateBase::unzipVersion(packagePath, m_info.installFolder, m_info.newVersion))
+        return false;
+    m_finishedPath = m_info.installFolder + QLatin1Char('/') + m_info.newVersion + QLatin1Char('/') + QLatin1String(kProgramName);
+    qInfo() << "finishedPkgPath " << m_finishedPath;
+    Utils::writeIniValue(configPath(), QStringLiteral("version"), QStringLiteral("ver"), m_info.newVersion);
+    Utils::writeIniValue(configPath(), QStringLiteral("version"), QStringLiteral("number"), QString::number(m_info.newNumber));
+    writeRegedit(m_info.newVersion);
+    return true;
 }
 
 void UpdateManager::onDownloadRetry()

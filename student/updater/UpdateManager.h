@@ -45,8 +45,8 @@ public:
     QString finishedPath() const { return m_finishedPath; }
     bool silentTimerActive() const;
     int silentTimerInterval() const;
-    CheckingDialog *checkingDialog() const { return m_checkingDialog; }
-    UpdatingDialogEx *updatingDialog() const { return m_updatingDialog; }
+    CheckingDialog *checkingDialog() const;
+    UpdatingDialogEx *updatingDialog() const;
     bool downloading() const { return m_downloading; }
 
     // The version endpoint and the hosts a package may come from; by default
@@ -58,6 +58,9 @@ public:
     // The web window's "common.checkUpdate" and the menu's entry: the check
     // dialog or the hint of a background update.
     void onUserCheckRequest(QWidget *mainWindow);
+    // Installs a downloaded and proven full package as the offered version:
+    // the new version folder, then config.ini's "ver" and "number".
+    bool installPackage(const QString &packagePath);
 
 public slots:
     void onCheckTimeout();
