@@ -29,7 +29,7 @@ int compare(const QString &a, const QString &b)
 
 bool isStrictVersion(const QString &version)
 {
-    static const QRegularExpression re(QStringLiteral("^\\d{1,5}(\\.\\d{1,5}){3}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("\\d{1,5}(\\.\\d{1,5}){3}")));
     // \d in Qt matches any Unicode digit; the version names a folder, so ASCII only.
     for (QChar c : version) {
         if (c.unicode() > 127)

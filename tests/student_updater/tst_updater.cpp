@@ -3,6 +3,7 @@
 #include "CurlHttpDownLoader.h"
 #include "PackageCheck.h"
 #include "PaintedButton.h"
+#include "PixmapButton.h"
 #include "SafeUnpack.h"
 #include "StyledMessageBox.h"
 #include "TestEnv.h"
@@ -16,6 +17,8 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -101,14 +104,15 @@ struct Install {
         ini.setValue(QStringLiteral("version/number"), VersionRules::lastNumber(version));
     }
     QString path() const { return dir.path(); }
-    QString config() const { return readAll(dir.filePath(QStringLiteral("config.ini"))); }
+    QByteArray config() const { return readAll(dir.filePath(QStringLiteral("config.ini"))); }
 };
 
 QByteArray answer(const QString &version, int updateType, int packType = 1,
                   const QString &url = QStringLiteral("https://pkg.test/pkg.7z"), const QString &md5 = QStringLiteral("00"))
 {
-    return QStringLiteral(R"({"data":{"version":"%1","url":"%2","packType":%3,"downloadmd5":"%4","updateType":%5,"updateMsg":"fixes"}})")
-        .arg(version, url).arg(packType).arg(md5).arg(updateType).toUtf8();
+    const QJsonObject data{{"version", version}, {"url", url}, {"packType", packType}, {"downloadmd5", md5},
+                           {"updateType", updateType}, {"updateMsg", "fixes"}};
+    return QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact);
 }
 
 void saveShot(QWidget *w, const QString &name)
@@ -189,9 +193,9 @@ private slots:
         QTest::addColumn<int>("pending");
         QTest::addColumn<QString>("dialog");
         QTest::newRow("no errorcode is success") << answer("1.6.10.0", 1) << 0 << 3 << 1 << "";
-        QTest::newRow("errorcode 1 is no update") << QByteArray(R"({"errorcode":1,"data":{"version":"1.6.10.0","url":"https://pkg.test/p","updateType":1}})") << 0 << 2 << -1 << "";
+        QTest::newRow("errorcode 1 is no update") << QByteArray("{\"errorcode\":1,\"data\":{\"version\":\"1.6.10.0\",\"url\":\"https://pkg.test/p\",\"updateType\":1}}") << 0 << 2 << -1 << "";
         QTest::newRow("not JSON") << QByteArray("<html>") << 0 << 2 << -1 << "";
-        QTest::newRow("empty data") << QByteArray(R"({"errorcode":0,"data":{}})") << 0 << 2 << -1 << "";
+        QTest::newRow("empty data") << QByteArray("{\"errorcode\":0,\"data\":{}}") << 0 << 2 << -1 << "";
         QTest::newRow("same version") << answer("1.6.9.9", 1) << 0 << 2 << -1 << "";
         QTest::newRow("loose version refused") << answer("1.6.10", 1) << 0 << 2 << -1 << "";
         QTest::newRow("http package refused") << answer("1.6.10.0", 1, 1, "http://pkg.test/p.7z") << 0 << 2 << -1 << "";
