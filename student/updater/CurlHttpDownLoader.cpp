@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QSslCertificate>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QStandardPaths>
@@ -18,6 +21,31 @@ bool isLoopback(const QUrl &url)
     const QHostAddress addr(host);
     return !addr.isNull() && addr.isLoopback();
 }
+// The bundle beside the program may be DER; the transfer program reads PEM.
+// Written once into the per-user cache folder.
+QString loopbackCaPem()
+{
+    const QString bundle = QCoreApplication::applicationDirPath() + QStringLiteral("/ca-bundle.crt");
+    if (!QFileInfo::exists(bundle))
+        return QString();
+    QList<QSslCertificate> certs = QSslCertificate::fromPath(bundle, QSsl::Pem);
+    if (certs.isEmpty())
+        certs = QSslCertificate::fromPath(bundle, QSsl::Der);
+    if (certs.isEmpty())
+        return QString();
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.cache");
+    const QString dir = base + QStringLiteral("/zor_kx_student");
+    QDir().mkpath(dir);
+    QFile out(dir + QStringLiteral("/loopback-ca.pem"));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    for (const QSslCertificate &c : certs)
+        out.write(c.toPem());
+    return out.fileName();
+}
+
 }  // namespace
 
 CurlHttpDownLoader::CurlHttpDownLoader(QObject *parent) : QObject(parent), m_process(new QProcess(this))
@@ -61,9 +89,11 @@ QStringList CurlHttpDownLoader::arguments(const QString &url, const QString &dst
     const QString proto = isLoopback(u) ? QStringLiteral("=http,https") : QStringLiteral("=https");
     QStringList args{QStringLiteral("--proto"), proto, QStringLiteral("--proto-redir"), proto};
     // The development service's certificate authority, beside the program.
-    const QString bundle = QCoreApplication::applicationDirPath() + QStringLiteral("/ca-bundle.crt");
-    if (isLoopback(u) && QFileInfo::exists(bundle))
-        args << QStringLiteral("--cacert") << bundle;
+    if (isLoopback(u)) {
+        const QString pem = loopbackCaPem();
+        if (!pem.isEmpty())
+            args << QStringLiteral("--cacert") << pem;
+    }
     const QFileInfo existing(dstPath);
     if (resume && existing.exists())
         args << QStringLiteral("-C") << QString::number(existing.size()) << QStringLiteral("-L");

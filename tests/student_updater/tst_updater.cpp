@@ -1,6 +1,8 @@
 // The student program's updater: version rules, answers and decisions, the
 // transfer program, package proof and installation, dialogs.
 #include "CurlHttpDownLoader.h"
+#include "DevServiceFixture.h"
+#include "StartupChain.h"
 #include "PackageCheck.h"
 #include "PaintedButton.h"
 #include "PixmapButton.h"
@@ -22,6 +24,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -128,6 +132,9 @@ void saveShot(QWidget *w, const QString &name)
 class TestUpdater : public QObject {
     Q_OBJECT
 private slots:
+    // Relative pictures ("res/student.png") are read from the programs' folder.
+    void initTestCase() { QDir::setCurrent(QStringLiteral(ZOR_APP_DIR)); }
+
     void init()
     {
         m_home.reset(new zortest::TempHome);
@@ -509,6 +516,61 @@ private slots:
             QVERIFY(!QFile::exists("/tmp/zor-abs-x"));
             QVERIFY(!QFile::exists(inst.path() + "/x"));
         }
+        UpdateBase::setPublicKeyPath(QString());
+        UpdateBase::setDownloadFolderOverride(QString());
+    }
+
+    // Start-up against the development service offering a forced update:
+    // downloaded, proven, installed, and the update step ends the program.
+    void forcedUpdateFromDevService()
+    {
+        QTemporaryDir source;
+        writeAll(source.filePath("zorjw1v1_Student"), "#!/bin/sh\nexit 0\n");
+        QFile::setPermissions(source.filePath("zorjw1v1_Student"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("ZOR_DEV_UPDATE_TYPE", "forced");
+        qputenv("ZOR_DEV_UPDATE_SOURCE", source.path().toUtf8());
+        zortest::DevServiceProcess service;
+        const bool started = service.start();
+        qunsetenv("ZOR_DEV_UPDATE_TYPE");
+        qunsetenv("ZOR_DEV_UPDATE_SOURCE");
+        QVERIFY2(started, qPrintable(service.output()));
+        // Both the version request and the transfer program trust the service's authority.
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        conf.setCaCertificates(conf.caCertificates() + QSslCertificate::fromPath(service.caBundle(), QSsl::Der));
+        QSslConfiguration::setDefaultConfiguration(conf);
+        const QString bundleHere = QCoreApplication::applicationDirPath() + "/ca-bundle.crt";
+        QFile::remove(bundleHere);
+        QVERIFY(QFile::copy(service.caBundle(), bundleHere));
+        const QUrl base(service.httpsBase());
+        UpdateManager::setEndpoint(service.httpsBase() + "/vivadazive/api/version",
+                                   {base.host() + ":" + QString::number(base.port())});
+        UpdateBase::setPublicKeyPath(QStringLiteral(ZOR_APP_DIR "/update_pubkey.txt"));
+        QTemporaryDir dl;
+        UpdateBase::setDownloadFolderOverride(dl.path());
+
+        Install inst;
+        UpdateManager m(inst.path());
+        int successPage = -1;
+        m_onDialog = [&](QDialog *d) {
+            if (auto *op = qobject_cast<UpdateOpDialog *>(d)) {
+                emit op->update();
+            } else if (auto *up = qobject_cast<UpdatingDialogEx *>(d)) {
+                zortest::waitUntil([&] { return up->currentPage() != 0; }, 60000);
+                successPage = up->currentPage();
+                saveShot(up, "update_devservice_done");
+            }
+        };
+        StartupChain::Updater u;
+        u.checkout = [&](int t) { m.checkout(t); };
+        u.state = [&] { return m.state(); };
+        u.checkOnStartup = [&] { m.checkOnStartup(); };
+        QVERIFY(!StartupChain::runUpdateStep(u));  // state 4: the program exits with 3
+        QCOMPARE(successPage, 1);
+        QVERIFY(QFileInfo(inst.path() + "/1.6.9.10/zorjw1v1_Student").isExecutable());
+        QSettings ini(inst.path() + "/config.ini", QSettings::IniFormat);
+        QCOMPARE(ini.value("version/ver").toString(), QStringLiteral("1.6.9.10"));
+        QCOMPARE(ini.value("version/number").toInt(), 10);
+        QFile::remove(bundleHere);
         UpdateBase::setPublicKeyPath(QString());
         UpdateBase::setDownloadFolderOverride(QString());
     }

@@ -4,7 +4,7 @@
 // no update); ZOR_DEV_UPDATE_VERSION the offered version (default: the
 // asking version with its last part plus one); ZOR_DEV_UPDATE_BROKEN serves
 // a broken variant: "signature", "md5" or "truncated". The package is the
-// programs' folder packed under "<version>/" and signed with the build's
+// programs' folder (or ZOR_DEV_UPDATE_SOURCE) packed under "<version>/" and signed with the build's
 // development key (update-keys/ beside the programs' folder).
 
 #include "HttpServer.h"

@@ -53,13 +53,15 @@ bool buildPackage(const DevService &service, const QString &version, Package *ou
         return true;
     }
     const QString app = service.options().appDir;
+    // ZOR_DEV_UPDATE_SOURCE: another folder to offer as the new version.
+    const QString source = qEnvironmentVariable("ZOR_DEV_UPDATE_SOURCE", app);
     const QString tool = app + QStringLiteral("/zor_update_sign");
     const QString key = QDir(app + QStringLiteral("/../update-keys")).absoluteFilePath(QStringLiteral("update_secret.key"));
     const QString work = service.options().stateDir + QStringLiteral("/update");
     QDir().mkpath(work);
     const QString pkg = work + QStringLiteral("/package.7z");
     QFile::remove(pkg);
-    if (QProcess::execute(tool, {QStringLiteral("pack"), app, version, pkg}) != 0
+    if (QProcess::execute(tool, {QStringLiteral("pack"), source, version, pkg}) != 0
         || QProcess::execute(tool, {QStringLiteral("sign"), key, pkg, version}) != 0) {
         *error = QStringLiteral("packing or signing failed (") + tool + QLatin1Char(')');
         return false;
