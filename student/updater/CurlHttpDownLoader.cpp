@@ -1,5 +1,7 @@
 #include "CurlHttpDownLoader.h"
 
+#include "UpdateBase.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -33,10 +35,7 @@ QString loopbackCaPem()
         certs = QSslCertificate::fromPath(bundle, QSsl::Der);
     if (certs.isEmpty())
         return QString();
-    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.cache");
-    const QString dir = base + QStringLiteral("/zor_kx_student");
+    const QString dir = UpdateBase::userCacheFolder();
     QDir().mkpath(dir);
     QFile out(dir + QStringLiteral("/loopback-ca.pem"));
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))

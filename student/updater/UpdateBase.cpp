@@ -36,6 +36,14 @@ QString UpdateBase::publicKeyPath()
 }
 void UpdateBase::setDownloadFolderOverride(const QString &folder) { folderOverride() = folder; }
 
+QString UpdateBase::userCacheFolder()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.cache");
+    return base + QStringLiteral("/zor_kx_student");
+}
+
 UpdateBase::UpdateBase(QObject *parent) : QObject(parent), m_loader(new CurlHttpDownLoader(this))
 {
     // Per user and private: the shared temporary folder would let another
@@ -43,10 +51,7 @@ UpdateBase::UpdateBase(QObject *parent) : QObject(parent), m_loader(new CurlHttp
     if (!folderOverride().isEmpty()) {
         m_folder = folderOverride();
     } else {
-        QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-        if (base.isEmpty())
-            base = QDir::homePath() + QStringLiteral("/.cache");
-        m_folder = base + QStringLiteral("/zor_kx_student/zor_setup/");
+        m_folder = userCacheFolder() + QStringLiteral("/zor_setup/");
     }
     if (!m_folder.endsWith(QLatin1Char('/')))
         m_folder += QLatin1Char('/');

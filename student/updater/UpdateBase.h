@@ -33,6 +33,8 @@ public:
     static QString publicKeyPath();
     // The per-user download folder; tests point it elsewhere.
     static void setDownloadFolderOverride(const QString &folder);
+    // <per-user cache>/zor_kx_student, where the updater keeps its files.
+    static QString userCacheFolder();
 
 signals:
     void progress(float value);
