@@ -20,6 +20,7 @@ PKGS=(
   dbus
   libbenchmark-dev clang libfuzzer-14-dev libclang-rt-14-dev
   ca-certificates curl p7zip-full
+  libsodium-dev libarchive-dev
   fonts-wqy-microhei
   nodejs
 )

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -120,8 +121,11 @@ Application::~Application()
         m_lockFile.reset();
     }
     const QString restart = property("RestartExePath").toString();
-    if (!restart.isEmpty() && QFileInfo::exists(restart))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(restart));
+    // The new version's program is started by its absolute path, never
+    // through the desktop's URL handler (which could open any file type).
+    const QFileInfo restartInfo(restart);
+    if (!restart.isEmpty() && restartInfo.isAbsolute() && restartInfo.isFile() && restartInfo.isExecutable())
+        QProcess::startDetached(restartInfo.absoluteFilePath(), {}, restartInfo.absolutePath());
     NetworkHelper::cleanup();
 }
 

@@ -26,6 +26,11 @@ QString configHost(const QString &env)
     return lookup(QStringLiteral("configHost/") + env);
 }
 
+QString updateHost(const QString &env)
+{
+    return lookup(QStringLiteral("updateHost/") + env);
+}
+
 QString defaultAddress(const QString &name)
 {
     return lookup(QStringLiteral("address/") + name);

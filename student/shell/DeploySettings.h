@@ -10,6 +10,8 @@ namespace DeploySettings {
 
 QString fileName();                                  // "student_deploy.ini"
 QString configHost(const QString &env);              // "online", "beta" or "dev"
+// Origin of the update service of an environment ([updateHost]).
+QString updateHost(const QString &env);
 QString defaultAddress(const QString &name);         // "ReqInter", "StartPage", "BossLink"
 
 // "https://" + host of the environment + "/vivadazive/api/course/init".

@@ -6,8 +6,20 @@
 
 namespace StartupSeams {
 
+namespace {
+StartupChain::Updater &installedUpdater()
+{
+    static StartupChain::Updater u;
+    return u;
+}
+}  // namespace
+
+void setUpdater(StartupChain::Updater updater) { installedUpdater() = std::move(updater); }
+
 StartupChain::Updater updater()
 {
+    if (installedUpdater().checkout)
+        return installedUpdater();
     StartupChain::Updater u;
     u.checkout = [](int) { qInfo() << "[StartupSeams][updater] no updater in this build; nothing to check"; };
     u.state = [] { return 2; };

@@ -13,6 +13,8 @@ class QWidget;
 namespace StartupSeams {
 
 StartupChain::Updater updater();
+// The program installs the updater; until then the step has nothing to do.
+void setUpdater(StartupChain::Updater updater);
 bool isAgreed();
 void showProtocolDialog();
 void registerQmlTypes();

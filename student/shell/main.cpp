@@ -6,6 +6,7 @@
 #include "StartupArgs.h"
 #include "StartupChain.h"
 #include "StartupSeams.h"
+#include "UpdateManager.h"
 #include "VersionFolders.h"
 #include "WebMainWindow.h"
 
@@ -49,6 +50,7 @@ int main(int argc, char *argv[])
     steps.clearOldVersionFolders = [] {
         VersionFolders::clearOldVersionFolders(QCoreApplication::applicationFilePath());
     };
+    installUpdater();
     StartupSeams::setMainWindowFactory([] { return new WebMainWindow; });
     steps.showMainWindow = [&] { app.showMainWindow(); };
 

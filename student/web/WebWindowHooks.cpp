@@ -14,12 +14,21 @@ void notBuilt(const char *what)
     qInfo().noquote() << "[WebWindowHooks]" << what << "is not part of this build; nothing done";
 }
 
+std::function<void(QWidget *)> &updateCheckEntry()
+{
+    static std::function<void(QWidget *)> entry;
+    return entry;
+}
+
 WebWindowHooks defaults()
 {
     WebWindowHooks h;
     h.startReplay = [](QWidget *) { notBuilt("replay window"); };
     h.openDeviceCheck = [](QWidget *) { notBuilt("device check"); };
-    h.checkUpdate = [](QWidget *) { notBuilt("update check"); };
+    if (updateCheckEntry())
+        h.checkUpdate = updateCheckEntry();
+    else
+        h.checkUpdate = [](QWidget *) { notBuilt("update check"); };
     h.postHardwareReport = [] { notBuilt("hardware report"); };
     h.showAgreement = [](int, std::function<void()>) {
         notBuilt("agreement dialog");
@@ -41,6 +50,12 @@ WebWindowHooks &WebWindowHooks::instance()
 {
     static WebWindowHooks hooks = defaults();
     return hooks;
+}
+
+void WebWindowHooks::setUpdateCheck(std::function<void(QWidget *)> entry)
+{
+    updateCheckEntry() = entry;
+    instance().checkUpdate = defaults().checkUpdate;
 }
 
 void WebWindowHooks::reset() { instance() = defaults(); }

@@ -35,6 +35,8 @@ struct WebWindowHooks {
     std::function<void(bool visible)> setUploadButtonVisible;
 
     static WebWindowHooks &instance();
+    // The updater installs its entry for "common.checkUpdate"; reset() keeps it.
+    static void setUpdateCheck(std::function<void(QWidget *mainWindow)> entry);
     // Puts every entry back to its default.
     static void reset();
 };

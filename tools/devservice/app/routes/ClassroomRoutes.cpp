@@ -6,6 +6,7 @@
 #include "DevService.h"
 #include "RouteRegistry.h"
 #include "ServicePaths.h"
+#include "StudentUpdate.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,7 +33,9 @@ Response dataReply(const QJsonObject &data)
 
 ZOR_DEV_ROUTES(classroomRoutes)
 {
-    service.route("GET", zor::dev::paths::kClientVersion, [&service](const Request &) {
+    service.route("GET", zor::dev::paths::kClientVersion, [&service](const Request &req) {
+        if (zor::dev::isStudentVersionRequest(req))
+            return zor::dev::studentVersionReply(service, req);
         const QJsonObject v = service.lesson().values().value("clientVersion").toObject();
         return dataReply(QJsonObject{{"version", v.value("version").toString(QStringLiteral("1.6.7.0"))},
                                      {"updateType", v.value("updateType").toInt(1)}});

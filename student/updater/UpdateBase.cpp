@@ -1,0 +1,173 @@
+#include "UpdateBase.h"
+
+#include "CurlHttpDownLoader.h"
+#include "PackageCheck.h"
+#include "SafeUnpack.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+int g_serverIndex = 0;
+QString &keyPathOverride()
+{
+    static QString p;
+    return p;
+}
+QString &folderOverride()
+{
+    static QString p;
+    return p;
+}
+// A fixed name: nothing of the URL reaches the file system.
+const char kPackageName[] = "update-package.7z";
+const qint64 kMaxManifestBytes = 4096;
+}  // namespace
+
+int UpdateBase::serverIndex() { return g_serverIndex; }
+void UpdateBase::setServerIndex(int index) { g_serverIndex = index; }
+void UpdateBase::setPublicKeyPath(const QString &path) { keyPathOverride() = path; }
+QString UpdateBase::publicKeyPath()
+{
+    return keyPathOverride().isEmpty() ? PackageCheck::publicKeyPath() : keyPathOverride();
+}
+void UpdateBase::setDownloadFolderOverride(const QString &folder) { folderOverride() = folder; }
+
+QString UpdateBase::userCacheFolder()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.cache");
+    return base + QStringLiteral("/zor_kx_student");
+}
+
+UpdateBase::UpdateBase(QObject *parent) : QObject(parent), m_loader(new CurlHttpDownLoader(this))
+{
+    // Per user and private: the shared temporary folder would let another
+    // account swap the package between its check and its unpacking.
+    if (!folderOverride().isEmpty()) {
+        m_folder = folderOverride();
+    } else {
+        m_folder = userCacheFolder() + QStringLiteral("/zor_setup/");
+    }
+    if (!m_folder.endsWith(QLatin1Char('/')))
+        m_folder += QLatin1Char('/');
+    qInfo() << "[UpdateBase][initFolder]" << m_folder;
+    if (!QDir().mkpath(m_folder)
+        || !QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        m_folderFailed = true;
+    }
+    connect(m_loader, &CurlHttpDownLoader::progress, this, &UpdateBase::onCurlProgress);
+    connect(m_loader, &CurlHttpDownLoader::curlFinished, this, &UpdateBase::onCurlFinished);
+}
+
+UpdateBase::~UpdateBase() = default;
+
+void UpdateBase::start(const VersionInfo &info)
+{
+    m_info = info;
+    fullUpdate();
+}
+
+void UpdateBase::fullUpdate()
+{
+    qInfo() << "fullUpdate" << "g_serverIndex " << g_serverIndex << m_info.urls.size();
+    if (m_folderFailed) {
+        emit finished(-1, QStringLiteral("mkdir failed:") + m_folder);
+        return;
+    }
+    if (m_info.urls.isEmpty()) {
+        emit finished(-1, QStringLiteral("no available server"));
+        return;
+    }
+    if (g_serverIndex >= m_info.urls.size() || g_serverIndex < 0) {
+        qInfo() << "UpdateBase::fullUpdate(): have tried all server, now using first";
+        g_serverIndex = 0;
+    }
+    m_url = m_info.urls.at(g_serverIndex);
+    qInfo() << "download URL " << m_url;
+    m_packagePath = m_folder + QLatin1String(kPackageName);
+    qInfo() << "download file full path" << m_packagePath;
+    removePath(m_packagePath);
+    removePath(m_packagePath + QStringLiteral(".sig"));
+    m_loader->download(m_url, m_packagePath, false);
+}
+
+void UpdateBase::onCurlProgress(int done) { emit progress(float(done / 100.0)); }
+
+void UpdateBase::fail(const QString &log)
+{
+    ++g_serverIndex;
+    qWarning().noquote() << log;
+    emit finished(-1, QStringLiteral("curl download failed."));
+}
+
+void UpdateBase::onCurlFinished(int code, QString dstPath)
+{
+    qInfo() << "UpdateBase::onCurlFinished:" << dstPath;
+    if (code != 0) {
+        fail(QStringLiteral("curl download failed"));
+        return;
+    }
+    // The manifest lies beside the package.
+    m_manifestLoader = new CurlHttpDownLoader(this);
+    connect(m_manifestLoader, &CurlHttpDownLoader::curlFinished, this,
+            [this](int c, const QString &) { onManifestFinished(c); });
+    m_manifestLoader->download(m_url + QStringLiteral(".sig"), m_packagePath + QStringLiteral(".sig"), false);
+}
+
+void UpdateBase::onManifestFinished(int code)
+{
+    m_manifestLoader->deleteLater();
+    m_manifestLoader = nullptr;
+    if (code != 0) {
+        fail(QStringLiteral("manifest download failed"));
+        return;
+    }
+    QFile f(m_packagePath + QStringLiteral(".sig"));
+    QByteArray manifest;
+    if (f.open(QIODevice::ReadOnly))
+        manifest = f.read(kMaxManifestBytes + 1);
+    PackageCheck::Expected expected;
+    expected.version = m_info.newVersion;
+    expected.md5Hex = (m_info.packageType == QLatin1String("1") ? m_info.fullMd5 : m_info.diffMd5).toLatin1().toLower();
+    expected.publicKey = PackageCheck::readPublicKey(publicKeyPath());
+    QString why;
+    if (manifest.size() > kMaxManifestBytes || !PackageCheck::verify(m_packagePath, manifest, expected, &why)) {
+        fail(QStringLiteral("Check md5 faild-> package refused: ") + (why.isEmpty() ? QStringLiteral("manifest too large") : why));
+        return;
+    }
+    emit finished(0, QStringLiteral("Check md5 Sucess"));
+}
+
+bool UpdateBase::unzip(const QString &package, const QString &folder)
+{
+    return unzipVersion(package, folder, m_info.newVersion);
+}
+
+bool UpdateBase::unzipVersion(const QString &package, const QString &folder, const QString &version)
+{
+    qInfo() << "unzip args:" << package << folder << version;
+    QString why;
+    const bool ok = SafeUnpack::install(package, folder, version, &why);
+    if (!ok)
+        qWarning().noquote() << "unzip refused:" << why;
+    return ok;
+}
+
+bool UpdateBase::removePath(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo fi(path);
+    if (!fi.exists() && !fi.isSymLink())
+        return false;
+    if (fi.isDir() && !fi.isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+    return true;
+}

@@ -1,0 +1,57 @@
+#include "VersionRules.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace VersionRules {
+
+namespace {
+void fourParts(const QString &text, int out[4])
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char('.'), Qt::KeepEmptyParts);
+    for (int i = 0; i < 4; ++i)
+        out[i] = i < parts.size() ? parts.at(i).toInt() : 0;  // toInt gives 0 when not a number
+}
+}  // namespace
+
+int compare(const QString &a, const QString &b)
+{
+    int pa[4], pb[4];
+    fourParts(a, pa);
+    fourParts(b, pb);
+    for (int i = 0; i < 4; ++i) {
+        if (pa[i] != pb[i])
+            return pa[i] > pb[i] ? 1 : -1;
+    }
+    return 0;
+}
+
+bool isStrictVersion(const QString &version)
+{
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("\\d{1,5}(\\.\\d{1,5}){3}")));
+    // \d in Qt matches any Unicode digit; the version names a folder, so ASCII only.
+    for (QChar c : version) {
+        if (c.unicode() > 127)
+            return false;
+    }
+    return re.match(version).hasMatch();
+}
+
+int lastNumber(const QString &version)
+{
+    return version.split(QLatin1Char('.'), Qt::KeepEmptyParts).last().toInt();
+}
+
+QString newestInstalled(const QString &installFolder)
+{
+    QString newest;
+    const QStringList dirs = QDir(installFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &d : dirs) {
+        if (isStrictVersion(d) && (newest.isEmpty() || compare(d, newest) > 0))
+            newest = d;
+    }
+    return newest;
+}
+
+}  // namespace VersionRules

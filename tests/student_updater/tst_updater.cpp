@@ -1,0 +1,677 @@
+// The student program's updater: version rules, answers and decisions, the
+// transfer program, package proof and installation, dialogs.
+#include "CurlHttpDownLoader.h"
+#include "DevServiceFixture.h"
+#include "StartupChain.h"
+#include "PackageCheck.h"
+#include "PaintedButton.h"
+#include "PixmapButton.h"
+#include "SafeUnpack.h"
+#include "StyledMessageBox.h"
+#include "TestEnv.h"
+#include "UpdateBase.h"
+#include "UpdateDialogs.h"
+#include "UpdateManager.h"
+#include "Utils.h"
+#include "VersionRules.h"
+#include "Wait.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A tiny HTTP/1.0 server on 127.0.0.1: serves the files it is given, 404 for
+// anything else, and records the paths asked for.
+class FileServer : public QObject {
+public:
+    FileServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = m_server.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    const QByteArray req = s->peek(8192);
+                    if (!req.contains("\r\n\r\n"))
+                        return;
+                    s->readAll();
+                    const QByteArray path = req.split(' ').value(1);
+                    paths << QString::fromLatin1(path);
+                    if (silent)
+                        return;
+                    if (files.contains(path)) {
+                        const QByteArray body = files.value(path);
+                        s->write("HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                    } else {
+                        s->write("HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+                    }
+                    s->disconnectFromHost();
+                });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    QString url(const QString &path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
+    }
+    QMap<QByteArray, QByteArray> files;
+    QStringList paths;
+    bool silent = false;
+private:
+    QTcpServer m_server;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+QStringList listing(const QString &dir)
+{
+    QStringList out;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(dir).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+// An install folder holding config.ini and the running version's folder.
+struct Install {
+    QTemporaryDir dir;
+    Install(const QString &version = QStringLiteral("1.6.9.9"))
+    {
+        QDir(dir.path()).mkpath(version);
+        QSettings ini(dir.filePath(QStringLiteral("config.ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("version/ver"), version);
+        ini.setValue(QStringLiteral("version/number"), VersionRules::lastNumber(version));
+    }
+    QString path() const { return dir.path(); }
+    QByteArray config() const { return readAll(dir.filePath(QStringLiteral("config.ini"))); }
+};
+
+QByteArray answer(const QString &version, int updateType, int packType = 1,
+                  const QString &url = QStringLiteral("https://pkg.test/pkg.7z"), const QString &md5 = QStringLiteral("00"))
+{
+    const QJsonObject data{{"version", version}, {"url", url}, {"packType", packType}, {"downloadmd5", md5},
+                           {"updateType", updateType}, {"updateMsg", "fixes"}};
+    return QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact);
+}
+
+void saveShot(QWidget *w, const QString &name)
+{
+    QDir().mkpath(QStringLiteral(ZOR_BINARY_DIR "/screenshots"));
+    w->show();
+    QTest::qWait(50);
+    w->grab().save(QStringLiteral(ZOR_BINARY_DIR "/screenshots/") + name + QStringLiteral(".png"));
+}
+
+}  // namespace
+
+class TestUpdater : public QObject {
+    Q_OBJECT
+private slots:
+    // Relative pictures ("res/student.png") are read from the programs' folder.
+    void initTestCase() { QDir::setCurrent(QStringLiteral(ZOR_APP_DIR)); }
+
+    void init()
+    {
+        m_home.reset(new zortest::TempHome);
+        UpdateManager::setEndpoint(QStringLiteral("http://127.0.0.1:1/vivadazive/api/version"), {QStringLiteral("pkg.test")});
+        m_shown.clear();
+        UpdateManager::setDialogRunner([this](QDialog *d) {
+            m_shown << QString::fromLatin1(d->metaObject()->className());
+            m_lastDialog = d;
+            if (m_onDialog)
+                m_onDialog(d);
+            return 0;
+        });
+        m_onDialog = nullptr;
+        UpdateBase::setServerIndex(0);
+    }
+    void cleanup() { m_home.reset(); }
+
+    void compareVersions_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("result");
+        QTest::newRow("two-digit part is newer") << "1.6.10.0" << "1.6.9.9" << 1;
+        QTest::newRow("missing part counts 0") << "1.6.7" << "1.6.7.0" << 0;
+        QTest::newRow("fifth part ignored") << "1.6.7.0.5" << "1.6.7.0" << 0;
+        QTest::newRow("non-numeric part counts 0") << "1.6.x.1" << "1.6.0.1" << 0;
+        QTest::newRow("older") << "1.6.9.9" << "1.6.10.0" << -1;
+        QTest::newRow("blanks trimmed") << " 1.6.9.9 " << "1.6.9.9" << 0;
+    }
+    void compareVersions()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, result);
+        QCOMPARE(UpdateManager::checkVersionKX(a, b), result);
+    }
+
+    void strictVersion_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("four parts") << "1.6.9.213" << true;
+        QTest::newRow("three parts") << "1.6.9" << false;
+        QTest::newRow("five parts") << "1.6.9.2.1" << false;
+        QTest::newRow("six digits") << "1.6.9.123456" << false;
+        QTest::newRow("path") << "../1.6.9.2" << false;
+        QTest::newRow("trailing newline") << "1.6.9.2\n" << false;
+        QTest::newRow("non-ascii digit") << QString::fromUtf8("1.6.9.\xd9\xa3") << false;
+    }
+    void strictVersion()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, ok);
+        QCOMPARE(VersionRules::isStrictVersion(version), ok);
+    }
+
+    // Answers of the version service under the three triggers.
+    void answers_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("trigger");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("pending");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("no errorcode is success") << answer("1.6.10.0", 1) << 0 << 3 << 1 << "";
+        QTest::newRow("errorcode 1 is no update") << QByteArray("{\"errorcode\":1,\"data\":{\"version\":\"1.6.10.0\",\"url\":\"https://pkg.test/p\",\"updateType\":1}}") << 0 << 2 << -1 << "";
+        QTest::newRow("not JSON") << QByteArray("<html>") << 0 << 2 << -1 << "";
+        QTest::newRow("empty data") << QByteArray("{\"errorcode\":0,\"data\":{}}") << 0 << 2 << -1 << "";
+        QTest::newRow("same version") << answer("1.6.9.9", 1) << 0 << 2 << -1 << "";
+        QTest::newRow("loose version refused") << answer("1.6.10", 1) << 0 << 2 << -1 << "";
+        QTest::newRow("http package refused") << answer("1.6.10.0", 1, 1, "http://pkg.test/p.7z") << 0 << 2 << -1 << "";
+        QTest::newRow("other host refused") << answer("1.6.10.0", 1, 1, "https://evil.test/p.7z") << 0 << 2 << -1 << "";
+        QTest::newRow("forced at start-up") << answer("1.6.10.0", 2) << 0 << 3 << 2 << "";
+        QTest::newRow("user check, silent version offered") << answer("1.6.10.0", 0) << 1 << 0 << 0 << "UpdateOpDialog";
+        QTest::newRow("user check, latest") << answer("1.6.9.9", 1) << 1 << 0 << -1 << "";
+        QTest::newRow("timer finds one: download") << answer("1.6.10.0", 0) << 2 << 0 << 0 << "";
+    }
+    void answers()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, trigger);
+        QFETCH(int, state);
+        QFETCH(int, pending);
+        QFETCH(QString, dialog);
+        Install inst;
+        UpdateManager m(inst.path());
+        m.checkout(trigger);
+        m.onResponseResult(body);
+        QCOMPARE(m.state(), state);
+        QCOMPARE(m.pendingUpdateType(), pending);
+        QCOMPARE(m_shown.join(','), dialog);
+        if (QByteArray(QTest::currentDataTag()).startsWith("timer"))
+            QVERIFY(zortest::waitUntil([&] { return m.downloading(); }, 3000));
+    }
+
+    void numberIsLastPart()
+    {
+        Install inst;
+        UpdateManager m(inst.path());
+        m.checkout(0);
+        m.onResponseResult(answer("1.6.9.213", 1));
+        QCOMPARE(m.versionInfo().newNumber, 213);
+        m.onResponseResult(answer("1.6.9.213", 1));
+        QCOMPARE(m.versionInfo().urls.size(), 2);  // every answer appends its URL
+    }
+
+    void noRollbackBelowInstalledFolder()
+    {
+        Install inst;
+        QDir(inst.path()).mkpath(QStringLiteral("1.7.0.0"));
+        UpdateManager m(inst.path());
+        m.checkout(0);
+        m.onResponseResult(answer("1.6.10.0", 1));
+        QCOMPARE(m.state(), 2);
+    }
+
+    void startupDecisions()
+    {
+        Install inst;
+        {   // forced: the offer without close button nor optional buttons
+            UpdateManager m(inst.path());
+            m.checkout(0);
+            m.onResponseResult(answer("1.6.10.0", 2));
+            bool checked = false;
+            m_onDialog = [&](QDialog *d) {
+                auto *op = qobject_cast<UpdateOpDialog *>(d);
+                QVERIFY(op);
+                QVERIFY(!op->closeButton()->isVisibleTo(op));
+                QVERIFY(!op->options()->skipButton()->isVisibleTo(op));
+                QVERIFY(!op->options()->laterButton()->isVisibleTo(op));
+                QCOMPARE(op->options()->updateButton()->size(), QSize(130, 30));
+                saveShot(op, QStringLiteral("update_offer_forced"));
+                emit op->btnClose();  // a forced offer closed ends the program
+                checked = true;
+            };
+            m.checkOnStartup();
+            QVERIFY(checked);
+            QCOMPARE(m.state(), 4);
+        }
+        m_shown.clear();
+        m_onDialog = nullptr;
+        {   // optional: once per day
+            UpdateManager m(inst.path());
+            m.checkout(0);
+            m.onResponseResult(answer("1.6.10.0", 1));
+            m.checkOnStartup();
+            QCOMPARE(m_shown, QStringList{"UpdateOpDialog"});
+            QCOMPARE(m.state(), 3);
+            UpdateManager again(inst.path());
+            again.checkout(0);
+            again.onResponseResult(answer("1.6.10.0", 1));
+            again.checkOnStartup();
+            QCOMPARE(m_shown.size(), 1);
+            QCOMPARE(again.state(), 2);
+        }
+        {   // skipped version: never at start-up, still for a user check
+            Utils::setSettingValue("update", "StartupTs", "19990101");
+            Utils::setSettingValue("update", "IgnoreVersion", "1.6.10.0");
+            m_shown.clear();
+            UpdateManager m(inst.path());
+            m.checkout(0);
+            m.onResponseResult(answer("1.6.10.0", 1));
+            m.checkOnStartup();
+            QVERIFY(m_shown.isEmpty());
+            QCOMPARE(m.state(), 2);
+            m.checkout(1);
+            m.onResponseResult(answer("1.6.10.0", 1));
+            QCOMPARE(m_shown, QStringList{"UpdateOpDialog"});
+        }
+        {   // silent: a 30000 ms timer
+            UpdateManager m(inst.path());
+            m.checkout(0);
+            m.onResponseResult(answer("1.6.10.0", 0));
+            m.checkOnStartup();
+            QCOMPARE(m.state(), 2);
+            QVERIFY(m.silentTimerActive());
+            QCOMPARE(m.silentTimerInterval(), 30000);
+        }
+    }
+
+    // A difference package is never reported as installed.
+    void differencePackageFails_data()
+    {
+        QTest::addColumn<int>("updateType");
+        QTest::addColumn<int>("state");
+        QTest::newRow("silent") << 0 << 1;
+        QTest::newRow("forced") << 2 << 4;
+    }
+    void differencePackageFails()
+    {
+        QFETCH(int, updateType);
+        QFETCH(int, state);
+        Install inst;
+        const QByteArray before = inst.config();
+        UpdateManager m(inst.path());
+        m.checkout(2);
+        m.onResponseResult(answer("1.6.10.0", updateType, 0));
+        m.onDownloadFinished(0, QStringLiteral("Check md5 Sucess"));
+        QCOMPARE(m.state(), state);
+        QCOMPARE(m.silentUpdateState(), 2);
+        QVERIFY(m.finishedPath().isEmpty());
+        QCOMPARE(m.versionInfo().localVersion, QStringLiteral("1.6.9.9"));
+        QCOMPARE(inst.config(), before);
+    }
+
+    // No check starts while one is under way (the service here never answers).
+    void oneCheckAtATime()
+    {
+        QTcpServer mute;
+        QVERIFY(mute.listen(QHostAddress::LocalHost, 0));
+        int connections = 0;
+        connect(&mute, &QTcpServer::newConnection, this, [&] { ++connections; mute.nextPendingConnection(); });
+        UpdateManager::setEndpoint(QStringLiteral("http://127.0.0.1:%1/vivadazive/api/version").arg(mute.serverPort()), {});
+        Install inst;
+        UpdateManager m(inst.path());
+        m.checkout(0);
+        QVERIFY(zortest::waitUntil([&] { return connections == 1; }));
+        m.onCheckTimeout();
+        m.onCheckTimeout();
+        QTest::qWait(200);
+        QCOMPARE(connections, 1);
+        QCOMPARE(m.state(), 0);
+    }
+
+    void meterLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("fields");
+        QTest::addColumn<int>("value");
+        QTest::newRow("header") << "  % Total    % Received % Xferd  Average Speed   Time    Time     Time  Current" << 12 << 0;
+        QTest::newRow("meter") << " 45  200M   45 90.0M    0     0   180M      0  0:00:01  0:00:01 --:--:--  180M" << 12 << 45;
+        QTest::newRow("two lines at once") << " 45  200M   45 90.0M    0     0   180M      0  0:00:01  0:00:01 --:--:--  180M\r"
+                                              "100  200M  100  200M    0     0   180M      0  0:00:01  0:00:01 --:--:--  180M" << 0 << 0;
+    }
+    void meterLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, fields);
+        QFETCH(int, value);
+        const QStringList f = CurlHttpDownLoader::meterFields(text);
+        QCOMPARE(f.size(), fields);
+        if (fields)
+            QCOMPARE(f.first().toInt(), value);
+    }
+
+    void downloaderArguments()
+    {
+        const QStringList remote = CurlHttpDownLoader::arguments("https://pkg.test/p.7z", "/tmp/x", false);
+        QCOMPARE(remote.mid(0, 4), (QStringList{"--proto", "=https", "--proto-redir", "=https"}));
+        QVERIFY(remote.contains("-f"));
+        const QStringList local = CurlHttpDownLoader::arguments("http://127.0.0.1:9/p.7z", "/tmp/x", false);
+        QCOMPARE(local.at(1), QStringLiteral("=http,https"));
+        QVERIFY(QFileInfo(CurlHttpDownLoader::programPath()).isAbsolute());
+    }
+
+    void downloadAndFailingUrls()
+    {
+        FileServer server;
+        server.files["/ok.bin"] = QByteArray(300000, 'z');
+        QTemporaryDir tmp;
+        {
+            CurlHttpDownLoader loader;
+            int code = 1;
+            connect(&loader, &CurlHttpDownLoader::curlFinished, this, [&](int c, QString) { code = c; });
+            loader.download(server.url("/ok.bin"), tmp.filePath("ok.bin"), false);
+            QVERIFY(zortest::waitUntil([&] { return code != 1; }, 10000));
+            QCOMPARE(code, 0);
+            QCOMPARE(readAll(tmp.filePath("ok.bin")).size(), 300000);
+            code = 1;
+            loader.download(server.url("/missing"), tmp.filePath("missing"), false);
+            QVERIFY(zortest::waitUntil([&] { return code != 1; }, 10000));
+            QCOMPARE(code, -1);
+        }
+        // Two failing URLs: attempts go 0, 1, 0, 1.
+        UpdateBase::setDownloadFolderOverride(tmp.filePath("dl"));
+        VersionInfo info;
+        info.newVersion = "1.6.10.0";
+        info.packageType = "1";
+        info.urls = QStringList{server.url("/a"), server.url("/b")};
+        server.paths.clear();
+        for (int i = 0; i < 4; ++i) {
+            UpdateBase base;
+            int code = 1;
+            connect(&base, &UpdateBase::finished, this, [&](int c, QString) { code = c; });
+            base.start(info);
+            QVERIFY(zortest::waitUntil([&] { return code != 1; }, 10000));
+            QCOMPARE(code, -1);
+        }
+        QCOMPARE(server.paths, (QStringList{"/a", "/b", "/a", "/b"}));
+        QCOMPARE(QFileInfo(tmp.filePath("dl")).permissions() & 0x0077, QFileDevice::Permissions());
+        UpdateBase::setDownloadFolderOverride(QString());
+    }
+
+    // Packages: proven, unpacked, installed; or refused with nothing changed.
+    void packages_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("installs");
+        for (const char *k : {"good"})
+            QTest::newRow(k) << k << true;
+        for (const char *k : {"bad signature", "other key", "manifest version differs", "older version", "truncated",
+                              "md5 mismatch", "dot-dot entry", "absolute entry", "backslash entry", "symlink", "hardlink",
+                              "two top folders", "top folder not the version", "fifo"})
+            QTest::newRow(k) << k << false;
+    }
+    void packages()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, installs);
+        QByteArray pk, sk, otherPk, otherSk;
+        QVERIFY(PackageCheck::makeKeyPair(&pk, &sk));
+        QVERIFY(PackageCheck::makeKeyPair(&otherPk, &otherSk));
+        QTemporaryDir work;
+        writeAll(work.filePath("pubkey.txt"), pk.toHex());
+        UpdateBase::setPublicKeyPath(work.filePath("pubkey.txt"));
+        UpdateBase::setDownloadFolderOverride(work.filePath("dl"));
+
+        QString version = kind == "older version" ? "1.6.9.0" : "1.6.10.0";
+        const QString program = version + "/zorjw1v1_Student";
+        QList<SafeUnpack::Entry> entries{{version, SafeUnpack::Entry::Dir, {}, {}, 0755},
+                                         {program, SafeUnpack::Entry::File, "#!/bin/sh\nexit 0\n", {}, 0755},
+                                         {version + "/res/a.txt", SafeUnpack::Entry::File, "a", {}, 0644}};
+        SafeUnpack::Format format = SafeUnpack::Format::SevenZip;
+        auto hostile = [&](SafeUnpack::Entry e) { entries.append(e); format = SafeUnpack::Format::Tar; };
+        if (kind == "dot-dot entry") hostile({version + "/../x", SafeUnpack::Entry::File, "x"});
+        if (kind == "absolute entry") hostile({"/tmp/zor-abs-x", SafeUnpack::Entry::File, "x"});
+        if (kind == "backslash entry") hostile({version + "/a\\..\\x", SafeUnpack::Entry::File, "x"});
+        if (kind == "symlink") hostile({version + "/link", SafeUnpack::Entry::Symlink, {}, "/etc/passwd"});
+        if (kind == "hardlink") hostile({version + "/hard", SafeUnpack::Entry::Hardlink, {}, "/etc/passwd"});
+        if (kind == "fifo") hostile({version + "/pipe", SafeUnpack::Entry::Fifo});
+        if (kind == "two top folders") entries.append({"other/x", SafeUnpack::Entry::File, "x"});
+        if (kind == "top folder not the version")
+            for (auto &e : entries) e.name.replace(0, version.size(), "1.6.10.1");
+        const QString pkg = work.filePath("pkg.7z");
+        QVERIFY(SafeUnpack::writeArchive(pkg, entries, format));
+        QByteArray manifest = PackageCheck::makeManifest(pkg, kind == "manifest version differs" ? "1.6.10.1" : version,
+                                                         kind == "other key" ? otherSk : sk);
+        QVERIFY(!manifest.isEmpty());
+        if (kind == "bad signature") {
+            const int at = manifest.indexOf("signature ") + 12;
+            manifest[at] = manifest[at] == 'A' ? 'B' : 'A';
+        }
+        QByteArray body = readAll(pkg);
+        const QByteArray md5 = QCryptographicHash::hash(body, QCryptographicHash::Md5).toHex();
+        if (kind == "truncated")
+            body.chop(10);
+
+        FileServer server;
+        server.files["/pkg.7z"] = body;
+        server.files["/pkg.7z.sig"] = manifest;
+        Install inst;
+        const QByteArray configBefore = inst.config();
+        const QStringList before = listing(inst.path());
+
+        UpdateManager m(inst.path());
+        m.checkout(0);
+        m.onResponseResult(answer(version, 1, 1, "https://pkg.test/pkg.7z",
+                                  kind == "md5 mismatch" ? QString(32, '0') : QString::fromLatin1(md5)));
+        VersionInfo info = m.versionInfo();
+        info.newVersion = version;  // what the service offered, also when the check refused it
+        info.fullMd5 = kind == "md5 mismatch" ? QString(32, '0') : QString::fromLatin1(md5);
+        info.urls = QStringList{server.url("/pkg.7z")};
+        UpdateBase base;
+        int code = 1;
+        connect(&base, &UpdateBase::finished, this, [&](int c, QString) { code = c; });
+        base.start(info);
+        QVERIFY(zortest::waitUntil([&] { return code != 1; }, 10000));
+        const bool installed = code == 0 && m.installPackage(base.packageFilePath());
+        QCOMPARE(installed, installs);
+        if (installs) {
+            QVERIFY(QFileInfo(inst.path() + "/1.6.10.0/zorjw1v1_Student").isExecutable());
+            QSettings ini(inst.path() + "/config.ini", QSettings::IniFormat);
+            QCOMPARE(ini.value("version/ver").toString(), QStringLiteral("1.6.10.0"));
+            QCOMPARE(ini.value("version/number").toInt(), 0);
+            QCOMPARE(m.finishedPath(), inst.path() + "/1.6.10.0/zorjw1v1_Student");
+        } else {
+            QCOMPARE(listing(inst.path()), before);
+            QCOMPARE(inst.config(), configBefore);
+            QVERIFY(!QFile::exists("/tmp/zor-abs-x"));
+            QVERIFY(!QFile::exists(inst.path() + "/x"));
+        }
+        UpdateBase::setPublicKeyPath(QString());
+        UpdateBase::setDownloadFolderOverride(QString());
+    }
+
+    // Start-up against the development service offering a forced update:
+    // downloaded, proven, installed, and the update step ends the program.
+    void forcedUpdateFromDevService()
+    {
+        QTemporaryDir source;
+        writeAll(source.filePath("zorjw1v1_Student"), "#!/bin/sh\nexit 0\n");
+        QFile::setPermissions(source.filePath("zorjw1v1_Student"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("ZOR_DEV_UPDATE_TYPE", "forced");
+        qputenv("ZOR_DEV_UPDATE_SOURCE", source.path().toUtf8());
+        zortest::DevServiceProcess service;
+        const bool started = service.start();
+        qunsetenv("ZOR_DEV_UPDATE_TYPE");
+        qunsetenv("ZOR_DEV_UPDATE_SOURCE");
+        QVERIFY2(started, qPrintable(service.output()));
+        // Both the version request and the transfer program trust the service's authority.
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        conf.setCaCertificates(conf.caCertificates() + QSslCertificate::fromPath(service.caBundle(), QSsl::Der));
+        QSslConfiguration::setDefaultConfiguration(conf);
+        const QString bundleHere = QCoreApplication::applicationDirPath() + "/ca-bundle.crt";
+        QFile::remove(bundleHere);
+        QVERIFY(QFile::copy(service.caBundle(), bundleHere));
+        const QUrl base(service.httpsBase());
+        UpdateManager::setEndpoint(service.httpsBase() + "/vivadazive/api/version",
+                                   {base.host() + ":" + QString::number(base.port())});
+        UpdateBase::setPublicKeyPath(QStringLiteral(ZOR_APP_DIR "/update_pubkey.txt"));
+        QTemporaryDir dl;
+        UpdateBase::setDownloadFolderOverride(dl.path());
+
+        Install inst;
+        UpdateManager m(inst.path());
+        int successPage = -1;
+        m_onDialog = [&](QDialog *d) {
+            if (auto *op = qobject_cast<UpdateOpDialog *>(d)) {
+                emit op->update();
+            } else if (auto *up = qobject_cast<UpdatingDialogEx *>(d)) {
+                zortest::waitUntil([&] { return up->currentPage() != 0; }, 60000);
+                successPage = up->currentPage();
+                saveShot(up, "update_devservice_done");
+            }
+        };
+        StartupChain::Updater u;
+        u.checkout = [&](int t) { m.checkout(t); };
+        u.state = [&] { return m.state(); };
+        u.checkOnStartup = [&] { m.checkOnStartup(); };
+        QVERIFY(!StartupChain::runUpdateStep(u));  // state 4: the program exits with 3
+        QCOMPARE(successPage, 1);
+        QVERIFY(QFileInfo(inst.path() + "/1.6.9.10/zorjw1v1_Student").isExecutable());
+        QSettings ini(inst.path() + "/config.ini", QSettings::IniFormat);
+        QCOMPARE(ini.value("version/ver").toString(), QStringLiteral("1.6.9.10"));
+        QCOMPARE(ini.value("version/number").toInt(), 10);
+        QFile::remove(bundleHere);
+        UpdateBase::setPublicKeyPath(QString());
+        UpdateBase::setDownloadFolderOverride(QString());
+    }
+
+    void checkingDialog()
+    {
+        CheckingDialog d;
+        QStringList seen;
+        for (int i = 0; i < 4; ++i) {
+            d.onTimeout();
+            seen << d.dotsText();
+        }
+        QCOMPARE(seen, (QStringList{".", "..", "...", ""}));
+        saveShot(&d, "update_checking");
+        d.showLatest("1.6.9.9");
+        QCOMPARE(d.messageText(), QStringLiteral("当前版本1.6.9.9，你已是最新版本"));
+        saveShot(&d, "update_latest");
+    }
+
+    void userOfferKeepsCloseButton()
+    {
+        UpdateOpDialog d(true, false, false);
+        d.setVersionText("版本号 1.6.10.0");
+        d.setUpdateMessage("1. 修复若干问题\n2. <b>not markup</b>");
+        QVERIFY(d.closeButton()->isVisibleTo(&d));
+        QVERIFY(!d.options()->skipButton()->isVisibleTo(&d));
+        QCOMPARE(d.options()->updateButton()->size(), QSize(130, 30));
+        UpdateOpDialog optional(false, false, false);
+        QVERIFY(optional.options()->skipButton()->isVisibleTo(&optional));
+        saveShot(&optional, "update_offer_optional");
+    }
+
+    void progressTexts()
+    {
+        UpdatingDialogEx d("版本号 1.6.10.0", false);
+        d.onProgress(0.4567f);
+        QCOMPARE(d.logo()->progressLabel()->text(), QStringLiteral("当前更新进度： 45.67%"));
+        QCOMPARE(d.progressBar()->filledWidth(), 164);
+        saveShot(&d, "update_progress");
+        d.onProgress(0);
+        QCOMPARE(d.progressBar()->filledWidth(), 0);
+        d.onProgress(1);
+        QCOMPARE(d.progressBar()->filledWidth(), 360);
+        d.setFailedWidget("下载失败");
+        QCOMPARE(d.currentPage(), 2);
+        saveShot(&d, "update_failed");
+        d.setNewAppPath("/x");
+        d.setSuccessWidget();
+        QCOMPARE(d.currentPage(), 1);
+        saveShot(&d, "update_success");
+    }
+
+    // What happens meanwhile shows once the exit confirmation closes.
+    void confirmExit_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("cancelled");
+        QTest::addColumn<int>("page");
+        QTest::newRow("finished, then 取消") << "finish" << 4 << false << 1;
+        QTest::newRow("finished earlier, then 确定") << "before" << 2 << false << 0;
+        QTest::newRow("failed, then 取消") << "fail" << 4 << false << 2;
+        QTest::newRow("downloading, 确定") << "" << 2 << true << 0;
+        QTest::newRow("downloading, 取消") << "" << 4 << false << 0;
+    }
+    void confirmExit()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(int, answer);
+        QFETCH(bool, cancelled);
+        QFETCH(int, page);
+        UpdatingDialogEx d("版本号 1.6.10.0", false);
+        d.onProgress(0.3f);
+        if (meanwhile == "before")
+            d.onProgress(1.0f);
+        bool cancelSeen = false;
+        connect(&d, &UpdatingDialogEx::cancelDownload, this, [&] { cancelSeen = true; });
+        UpdatingDialogEx::setConfirmHook([&](StyledMessageBox *box) {
+            if (meanwhile == "finish") {
+                d.onProgress(1.0f);
+                d.setSuccessWidget();
+            } else if (meanwhile == "fail") {
+                d.setFailedWidget("下载失败");
+            }
+            QCOMPARE(d.currentPage(), 0);  // deferred while the box is open
+            if (answer == 2) box->button(2)->innerButton()->click();
+            if (answer == 4) box->button(4)->innerButton()->click();
+        });
+        const bool result = d.confirmExit("退出更新", "正在下载更新，确定退出吗？");
+        UpdatingDialogEx::setConfirmHook(nullptr);
+        QCOMPARE(result, answer == 2);
+        QCOMPARE(cancelSeen, cancelled);
+        QCOMPARE(d.currentPage(), page);
+    }
+
+private:
+    std::unique_ptr<zortest::TempHome> m_home;
+    QStringList m_shown;
+    QDialog *m_lastDialog = nullptr;
+    std::function<void(QDialog *)> m_onDialog;
+};
+
+QTEST_MAIN(TestUpdater)
+#include "tst_updater.moc"
