@@ -89,19 +89,18 @@ void CourseListTitle::onUploadLog()
         return;
 
     const ContextData *record = Context::instance()->data();
-    auto *helper = new NetworkHelper(this, QString());
-    connect(helper, &NetworkHelper::httpFinished, this, &CourseListTitle::onUploadInfoResult);
     const QUrl url(record->getUploadConfigUrl);
     if (!ServiceUrl::isServiceHttps(url)) {
-        // The credentials go to the service only; the uploader still starts
-        // with an empty configuration.
+        // The credentials go to the service only; the uploader still starts,
+        // with an empty configuration, as after a failed request.
         qWarning() << "[CourseListTitle][onUploadLog] upload configuration address is not https on the service host";
-        QMetaObject::invokeMethod(this, [this, helper] {
+        QMetaObject::invokeMethod(this, [this] {
             onUploadInfoResult(false, QJsonValue(), QStringLiteral("not a service address"));
-            helper->deleteLater();
         }, Qt::QueuedConnection);
         return;
     }
+    auto *helper = new NetworkHelper(this, QString());
+    connect(helper, &NetworkHelper::httpFinished, this, &CourseListTitle::onUploadInfoResult);
     // The headers belong to this request alone.
     QNetworkRequest request(url);
     request.setRawHeader("Content-Type", "application/json");

@@ -70,6 +70,7 @@ private slots:
 private:
     std::unique_ptr<zortest::TempHome> m_home;
     QByteArray m_oldCache, m_oldData;
+    QString m_oldCwd;
     UrlRecorder m_browser;
 };
 
@@ -87,10 +88,14 @@ void TestConsent::init()
     m_browser.opened.clear();
     QDesktopServices::setUrlHandler("https", &m_browser, "open");
     QDesktopServices::setUrlHandler("http", &m_browser, "open");
+    // The dialogs read their pictures relative to the program's folder.
+    m_oldCwd = QDir::currentPath();
+    QDir::setCurrent(ZOR_BINARY_DIR "/app");
 }
 
 void TestConsent::cleanup()
 {
+    QDir::setCurrent(m_oldCwd);
     QDesktopServices::unsetUrlHandler("https");
     QDesktopServices::unsetUrlHandler("http");
     qputenv("XDG_CACHE_HOME", m_oldCache);

@@ -21,6 +21,7 @@
 #include "WebWindowHooks.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QJsonArray>
