@@ -80,6 +80,13 @@ QList<PrivacyDialog *> agreementWindows()
     return out;
 }
 
+// True once the object is gone; runs the deletions Qt has deferred.
+bool deleted(const QPointer<QObject> &o)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return o.isNull();
+}
+
 void saveShot(QWidget *w, const QString &name)
 {
     QDir().mkpath(ZOR_BINARY_DIR "/screenshots");
@@ -288,7 +295,7 @@ void TitlePrintTest::menuRowsAndActions()
     menu->list()->setCurrentRow(0);
     emit menu->list()->itemClicked(menu->list()->item(0));
     QCOMPARE(updateChecks, 1);
-    QVERIFY(zortest::waitUntil([&] { return menu.isNull(); }, 2000));
+    QVERIFY(zortest::waitUntil([&] { return deleted(menu.data()); }, 2000));
 
     menu = new SystemMenu;
     menu->popupAt(QPoint(100, 100));
@@ -329,7 +336,7 @@ void TitlePrintTest::agreementWindowHidesWebWindow()
     }
     QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton"), Qt::LeftButton);
     QVERIFY(m_window->isVisible());
-    QVERIFY(zortest::waitUntil([&] { return dialog.isNull(); }, 2000));
+    QVERIFY(zortest::waitUntil([&] { return deleted(dialog.data()); }, 2000));
 }
 
 void TitlePrintTest::printReportsOutcome_data()
@@ -360,7 +367,7 @@ void TitlePrintTest::printReportsOutcome()
     events("print_finished");
     m_window->onEnterRoom(QJsonObject{{"type", 10}});
     QVERIFY(zortest::waitUntil([&] { return events("print_finished").size() == 1; }, 20000));
-    const QJsonObject event = events("print_finished").first();
+    const QJsonObject event = events("print_finished").first().toObject();
     QCOMPARE(event.value("status"), QJsonValue(status));
     QCOMPARE(event.value("complete"), QJsonValue(true));
     QCOMPARE(event.value("errorMessage").toString().isEmpty(), status);

@@ -7,14 +7,15 @@
 #include <functional>
 #include <memory>
 
-// Runs fn on the active modal widget once it is up (bounded).
-inline void whenModalShown(std::function<void(QWidget *)> fn)
+// Runs fn on the active modal widget once it is up; gives up after
+// maxTries looks 10 ms apart.
+inline void whenModalShown(std::function<void(QWidget *)> fn, int maxTries = 500)
 {
     auto *timer = new QTimer;
     auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, fn] {
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, fn, maxTries] {
         QWidget *w = QApplication::activeModalWidget();
-        if (w || ++*tries > 200) {
+        if (w || ++*tries > maxTries) {
             timer->stop();
             timer->deleteLater();
             if (w)
