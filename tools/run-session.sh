@@ -191,6 +191,13 @@ if [ -n "${ZOR_RUN_SECONDS:-}" ]; then
   mkdir -p "$ZOR_SCREENSHOT_DIR"
   rm -f "$ZOR_SCREENSHOT_DIR"/[0-9][0-9]-*.png
 fi
+# Unattended or on a display nobody sees, no one can answer the consent
+# dialog: count the user as asked before so the session does not wait.
+if [ -n "${ZOR_RUN_SECONDS:-}" ] || [ "${ZOR_RUN_PRIVATE_DISPLAY:-}" = 1 ]; then
+  CONSENT_DIR="${XDG_CACHE_HOME:-$HOME/.cache}/zor_kx_student"
+  mkdir -p "$CONSENT_DIR"
+  touch "$CONSENT_DIR/zor-stu-agreed-file"
+fi
 
 # The web engine refuses to run as root with its sandbox (root runs are
 # containers and CI); a normal user keeps the sandbox.

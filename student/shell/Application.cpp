@@ -5,6 +5,7 @@
 #include "DeploySettings.h"
 #include "MessageBoxW.h"
 #include "NetworkHelper.h"
+#include "ProtocolDialog.h"
 #include "StartupChain.h"
 #include "StartupSeams.h"
 #include "Utils.h"
@@ -134,12 +135,17 @@ QString Application::lockPath()
     // Per user, beside the classroom's lock: a lock in the shared temporary
     // folder could be taken by another account and keep this user's program
     // from starting.
+    return userCacheDir() + QStringLiteral("/zor_kx_lock_stu");
+}
+
+QString Application::userCacheDir()
+{
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (base.isEmpty())
         base = QDir::homePath() + QStringLiteral("/.cache");
     const QString dir = base + QStringLiteral("/zor_kx_student");
     QDir().mkpath(dir);
-    return dir + QStringLiteral("/zor_kx_lock_stu");
+    return dir;
 }
 
 QString Application::lockFilePath() const { return lockPath(); }
@@ -290,8 +296,62 @@ bool Application::notify(QObject *receiver, QEvent *event)
 void Application::onTrackConnected(bool) {}
 void Application::onTrackNotify(int) {}
 
-bool Application::isAgreed() { return StartupSeams::isAgreed(); }
-void Application::showProtocolDialog() { StartupSeams::showProtocolDialog(); }
+QString Application::consentMarkerPath() { return userCacheDir() + QStringLiteral("/zor-stu-agreed-file"); }
+
+bool Application::isAgreed()
+{
+    if (QFileInfo::exists(consentMarkerPath()))
+        return true;
+    clearCache();
+    return false;
+}
+
+namespace {
+
+// Removes base/relative when no part of the way from base is a link, so the
+// removal stays inside base.
+void removeInside(const QString &base, const QString &relative)
+{
+    if (base.isEmpty())
+        return;
+    QString path = base;
+    for (const QString &part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('/') + part;
+        const QFileInfo info(path);
+        if (info.isSymLink()) {
+            qWarning() << "[Application][clearCache] link left alone:" << path;
+            return;
+        }
+        if (!info.exists())
+            return;
+    }
+    Utils::removeDir(path, QString());
+}
+
+}  // namespace
+
+void Application::clearCache()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::DataLocation);
+    qInfo().noquote() << Q_FUNC_INFO << data;
+    const int cut = data.lastIndexOf(QLatin1Char('/'));
+    // The program's own folder must have a name: never work on "/" or "".
+    if (cut < 0 || cut == data.size() - 1)
+        return;
+    removeInside(data, QStringLiteral("cache"));
+    removeInside(data, QStringLiteral("QtWebEngine"));
+    const QString classroom = data.left(cut + 1) + QStringLiteral("ZorLiveRoomStu");
+    removeInside(classroom, QStringLiteral("cache/QtWebEngine"));
+    removeInside(classroom, QStringLiteral("QtWebEngine"));
+}
+
+bool Application::showProtocolDialog()
+{
+    ProtocolDialog dialog(nullptr);
+    dialog.exec();
+    return true;
+}
+
 bool Application::update() { return StartupChain::runUpdateStep(StartupSeams::updater()); }
 
 void Application::showMainWindow()

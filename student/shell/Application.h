@@ -25,8 +25,15 @@ public:
     void loadSettings();
     bool getConfig();
     void requestInfo();
-    bool isAgreed();
-    void showProtocolDialog();
+    // True when the consent marker exists; otherwise clears the web caches
+    // and returns false.
+    static bool isAgreed();
+    // Removes the web caches of this program and of the classroom program.
+    static void clearCache();
+    // Runs the consent dialog; start-up goes on whatever the answer.
+    static bool showProtocolDialog();
+    // The consent marker: written by the web window after a sign-in.
+    static QString consentMarkerPath();
     bool update();
     void showMainWindow();
 
@@ -41,6 +48,9 @@ public:
 
     // Where the single-instance lock lives: a per-user folder.
     static QString lockPath();
+    // <cache>/zor_kx_student, created: the per-user folder of the lock and
+    // the consent marker.
+    static QString userCacheDir();
     // [NetConfig] config of setting.ini: "QtNetWorker" anywhere in it picks Qt
     // networking, anything else (or nothing) the curl back end.
     static void chooseNetworkBackEnd();

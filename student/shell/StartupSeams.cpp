@@ -27,14 +27,6 @@ StartupChain::Updater updater()
     return u;
 }
 
-bool isAgreed()
-{
-    qInfo() << "[StartupSeams][isAgreed] no consent dialog in this build; step skipped";
-    return true;
-}
-
-void showProtocolDialog() {}
-
 void registerQmlTypes()
 {
     qInfo() << "[StartupSeams][registerQmlTypes] no QML types to register in this build";

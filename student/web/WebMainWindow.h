@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QWidget>
 
+class CourseListTitle;
 class QLabel;
 class QVBoxLayout;
 class SessionScreenshots;
@@ -35,6 +36,7 @@ public:
     void showAutoUpdatingHint();
 
     WebViewManager *webViewManager() const { return m_webViewManager; }
+    CourseListTitle *titleBar() const { return m_title; }
     ZorSubProcess *classroomStarter() const { return m_starter; }
     int classId() const { return m_classId; }
     bool firstSignInDone() const { return m_firstSignIn; }
@@ -76,10 +78,12 @@ private:
     void showHint(QLabel *label);
     void sendA4PageSize();
     // The event object with "status" and "complete" as the booleans true.
-    void sendBooleanEvent(const QString &name, const QJsonValue &data);
+    void sendBooleanEvent(const QString &name, const QJsonValue &data, bool status = true,
+                          const QString &error = QString());
 
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_titleHost = nullptr;
+    CourseListTitle *m_title = nullptr;
     QWidget *m_pageHost = nullptr;
     WebViewManager *m_webViewManager = nullptr;
     ZorSubProcess *m_starter = nullptr;

@@ -1,5 +1,11 @@
 #include "WebWindowHooks.h"
 
+#include "AboutDialog.h"
+#include "CourseListTitle.h"
+#include "PrintHandler.h"
+#include "PrivacyDialog.h"
+#include "WebMainWindow.h"
+
 #include <QDebug>
 #include <QSet>
 
@@ -30,17 +36,38 @@ WebWindowHooks defaults()
     else
         h.checkUpdate = [](QWidget *) { notBuilt("update check"); };
     h.postHardwareReport = [] { notBuilt("hardware report"); };
-    h.showAgreement = [](int, std::function<void()>) {
-        notBuilt("agreement dialog");
-        return false;
+    h.showAgreement = [](int kind, std::function<void()> onClosed) {
+        auto *dialog = new PrivacyDialog(kind, nullptr);
+        QObject::connect(dialog, &PrivacyDialog::sigClosed, dialog, [onClosed] {
+            if (onClosed)
+                onClosed();
+        });
+        dialog->show();
+        return true;
     };
-    h.showAbout = [](QWidget *) { notBuilt("about box"); };
-    h.printPage = [](QWebEnginePage *) {
-        notBuilt("page printing");
-        return false;
+    h.showAbout = [](QWidget *) {
+        auto *about = new AboutDialog(nullptr);
+        about->setTitle(QStringLiteral("关于我们"), QStringLiteral("color: #000000;"));
+        about->setFixedSize(492, 385);
+        about->setModal(true);
+        about->show();
     };
-    h.uploadLog = [] { notBuilt("log upload"); };
-    h.setUploadButtonVisible = [](bool) { notBuilt("title bar"); };
+    h.printPage = [](QWebEnginePage *page, QString *error) {
+        PrintHandler handler;
+        handler.setPage(page);
+        const bool printed = handler.print();
+        if (error)
+            *error = handler.lastError();
+        return printed;
+    };
+    h.uploadLog = [] {
+        if (WebMainWindow *window = WebMainWindow::mainWindow())
+            window->titleBar()->onUploadLog();
+    };
+    h.setUploadButtonVisible = [](bool visible) {
+        if (WebMainWindow *window = WebMainWindow::mainWindow())
+            window->titleBar()->setUploadButtonVisible(visible);
+    };
     return h;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
-// The calls the main web window makes into windows of the student program
-// that come later (replay, device check, updater, hardware report, agreement
+// The calls the main web window makes into other windows of the student
+// program (replay, device check, updater, hardware report, agreement
 // dialogs, about box, printing, the title bar's log upload). Each is one
-// replaceable function; the default logs once that the window is not in this
-// build and gives the absent answer (nothing shown, never success). Tests
-// replace single entries to observe the calls.
+// replaceable function; where the window is not in this build the default
+// logs once and gives the absent answer (nothing shown, never success).
+// Tests replace single entries to observe the calls.
 
 #include <QJsonObject>
 #include <QString>
@@ -28,8 +28,9 @@ struct WebWindowHooks {
     std::function<bool(int kind, std::function<void()> onClosed)> showAgreement;
     // "common.aboutUs".
     std::function<void(QWidget *mainWindow)> showAbout;
-    // Type 10: prints the page; false when nothing was printed or asked.
-    std::function<bool(QWebEnginePage *page)> printPage;
+    // Type 10: prints the page; false with the reason in *error when
+    // nothing was printed (cancelled, failed, no page).
+    std::function<bool(QWebEnginePage *page, QString *error)> printPage;
     // "common.upLoadLog" and the title bar's upload button.
     std::function<void()> uploadLog;
     std::function<void(bool visible)> setUploadButtonVisible;

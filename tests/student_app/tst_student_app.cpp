@@ -5,6 +5,7 @@
 #include "Context.h"
 #include "HttpServer.h"
 #include "MessageBoxW.h"
+#include "ModalWait.h"
 #include "NetworkHelper.h"
 #include "PixmapButton.h"
 #include "SelfSignedCert.h"
@@ -44,23 +45,6 @@ bool writeDeployFile(const QString &dir, quint16 port)
         return false;
     deploy.write("[configHost]\ndev=127.0.0.1:" + QByteArray::number(port) + "\n");
     return true;
-}
-
-// Runs fn on the kit's modal box once it is up (bounded).
-void whenModalShown(std::function<void(QWidget *)> fn)
-{
-    auto *timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, fn] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (w || ++*tries > 500) {
-            timer->stop();
-            timer->deleteLater();
-            if (w)
-                fn(w);
-        }
-    });
-    timer->start(10);
 }
 
 QByteArray configReply(const QString &base)

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,6 +38,7 @@ private slots:
     void cleanup();
     void reachesMainWindowAndRefusesSecondStart();
     void unreachableConfigurationStopsBeforeConsent();
+    void missingConsentClearsCachesAndWaits();
     void boxesClosedFromOutsideEndWithTheirCodes();
     void trackingRoleRunsNoStartUp();
     void unusableLogFolderEndsWithOne();
@@ -50,6 +52,7 @@ private:
     bool clickOnWindowOf(QProcess *p, const QList<QPoint> &points);
     QByteArray logText() const;
     QString install() const { return m_root->path() + "/install"; }
+    QString consentMarker() const { return m_home->home() + "/.cache/zor_kx_student/zor-stu-agreed-file"; }
 
     std::unique_ptr<zortest::TempHome> m_home;
     std::unique_ptr<QTemporaryDir> m_root;
@@ -87,6 +90,10 @@ void TestStudentProgram::init()
     QFile setting(m_home->home() + "/zor_kx_student/setting.ini");
     QVERIFY(setting.open(QIODevice::WriteOnly));
     setting.write("[env]\nUserEnv=dev\n");
+    // The user has been asked before; a test about the first start removes it.
+    QDir().mkpath(m_home->home() + "/.cache/zor_kx_student");
+    QFile marker(consentMarker());
+    QVERIFY(marker.open(QIODevice::WriteOnly));
 }
 
 void TestStudentProgram::cleanup()
@@ -112,6 +119,8 @@ QProcess *TestStudentProgram::start(const QStringList &args, const QString &plat
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", m_home->home());
     env.insert("XDG_RUNTIME_DIR", m_home->runtimeDir());
+    env.insert("XDG_CACHE_HOME", m_home->home() + "/.cache");
+    env.insert("XDG_DATA_HOME", m_home->home() + "/.local/share");
     env.insert("QT_QPA_PLATFORM", platform);
     p->setProcessEnvironment(env);
     p->setProgram(install() + "/1.6.7.0/zorjw1v1_Student");
@@ -216,6 +225,32 @@ void TestStudentProgram::unreachableConfigurationStopsBeforeConsent()
     // The retry box is up: start-up waits there and goes no further.
     QCOMPARE(p->state(), QProcess::Running);
     QVERIFY(!logText().contains("[KX] Application::update ==> start"));
+}
+
+void TestStudentProgram::missingConsentClearsCachesAndWaits()
+{
+    const QString base = m_server->baseUrl();
+    m_server->route("POST", "/vivadazive/api/course/init", [base](const Request &) {
+        return Response::json(QString(R"({"errcode":0,"data":{"host":"%1/",
+            "h5UrlList":[{"name":"loginUrl","url":"%1/login"}],"rdUrlList":[]}})").arg(base).toUtf8());
+    });
+    QVERIFY(QFile::remove(consentMarker()));
+    const QString data = m_home->home() + "/.local/share";
+    const QStringList caches{data + "/zorjw1v1_Student/QtWebEngine/Default/x", data + "/ZorLiveRoomStu/QtWebEngine/y"};
+    for (const QString &f : caches) {
+        QVERIFY(QDir().mkpath(QFileInfo(f).absolutePath()));
+        QFile file(f);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QProcess *p = start();
+    QVERIFY(p->waitForStarted(5000));
+    QVERIFY2(zortest::waitUntil([&] { return logText().contains("clearCache"); }, 20000), logText().constData());
+    for (const QString &f : caches)
+        QVERIFY2(zortest::waitUntil([&] { return !QFile::exists(f); }, 5000), qPrintable(f));
+    // The consent dialog holds start-up: no main window while nobody answers.
+    QTest::qWait(1500);
+    QVERIFY(p->state() == QProcess::Running);
+    QVERIFY(!logText().contains("main window shown"));
 }
 
 // The start-up's exits as the user meets them: the program's own box on the

@@ -9,3 +9,4 @@ QObject *makeConfigReplyTest();
 QObject *makeStartupStepsTest();
 QObject *makeDialogKitTest();
 QObject *makeStartupChainTest();
+QObject *makeConsentTest();

@@ -9,7 +9,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     int failed = 0;
-    for (auto make : {makeSettingsTest, makeConfigReplyTest, makeStartupStepsTest, makeStartupChainTest, makeDialogKitTest}) {
+    for (auto make : {makeSettingsTest, makeConfigReplyTest, makeStartupStepsTest, makeStartupChainTest, makeDialogKitTest, makeConsentTest}) {
         std::unique_ptr<QObject> t(make());
         failed += QTest::qExec(t.get(), argc, argv);
     }

@@ -4,6 +4,7 @@
 #include "PaintedButton.h"
 #include "PixmapButton.h"
 #include "StyledMessageBox.h"
+#include "ModalWait.h"
 #include "TestSuites.h"
 
 #include <QAbstractEventDispatcher>
@@ -16,27 +17,6 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
-
-namespace {
-
-// Runs fn on the modal box of the kit once it is up (bounded).
-void whenModalShown(std::function<void(QWidget *)> fn)
-{
-    auto *timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, fn] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (w || ++*tries > 200) {
-            timer->stop();
-            timer->deleteLater();
-            if (w)
-                fn(w);
-        }
-    });
-    timer->start(10);
-}
-
-}  // namespace
 
 class TestDialogKit : public QObject {
     Q_OBJECT

@@ -4,6 +4,7 @@
 // sends, pages from other origins, and the classroom's life through a
 // stand-in child (hide on entering, shown and reloaded at its end).
 #include "DevServiceFixture.h"
+#include "PageScript.h"
 #include "TestEnv.h"
 #include "Wait.h"
 
@@ -27,17 +28,7 @@ namespace {
 
 zortest::DevServiceProcess *s_service = nullptr;
 
-QVariant evalJs(QWebEnginePage *page, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant &v) {
-        result = v;
-        done = true;
-    });
-    zortest::waitUntil([&] { return done; }, 5000);
-    return result;
-}
+using zortest::evalJs;
 
 }  // namespace
 

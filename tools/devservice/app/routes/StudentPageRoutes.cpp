@@ -140,4 +140,15 @@ ZOR_DEV_ROUTES(studentPageRoutes)
         page.replace("@ACCOUNT@", QJsonDocument(account).toJson(QJsonDocument::Compact));
         return Response::text(page, "text/html; charset=utf-8");
     });
+    // The two agreement documents the consent dialog and the page link to.
+    const auto agreement = [](const char *title) {
+        return [title](const Request &) {
+            const QByteArray page = QByteArray("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>") + title
+                + "</title></head><body style=\"font-family:sans-serif;font-size:13px;color:#333\"><h3>" + title
+                + "</h3><p>Development service copy of this document.</p></body></html>";
+            return Response::text(page, "text/html; charset=utf-8");
+        };
+    };
+    service.route("GET", "/vivadazive/page/agreement/user", agreement("User agreement"));
+    service.route("GET", "/vivadazive/page/agreement/privacy", agreement("Privacy policy"));
 }
