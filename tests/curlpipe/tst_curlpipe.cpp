@@ -92,6 +92,7 @@ private slots:
     void cleanupStopsRunningTransfersFirst();
     void copiesOfReplyDetach();
     void manyRepliesFromSeveralThreads();
+    void sequentialRepliesReuseOneConnection();
     void verifiesTlsPeersAgainstApplicationBundle_data();
     void verifiesTlsPeersAgainstApplicationBundle();
 
@@ -427,6 +428,29 @@ void TestCurlPipe::manyRepliesFromSeveralThreads()
     QCOMPARE(m_server.requests().size(), kThreads * kPerThread);
     for (auto it = bodies.cbegin(); it != bodies.cend(); ++it)
         QCOMPARE(it.value(), "POST " + it.key().toUtf8());
+}
+
+void TestCurlPipe::sequentialRepliesReuseOneConnection()
+{
+    // A fresh set-up starts with no open connection; ten replies one after
+    // the other, each on its own thread, then share the first one's.
+    QCurlNetworkManager::cleanup();
+    QVERIFY(QCurlNetworkManager::initialize());
+    const int before = m_server.connectionsAccepted();
+    for (int i = 0; i < 10; ++i) {
+        QScopedPointer<QCurlNetworkReply> reply(makeReply(m_server.baseUrl() + "/echo", "POST", QByteArray::number(i)));
+        const Outcome o = runToEnd(reply.data());
+        QCOMPARE(o.finishedCount, 1);
+        QCOMPARE(o.body, "POST " + QByteArray::number(i));
+    }
+    QCOMPARE(m_server.connectionsAccepted() - before, 1);
+
+    // A tear-down closes them: the next set-up connects anew.
+    QCurlNetworkManager::cleanup();
+    QVERIFY(QCurlNetworkManager::initialize());
+    QScopedPointer<QCurlNetworkReply> again(makeReply(m_server.baseUrl() + "/echo", "POST", "x"));
+    QCOMPARE(runToEnd(again.data()).body, QByteArray("POST x"));
+    QCOMPARE(m_server.connectionsAccepted() - before, 2);
 }
 
 void TestCurlPipe::verifiesTlsPeersAgainstApplicationBundle_data()
