@@ -95,6 +95,7 @@ private slots:
     void sequentialRepliesReuseOneConnection();
     void verifiesTlsPeersAgainstApplicationBundle_data();
     void verifiesTlsPeersAgainstApplicationBundle();
+    void readsApplicationBundleAgainWhenItChanges();
 
 private:
     Server m_server;
@@ -496,6 +497,55 @@ void TestCurlPipe::verifiesTlsPeersAgainstApplicationBundle()
     QVERIFY(zortest::waitUntil([&] { return run.state() == QProcess::NotRunning; }, 20000));
     QCOMPARE(run.exitCode(), 0);
     QCOMPARE(run.readAllStandardOutput().trimmed(), expected.trimmed());
+}
+
+void TestCurlPipe::readsApplicationBundleAgainWhenItChanges()
+{
+    // The bundle is read once per process: a bundle that appears (or is
+    // replaced) while the program runs must still be seen by the next request.
+    QTemporaryDir dir;
+    QString error;
+    const zor::http::TlsIdentity identity = zor::http::loadOrCreateLoopbackIdentity(dir.filePath("tls"), &error);
+    QVERIFY2(identity.isValid(), qPrintable(error));
+    Server tls;
+    tls.setTls(identity.certificate, identity.key);
+    tls.route("*", "/echo", echo);
+    QVERIFY(tls.listen());
+    QVERIFY(QDir().mkpath(dir.filePath("app")));
+    const QString probe = dir.filePath("app/probe");
+    QVERIFY(QFile::copy(TLS_PROBE, probe));
+
+    QProcess run;
+    const QString url = tls.baseUrl() + "/echo";
+    run.start(probe, {url, url, url});
+    QVERIFY(run.waitForStarted(5000));
+    const auto nextLine = [&] {
+        QByteArray line;
+        zortest::waitUntil([&] {
+            if (run.canReadLine())
+                line = run.readLine().trimmed();
+            return !line.isEmpty() || run.state() == QProcess::NotRunning;
+        }, 20000);
+        return line;
+    };
+    // No bundle: the unknown issuer is refused.
+    QCOMPARE(nextLine(), QByteArray::number(CURLE_PEER_FAILED_VERIFICATION) + " 0");
+
+    // A bundle trusting the server appears.
+    {
+        QFile f(dir.filePath("app/ca-bundle.crt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(identity.certificate.toPem());
+    }
+    run.write("\n");
+    QCOMPARE(nextLine(), QByteArray("0 200 GET"));
+
+    // It goes away again: refused again, not served from an old read.
+    QVERIFY(QFile::remove(dir.filePath("app/ca-bundle.crt")));
+    run.write("\n");
+    QCOMPARE(nextLine(), QByteArray::number(CURLE_PEER_FAILED_VERIFICATION) + " 0");
+    QVERIFY(zortest::waitUntil([&] { return run.state() == QProcess::NotRunning; }, 20000));
+    QCOMPARE(run.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCurlPipe)
