@@ -129,14 +129,9 @@ void GraphicsDataStorage::pushUndo(const UndoEntry &entry)
 
 void GraphicsDataStorage::recordOwn(GraphicsData &d, bool withHistory)
 {
-    recordOwn(d, withHistory, slot(d.coursewareId, d.pageId));
-}
-
-void GraphicsDataStorage::recordOwn(GraphicsData &d, bool withHistory, PageSlot &s)
-{
     if (withHistory) {
         if (d.actionType == GraphicsAction::Clear) {
-            PageScribbleData &p = s.data;
+            PageScribbleData &p = page(d.coursewareId, d.pageId);
             p.undoList.clear();
             emit undoChange(0);
             p.redoList.clear();
@@ -163,6 +158,8 @@ void GraphicsDataStorage::recordOwn(GraphicsData &d, bool withHistory, PageSlot 
             pushUndo(entry);
     }
 
+    // Looked up after the history signals: their receivers may add pages.
+    PageSlot &s = slot(d.coursewareId, d.pageId);
     PageScribbleData &p = s.data;
     if (d.actionType == GraphicsAction::Clear)
         clearMaps(s);
@@ -212,7 +209,7 @@ bool GraphicsDataStorage::decodeAndStore(const PacketContent &packet, GraphicsDa
         s.ownPackets.insert(PacketMark(packet.msgId, packet.timestamp));
         if (s.ownPackets.size() == before)
             return true;
-        recordOwn(d, true, s);
+        recordOwn(d, true);
         return true;
     }
 

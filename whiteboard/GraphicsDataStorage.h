@@ -111,7 +111,6 @@ private:
     bool decodeAndStore(const PacketContent &packet, GraphicsData &out);
     void noteOwnPacket(const PacketContent &packet);
     void recordOwn(GraphicsData &data, bool withHistory);
-    void recordOwn(GraphicsData &data, bool withHistory, PageSlot &slot);
     void pushUndo(const UndoEntry &entry);
     static void clearMaps(PageSlot &slot);
     static void applyToMaps(const GraphicsData &data, QMap<int, GraphicsData> &elements,
