@@ -16,7 +16,7 @@ PKGS=(
   qml-module-qtmultimedia libqt5multimedia5-plugins qml-module-qtquick-shapes
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libcurl4-openssl-dev libyuv-dev libssl-dev openssl
-  xvfb xauth ngircd libcommuni-dev
+  xvfb xauth xdotool ngircd libcommuni-dev
   dbus
   libbenchmark-dev clang libfuzzer-14-dev libclang-rt-14-dev
   ca-certificates curl p7zip-full
