@@ -96,7 +96,7 @@ PacketContent GraphicsDataPackage::encodePacketContentImpl(const GraphicsData &d
     PacketContent p;
     p.actionType = data.actionType;
     p.head3 = 1;
-    const QString key = pageKey(data.coursewareId, data.pageId);
+    const PageRef key(data.coursewareId, data.pageId);
     // Wrapping increment: a peer-supplied INT_MAX must not overflow.
     const int next = int(quint32(m_ownMsgIds.value(key, 0)) + 1u);
     m_ownMsgIds.insert(key, next);
@@ -107,7 +107,8 @@ PacketContent GraphicsDataPackage::encodePacketContentImpl(const GraphicsData &d
     p.graphicId = data.graphicId;
     p.userId = m_userId;
     p.payload = payload::encode(data);
-    qCDebug(lcWhiteboard).nospace() << "encode action " << p.actionType << " page " << key
+    qCDebug(lcWhiteboard).nospace() << "encode action " << p.actionType << " page "
+                                    << pageKey(data.coursewareId, data.pageId)
                                     << " graphicId " << p.graphicId << " phase " << data.phase
                                     << " payload " << p.payload.size() << " user " << p.userId;
     return p;
@@ -135,8 +136,8 @@ GraphicsData GraphicsDataPackage::decodePacketContentImpl(const PacketContent &p
         *payloadOk = ok;
 
     if (ok) {
-        QHash<QString, int> &table = packet.userId == m_userId ? m_ownMsgIds : m_otherMsgIds;
-        const QString key = pageKey(packet.coursewareId, packet.pageId);
+        QHash<PageRef, int> &table = packet.userId == m_userId ? m_ownMsgIds : m_otherMsgIds;
+        const PageRef key(packet.coursewareId, packet.pageId);
         auto it = table.find(key);
         if (it == table.end())
             table.insert(key, packet.msgId);
@@ -159,7 +160,7 @@ GraphicsData GraphicsDataPackage::decodePacketContent(const PacketContent &packe
 
 int GraphicsDataPackage::getMsgId(const QString &coursewareId, const QString &pageId, bool own) const
 {
-    const QString key = pageKey(coursewareId, pageId);
+    const PageRef key = pageRef(coursewareId, pageId);
     if (own) {
         auto it = m_ownMsgIds.constFind(key);
         if (it != m_ownMsgIds.constEnd())

@@ -61,6 +61,6 @@ private:
     QByteArray m_userId;
     GraphicsData m_pending;
     QElapsedTimer m_sendClock;
-    QHash<QString, int> m_ownMsgIds;
-    QHash<QString, int> m_otherMsgIds;
+    QHash<PageRef, int> m_ownMsgIds;
+    QHash<PageRef, int> m_otherMsgIds;
 };

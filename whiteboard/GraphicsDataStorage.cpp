@@ -31,7 +31,7 @@ GraphicsDataStorage::GraphicsDataStorage(GraphicsDataPackage *codec, QObject *pa
 
 void GraphicsDataStorage::noteOwnPacket(const PacketContent &packet)
 {
-    m_ownPackets[pageKey(packet.coursewareId, packet.pageId)].insert(PacketMark(packet.msgId, packet.timestamp));
+    slot(packet.coursewareId, packet.pageId).ownPackets.insert(PacketMark(packet.msgId, packet.timestamp));
 }
 
 GraphicsDataStorage *GraphicsDataStorage::instance()
@@ -45,14 +45,20 @@ void GraphicsDataStorage::setUserId(const QString &userId)
     m_userIdUtf8 = userId.toUtf8();
 }
 
-PageScribbleData &GraphicsDataStorage::page(const QByteArray &coursewareId, const QByteArray &pageId)
+GraphicsDataStorage::PageSlot &GraphicsDataStorage::slot(const QByteArray &coursewareId, const QByteArray &pageId)
 {
-    return m_pages[pageKey(coursewareId, pageId)];
+    return m_pages[PageRef(coursewareId, pageId)];
 }
 
-void GraphicsDataStorage::clearMaps(const QString &key, PageScribbleData &p)
+PageScribbleData &GraphicsDataStorage::page(const QByteArray &coursewareId, const QByteArray &pageId)
 {
-    m_points.remove(key);
+    return slot(coursewareId, pageId).data;
+}
+
+void GraphicsDataStorage::clearMaps(PageSlot &slot)
+{
+    slot.points = PagePoints();
+    PageScribbleData &p = slot.data;
     p.ownElements.clear();
     p.ownStrokes.clear();
     p.ownUndoneStrokes.clear();
@@ -82,14 +88,16 @@ void GraphicsDataStorage::applyToMaps(const GraphicsData &d, QMap<int, GraphicsD
         break;
     case GraphicsAction::Draw:
         if (d.isPenStroke()) {
+            StrokePointSet &held = points[d.graphicId];
             auto it = strokes.find(d.graphicId);
             if (it == strokes.end()) {
-                GraphicsData copy = d;
-                copy.phase = StrokePhase::End;
-                it = strokes.insert(d.graphicId, copy);
-                points[d.graphicId].reset(copy.points);
+                // A new stroke holds the piece's points already.
+                it = strokes.insert(d.graphicId, d);
+                it.value().phase = StrokePhase::End;
+                held.reset(it.value().points);
+            } else {
+                held.appendNew(it.value().points, d.points);
             }
-            points[d.graphicId].appendNew(it.value().points, d.points);
             for (auto u = undone.cbegin(); u != undone.cend(); ++u) {
                 if (u.key() != d.graphicId)
                     points.remove(u.key());
@@ -150,12 +158,13 @@ void GraphicsDataStorage::recordOwn(GraphicsData &d, bool withHistory)
             pushUndo(entry);
     }
 
-    const QString key = pageKey(d.coursewareId, d.pageId);
-    PageScribbleData &p = m_pages[key];
+    // Looked up after the history signals: their receivers may add pages.
+    PageSlot &s = slot(d.coursewareId, d.pageId);
+    PageScribbleData &p = s.data;
     if (d.actionType == GraphicsAction::Clear)
-        clearMaps(key, p);
+        clearMaps(s);
     else
-        applyToMaps(d, p.ownElements, p.ownStrokes, p.ownUndoneStrokes, m_points[key].own);
+        applyToMaps(d, p.ownElements, p.ownStrokes, p.ownUndoneStrokes, s.points.own);
 }
 
 void GraphicsDataStorage::onSendOriginData(GraphicsData &data)
@@ -180,10 +189,10 @@ bool GraphicsDataStorage::decodeAndStore(const PacketContent &packet, GraphicsDa
 {
     bool ok = true;
     d = m_codec->decodePacketContent(packet, &ok);
-    const QString key = pageKey(packet.coursewareId, packet.pageId);
     if (!ok) {
         qCWarning(lcWhiteboard).nospace()
-            << "dropped packet with malformed payload: action " << packet.actionType << " page " << key
+            << "dropped packet with malformed payload: action " << packet.actionType << " page "
+            << pageKey(packet.coursewareId, packet.pageId)
             << " msgId " << packet.msgId << " size " << packet.payload.size();
         return false;
     }
@@ -195,11 +204,11 @@ bool GraphicsDataStorage::decodeAndStore(const PacketContent &packet, GraphicsDa
         // was stored when it left, and a replay is stored the first time it
         // comes; storing either again would repeat a pen undo, or let a late
         // clear wipe edits made after it.
-        QSet<PacketMark> &known = m_ownPackets[key];
-        const PacketMark mark(packet.msgId, packet.timestamp);
-        if (known.contains(mark))
+        PageSlot &s = slot(packet.coursewareId, packet.pageId);
+        const int before = s.ownPackets.size();
+        s.ownPackets.insert(PacketMark(packet.msgId, packet.timestamp));
+        if (s.ownPackets.size() == before)
             return true;
-        known.insert(mark);
         recordOwn(d, true);
         return true;
     }
@@ -207,11 +216,12 @@ bool GraphicsDataStorage::decodeAndStore(const PacketContent &packet, GraphicsDa
     d.roleType = kOtherRole;
     if (d.actionType == GraphicsAction::Laser)
         return true;
-    PageScribbleData &p = m_pages[key];
+    PageSlot &s = slot(packet.coursewareId, packet.pageId);
+    PageScribbleData &p = s.data;
     if (d.actionType == GraphicsAction::Clear)
-        clearMaps(key, p);
+        clearMaps(s);
     else
-        applyToMaps(d, p.otherElements, p.otherStrokes, p.otherUndoneStrokes, m_points[key].other);
+        applyToMaps(d, p.otherElements, p.otherStrokes, p.otherUndoneStrokes, s.points.other);
     return true;
 }
 
@@ -295,11 +305,10 @@ const PageScribbleData &GraphicsDataStorage::getPageData(const QString &coursewa
                                                          bool &found) const
 {
     static const PageScribbleData empty;
-    const QString key = pageKey(coursewareId, pageId);
-    qCDebug(lcWhiteboard) << "page data" << key;
-    auto it = m_pages.constFind(key);
+    qCDebug(lcWhiteboard) << "page data" << pageKey(coursewareId, pageId);
+    auto it = m_pages.constFind(pageRef(coursewareId, pageId));
     found = it != m_pages.constEnd();
-    return found ? it.value() : empty;
+    return found ? it.value().data : empty;
 }
 
 int GraphicsDataStorage::getMsgId(const QString &coursewareId, const QString &pageId, bool own) const

@@ -98,12 +98,21 @@ private:
         QHash<int, StrokePointSet> other;
     };
 
+    // Everything the store keeps for one page, found with one lookup.
+    struct PageSlot {
+        PageScribbleData data;
+        PagePoints points;
+        // Own packets whose operation is in the store.
+        QSet<PacketMark> ownPackets;
+    };
+
     PageScribbleData &page(const QByteArray &coursewareId, const QByteArray &pageId);
+    PageSlot &slot(const QByteArray &coursewareId, const QByteArray &pageId);
     bool decodeAndStore(const PacketContent &packet, GraphicsData &out);
     void noteOwnPacket(const PacketContent &packet);
     void recordOwn(GraphicsData &data, bool withHistory);
     void pushUndo(const UndoEntry &entry);
-    void clearMaps(const QString &key, PageScribbleData &page);
+    static void clearMaps(PageSlot &slot);
     static void applyToMaps(const GraphicsData &data, QMap<int, GraphicsData> &elements,
                             QMap<int, GraphicsData> &strokes, QMap<int, GraphicsData> &undone,
                             QHash<int, StrokePointSet> &points);
@@ -111,8 +120,5 @@ private:
     GraphicsDataPackage *m_codec;
     QString m_userId;
     QByteArray m_userIdUtf8;
-    QHash<QString, PageScribbleData> m_pages;
-    QHash<QString, PagePoints> m_points;
-    // Own packets whose operation is in the store, by page key.
-    QHash<QString, QSet<PacketMark>> m_ownPackets;
+    QHash<PageRef, PageSlot> m_pages;
 };

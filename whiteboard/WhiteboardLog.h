@@ -1,7 +1,8 @@
 #pragma once
 // Logging category of the whiteboard data layer. Per-packet lines are debug
-// lines in this category so that a busy lesson (or a benchmark) can switch
-// them off with QT_LOGGING_RULES="zor.whiteboard.debug=false".
+// lines in this category, off by default; for diagnosis turn them on with
+// the rule "zor.whiteboard.debug=true" (QT_LOGGING_RULES or qtlogging.ini).
+// Warnings are always on.
 
 #include <QLoggingCategory>
 

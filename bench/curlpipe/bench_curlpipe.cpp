@@ -1,7 +1,8 @@
 // 1,000 small GET requests to a loopback server, one after the other: over
-// CurlPipe (one thread and one connection per reply) and over
-// QNetworkAccessManager (keep-alive connections), with both rates and their
-// ratio printed at the end.
+// CurlPipe (one thread per reply, connections shared between replies), over
+// QNetworkAccessManager (keep-alive connections) and, as the bare reference,
+// a plain libcurl loop on one reused easy handle. The three rates and the
+// ratios CurlPipe/bare and CurlPipe/Qt are printed at the end.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -10,6 +11,7 @@
 #include <QThread>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <curl/curl.h>
 
 #include "CurlPipe.h"
 #include "HttpServer.h"
@@ -18,7 +20,13 @@ namespace {
 
 constexpr int kRequests = 1000;
 QString g_url;
-double g_curlRate = 0, g_qtRate = 0;
+double g_curlRate = 0, g_qtRate = 0, g_bareRate = 0;
+
+size_t keepBody(char *ptr, size_t size, size_t count, void *userdata)
+{
+    static_cast<QByteArray *>(userdata)->append(ptr, int(size * count));
+    return size * count;
+}
 
 void BM_CurlPipe(benchmark::State &state)
 {
@@ -65,6 +73,33 @@ void BM_QNetworkAccessManager(benchmark::State &state)
     state.counters["requests/s"] = benchmark::Counter(kRequests, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+void BM_BareLibcurlReusedHandle(benchmark::State &state)
+{
+    const QByteArray url = g_url.toUtf8();
+    CURL *curl = curl_easy_init();
+    QByteArray body;
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keepBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < kRequests; ++i) {
+            body.clear();
+            long code = 0;
+            if (curl_easy_perform(curl) != CURLE_OK
+                || curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK || code != 200)
+                state.SkipWithError("request failed");
+            benchmark::DoNotOptimize(body);
+        }
+        g_bareRate = kRequests * 1000.0 / double(qMax<qint64>(1, clock.elapsed()));
+    }
+    curl_easy_cleanup(curl);
+    state.counters["requests/s"] = benchmark::Counter(kRequests, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(BM_BareLibcurlReusedHandle)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CurlPipe)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QNetworkAccessManager)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -93,9 +128,10 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     QCurlNetworkManager::cleanup();
 
-    if (g_curlRate > 0 && g_qtRate > 0)
-        std::printf("CurlPipe %.0f requests/s, QNetworkAccessManager %.0f requests/s, ratio %.2f\n",
-                    g_curlRate, g_qtRate, g_curlRate / g_qtRate);
+    if (g_curlRate > 0 && g_qtRate > 0 && g_bareRate > 0)
+        std::printf("CurlPipe %.0f requests/s, QNetworkAccessManager %.0f requests/s, bare libcurl %.0f "
+                    "requests/s; CurlPipe/bare %.2f (goal >= 0.5), CurlPipe/Qt %.2f (goal >= 1.0)\n",
+                    g_curlRate, g_qtRate, g_bareRate, g_curlRate / g_bareRate, g_curlRate / g_qtRate);
     serverThread.quit();
     serverThread.wait();
     return 0;

@@ -11,6 +11,8 @@
 #include <QDataStream>
 #include <QLoggingCategory>
 
+#include <memory>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -185,51 +187,84 @@ BENCHMARK(BM_StoreMergeLongStroke)
     ->Complexity(benchmark::oN);
 
 // 100,000 received packets (pen pieces of 16 points and shapes) across 50
-// pages, decoded, stored and routed.
+// pages, by 50-page round robin, as a lesson's busy minutes deliver them.
+const QVector<PacketContent> &routingPackets()
+{
+    static const QVector<PacketContent> packets = [] {
+        GraphicsDataPackage source;
+        QVector<PacketContent> out;
+        out.reserve(100000);
+        QVector<int> msgIds(50, 0);
+        for (int i = 0; i < 100000; ++i) {
+            const int page = i % 50;
+            const int stroke = i / 150;  // three pieces per stroke and page
+            GraphicsData d = penPiece(16, stroke + 1, QByteArray::number(page));
+            d.phase = qint16((i / 50) % 3);
+            if (i % 10 == 9) {
+                d.graphicsType = GraphicsKind::Line;
+                d.graphicId = 100000 + i;
+                d.points = d.points.mid(0, 2);
+                d.phase = StrokePhase::End;
+            }
+            out.append(packetFrom(source, d, i % 7 == 0 ? "student" : "teacher", ++msgIds[page]));
+        }
+        return out;
+    }();
+    return packets;
+}
+
+// Decoded, stored and routed with the programs' logging set-up (a message
+// handler installed, the category's default rules). Tearing the store down
+// afterwards is not part of the figure.
 void BM_Route100kPacketsAcross50Pages(benchmark::State &state)
 {
-    GraphicsDataPackage source;
-    QVector<PacketContent> packets;
-    packets.reserve(100000);
-    QVector<int> msgIds(50, 0);
-    for (int i = 0; i < 100000; ++i) {
-        const int page = i % 50;
-        const int stroke = i / 150;  // three pieces per stroke and page
-        GraphicsData d = penPiece(16, stroke + 1, QByteArray::number(page));
-        d.phase = qint16((i / 50) % 3);
-        if (i % 10 == 9) {
-            d.graphicsType = GraphicsKind::Line;
-            d.graphicId = 100000 + i;
-            d.points = d.points.mid(0, 2);
-            d.phase = StrokePhase::End;
-        }
-        packets.append(packetFrom(source, d, i % 7 == 0 ? "student" : "teacher", ++msgIds[page]));
-    }
+    const QVector<PacketContent> &packets = routingPackets();
     for (auto _ : state) {
         state.PauseTiming();
-        GraphicsDataPackage codec;
-        codec.setUserId("student");
-        GraphicsDataStorage store(&codec);
-        store.setUserId("student");
+        auto codec = std::make_unique<GraphicsDataPackage>();
+        codec->setUserId("student");
+        auto store = std::make_unique<GraphicsDataStorage>(codec.get());
+        store->setUserId("student");
         qint64 routed = 0;
-        QObject::connect(&store, &GraphicsDataStorage::remoteDataReceived, [&](int, const GraphicsData &, bool) {
-            ++routed;
-        });
+        QObject::connect(store.get(), &GraphicsDataStorage::remoteDataReceived,
+                         [&](int, const GraphicsData &, bool) { ++routed; });
         state.ResumeTiming();
-        for (const PacketContent &p : qAsConst(packets))
-            store.onRecvOriginData(p);
+        for (const PacketContent &p : packets)
+            store->onRecvOriginData(p);
         benchmark::DoNotOptimize(routed);
+        state.PauseTiming();
+        store.reset();
+        codec.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * packets.size());
 }
 BENCHMARK(BM_Route100kPacketsAcross50Pages)->Unit(benchmark::kMillisecond);
+
+// The bare reference for the figure above: the same 100,000 payloads read
+// into records and dropped, with nothing stored or routed.
+void BM_DecodeOnly100kPackets(benchmark::State &state)
+{
+    const QVector<PacketContent> &packets = routingPackets();
+    for (auto _ : state) {
+        for (const PacketContent &p : packets) {
+            GraphicsData d;
+            payload::decode(p.actionType, p.payload, d);
+            benchmark::DoNotOptimize(d);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * packets.size());
+}
+BENCHMARK(BM_DecodeOnly100kPackets)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("zor.whiteboard.debug=false"));
+    // As the programs do: every line goes to a handler (here one that drops
+    // it), and the whiteboard category keeps its default rules.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -29,6 +29,7 @@ bool QCurlNetworkManager::initialize()
         qWarning("curl_global_init failed.");
         return false;
     }
+    curlpipe::setUpSharing();
     g_initialized = true;
     curlpipe::applicationFolder();  // settle it on the caller's thread
     return true;

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDebug>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QMutex>
 #include <QSet>
@@ -96,7 +98,73 @@ private:
     QCurlNetworkReplyData *m_data;
 };
 
+// What every reply shares: libcurl's connection cache, DNS cache and TLS
+// session cache in one share handle, with a lock per kind of data as libcurl
+// asks for it. Lives from initialize() to the global tear-down; replies that
+// start while no share exists work alone.
+struct Sharing {
+    QMutex handleMutex;  // guards `share` itself
+    CURLSH *share = nullptr;
+    int setUps = 0;  // follows libcurl's own count of global set-ups
+    QMutex locks[CURL_LOCK_DATA_LAST];
+};
+
+Sharing &sharing()
+{
+    static Sharing *s = new Sharing;
+    return *s;
+}
+
+void lockShared(CURL *, curl_lock_data data, curl_lock_access, void *)
+{
+    sharing().locks[data < CURL_LOCK_DATA_LAST ? data : 0].lock();
+}
+
+void unlockShared(CURL *, curl_lock_data data, void *)
+{
+    sharing().locks[data < CURL_LOCK_DATA_LAST ? data : 0].unlock();
+}
+
+// One global tear-down, with no transfer running (the tear-down holds them
+// back): the last one closes the shared connections with the share handle.
+void releaseSharing()
+{
+    Sharing &s = sharing();
+    QMutexLocker lock(&s.handleMutex);
+    if (s.setUps > 0)
+        --s.setUps;
+    if (s.setUps == 0 && s.share && curl_share_cleanup(s.share) == CURLSHE_OK)
+        s.share = nullptr;
+}
+
+CURLSH *sharedHandle()
+{
+    Sharing &s = sharing();
+    QMutexLocker lock(&s.handleMutex);
+    return s.share;
+}
+
 }  // namespace
+
+void curlpipe::setUpSharing()
+{
+    Sharing &s = sharing();
+    QMutexLocker lock(&s.handleMutex);
+    ++s.setUps;
+    if (s.share)
+        return;
+    CURLSH *share = curl_share_init();
+    if (!share) {
+        qWarning("curl_share_init failed; every transfer opens its own connection.");
+        return;
+    }
+    curl_share_setopt(share, CURLSHOPT_LOCKFUNC, lockShared);
+    curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, unlockShared);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    s.share = share;
+}
 
 bool curlpipe::cleanupWhenIdle()
 {
@@ -109,8 +177,10 @@ bool curlpipe::cleanupWhenIdle()
     while (!t.running.isEmpty() && t.changed.wait(&t.mutex, deadline)) {
     }
     const bool idle = t.running.isEmpty();
-    if (idle)
+    if (idle) {
+        releaseSharing();
         curl_global_cleanup();
+    }
     else
         qWarning("QCurlNetworkManager::cleanup: %d transfer(s) still running; libcurl left set up.",
                  int(t.running.size()));
@@ -144,12 +214,9 @@ int abortCallback(void *userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t
 // The CA bundle shipped in the application folder, as PEM text for libcurl;
 // a DER file holding one certificate is wrapped into PEM. Empty when absent,
 // in which case libcurl's own trust store applies.
-QByteArray applicationCaBundle()
+QByteArray readCaBundle(const QString &path)
 {
-    const QString folder = curlpipe::applicationFolder();
-    if (folder.isEmpty())
-        return {};
-    QFile file(folder + QStringLiteral("/ca-bundle.crt"));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray content = file.readAll();
@@ -161,6 +228,38 @@ QByteArray applicationCaBundle()
         pem += b64.mid(i, 64) + '\n';
     pem += "-----END CERTIFICATE-----\n";
     return pem;
+}
+
+// The bundle is read once per process and again only when the file changes
+// (another time stamp or size, or it appears or goes away).
+QByteArray applicationCaBundle()
+{
+    const QString folder = curlpipe::applicationFolder();
+    if (folder.isEmpty())
+        return {};
+    struct Cache {
+        QMutex mutex;
+        bool valid = false;
+        bool exists = false;
+        QDateTime modified;
+        qint64 size = -1;
+        QByteArray pem;
+    };
+    static Cache *cache = new Cache;
+
+    const QFileInfo info(folder + QStringLiteral("/ca-bundle.crt"));
+    const bool exists = info.exists();
+    const QDateTime modified = exists ? info.lastModified() : QDateTime();
+    const qint64 size = exists ? info.size() : -1;
+    QMutexLocker lock(&cache->mutex);
+    if (!cache->valid || cache->exists != exists || cache->modified != modified || cache->size != size) {
+        cache->pem = exists ? readCaBundle(info.filePath()) : QByteArray();
+        cache->exists = exists;
+        cache->modified = modified;
+        cache->size = size;
+        cache->valid = true;
+    }
+    return cache->pem;
 }
 
 struct SlistDeleter {
@@ -298,10 +397,14 @@ void QCurlNetworkReply::run()
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortCallback);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &data->abort);
+    // Connections left open by earlier replies (on any thread) are reused.
+    if (CURLSH *share = sharedHandle())
+        curl_easy_setopt(curl, CURLOPT_SHARE, share);
 
+    // Shared with the cache; libcurl reads it in place during the transfer.
     QByteArray caBundle = applicationCaBundle();
     if (!caBundle.isEmpty()) {
-        curl_blob blob{caBundle.data(), size_t(caBundle.size()), CURL_BLOB_NOCOPY};
+        curl_blob blob{const_cast<char *>(caBundle.constData()), size_t(caBundle.size()), CURL_BLOB_NOCOPY};
         curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
     }
 

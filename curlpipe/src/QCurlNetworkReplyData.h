@@ -21,6 +21,11 @@ QString applicationFolder();
 // curl_global_cleanup. Transfers that start meanwhile wait until it is done.
 // False when a transfer did not stop in time; libcurl then stays set up.
 bool cleanupWhenIdle();
+
+// Creates the process's libcurl share handle (connections, DNS answers and
+// TLS sessions shared by every reply, whatever its thread) once libcurl is
+// set up. Called by QCurlNetworkManager::initialize().
+void setUpSharing();
 }
 
 class QCurlNetworkReplyData : public QSharedData {

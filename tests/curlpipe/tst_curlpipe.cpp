@@ -69,6 +69,36 @@ Response echo(const Request &r)
     return Response::text(out);
 }
 
+// A TLS server with a throw-away identity made by the openssl tool (trusted
+// by nobody yet) and a copy of the probe in an application folder of its
+// own. Check QTest::currentTestFailed() after setUp().
+struct TlsProbeSetup {
+    QTemporaryDir dir;
+    zor::http::TlsIdentity identity;
+    Server tls;
+    QString probe;
+
+    void setUp()
+    {
+        QString error;
+        identity = zor::http::loadOrCreateLoopbackIdentity(dir.filePath("tls"), &error);
+        QVERIFY2(identity.isValid(), qPrintable(error));
+        tls.setTls(identity.certificate, identity.key);
+        tls.route("*", "/echo", echo);
+        QVERIFY(tls.listen());
+        QVERIFY(QDir().mkpath(dir.filePath("app")));
+        probe = dir.filePath("app/probe");
+        QVERIFY(QFile::copy(TLS_PROBE, probe));
+    }
+    QString caBundle() const { return dir.filePath("app/ca-bundle.crt"); }
+    void writePemBundle() const
+    {
+        QFile f(caBundle());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(identity.certificate.toPem());
+    }
+};
+
 }  // namespace
 
 class TestCurlPipe : public QObject {
@@ -92,8 +122,10 @@ private slots:
     void cleanupStopsRunningTransfersFirst();
     void copiesOfReplyDetach();
     void manyRepliesFromSeveralThreads();
+    void sequentialRepliesReuseOneConnection();
     void verifiesTlsPeersAgainstApplicationBundle_data();
     void verifiesTlsPeersAgainstApplicationBundle();
+    void readsApplicationBundleAgainWhenItChanges();
 
 private:
     Server m_server;
@@ -429,6 +461,29 @@ void TestCurlPipe::manyRepliesFromSeveralThreads()
         QCOMPARE(it.value(), "POST " + it.key().toUtf8());
 }
 
+void TestCurlPipe::sequentialRepliesReuseOneConnection()
+{
+    // A fresh set-up starts with no open connection; ten replies one after
+    // the other, each on its own thread, then share the first one's.
+    QCurlNetworkManager::cleanup();
+    QVERIFY(QCurlNetworkManager::initialize());
+    const int before = m_server.connectionsAccepted();
+    for (int i = 0; i < 10; ++i) {
+        QScopedPointer<QCurlNetworkReply> reply(makeReply(m_server.baseUrl() + "/echo", "POST", QByteArray::number(i)));
+        const Outcome o = runToEnd(reply.data());
+        QCOMPARE(o.finishedCount, 1);
+        QCOMPARE(o.body, "POST " + QByteArray::number(i));
+    }
+    QCOMPARE(m_server.connectionsAccepted() - before, 1);
+
+    // A tear-down closes them: the next set-up connects anew.
+    QCurlNetworkManager::cleanup();
+    QVERIFY(QCurlNetworkManager::initialize());
+    QScopedPointer<QCurlNetworkReply> again(makeReply(m_server.baseUrl() + "/echo", "POST", "x"));
+    QCOMPARE(runToEnd(again.data()).body, QByteArray("POST x"));
+    QCOMPARE(m_server.connectionsAccepted() - before, 2);
+}
+
 void TestCurlPipe::verifiesTlsPeersAgainstApplicationBundle_data()
 {
     QTest::addColumn<QString>("bundle");  // "", "pem" or "der"
@@ -442,36 +497,63 @@ void TestCurlPipe::verifiesTlsPeersAgainstApplicationBundle()
 {
     QFETCH(QString, bundle);
     QFETCH(QByteArray, expected);
-    QTemporaryDir dir;
-    // A throw-away identity made by the openssl tool, trusted by nobody yet.
-    QString error;
-    const zor::http::TlsIdentity identity = zor::http::loadOrCreateLoopbackIdentity(dir.filePath("tls"), &error);
-    QVERIFY2(identity.isValid(), qPrintable(error));
-
-    Server tls;
-    tls.setTls(identity.certificate, identity.key);
-    tls.route("*", "/echo", echo);
-    QVERIFY(tls.listen());
-
-    QVERIFY(QDir().mkpath(dir.filePath("app")));
-    const QString probe = dir.filePath("app/probe");
-    QVERIFY(QFile::copy(TLS_PROBE, probe));
-    const QString caBundle = dir.filePath("app/ca-bundle.crt");
+    TlsProbeSetup setup;
+    setup.setUp();
+    if (QTest::currentTestFailed())
+        return;
     if (bundle == "der") {
-        QVERIFY2(zor::http::writeDerCertificate(identity.certificate, caBundle, &error), qPrintable(error));
+        QString error;
+        QVERIFY2(zor::http::writeDerCertificate(setup.identity.certificate, setup.caBundle(), &error),
+                 qPrintable(error));
     } else if (bundle == "pem") {
-        QFile f(caBundle);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(identity.certificate.toPem());
+        setup.writePemBundle();
     }
 
     QProcess run;
-    run.start(probe, {tls.baseUrl() + "/echo"});
+    run.start(setup.probe, {setup.tls.baseUrl() + "/echo"});
     QVERIFY(run.waitForStarted(5000));
     // The server answers on this thread while the probe runs.
     QVERIFY(zortest::waitUntil([&] { return run.state() == QProcess::NotRunning; }, 20000));
     QCOMPARE(run.exitCode(), 0);
     QCOMPARE(run.readAllStandardOutput().trimmed(), expected.trimmed());
+}
+
+void TestCurlPipe::readsApplicationBundleAgainWhenItChanges()
+{
+    // The bundle is read once per process: a bundle that appears (or is
+    // replaced) while the program runs must still be seen by the next request.
+    TlsProbeSetup setup;
+    setup.setUp();
+    if (QTest::currentTestFailed())
+        return;
+
+    QProcess run;
+    const QString url = setup.tls.baseUrl() + "/echo";
+    run.start(setup.probe, {url, url, url});
+    QVERIFY(run.waitForStarted(5000));
+    const auto nextLine = [&] {
+        QByteArray line;
+        zortest::waitUntil([&] {
+            if (run.canReadLine())
+                line = run.readLine().trimmed();
+            return !line.isEmpty() || run.state() == QProcess::NotRunning;
+        }, 20000);
+        return line;
+    };
+    // No bundle: the unknown issuer is refused.
+    QCOMPARE(nextLine(), QByteArray::number(CURLE_PEER_FAILED_VERIFICATION) + " 0");
+
+    // A bundle trusting the server appears.
+    setup.writePemBundle();
+    run.write("\n");
+    QCOMPARE(nextLine(), QByteArray("0 200 GET"));
+
+    // It goes away again: refused again, not served from an old read.
+    QVERIFY(QFile::remove(setup.caBundle()));
+    run.write("\n");
+    QCOMPARE(nextLine(), QByteArray::number(CURLE_PEER_FAILED_VERIFICATION) + " 0");
+    QVERIFY(zortest::waitUntil([&] { return run.state() == QProcess::NotRunning; }, 20000));
+    QCOMPARE(run.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCurlPipe)

@@ -605,6 +605,15 @@ void TestPageStore::routingByPageAndAuthor()
     QCOMPARE(pages.last().at(1).value<GraphicsData>().points, QList<QPointF>{QPointF(5, 5)});
     const PageScribbleData page = b.store.getPageData("cw", "9", found);
     QVERIFY(page.otherStrokes.isEmpty() && page.otherElements.isEmpty());
+
+    // Ids that read the same once joined with "_" are still two pages.
+    b.store.onRecvOriginData(b.peerPacket(record(GraphicsAction::Draw, GraphicsKind::Rect, 7, StrokePhase::End,
+                                                 {QPointF(1, 1)}, "b_c", "a"), "t9", 1));
+    b.store.onRecvOriginData(b.peerPacket(record(GraphicsAction::Draw, GraphicsKind::Rect, 8, StrokePhase::End,
+                                                 {QPointF(2, 2)}, "c", "a_b"), "t9", 1));
+    QCOMPARE(b.store.getPageData("a", "b_c", found).otherElements.keys(), QList<int>{7});
+    QCOMPARE(b.store.getPageData("a_b", "c", found).otherElements.keys(), QList<int>{8});
+    QCOMPARE(b.store.getMsgId("a_b", "c", false), 1);
 }
 
 void TestPageStore::malformedPacketIsDroppedAndNotRouted()

@@ -7,9 +7,34 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 
+#ifdef Q_OS_LINUX
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
 namespace zor::irc {
 
 namespace {
+
+// Acknowledge what arrived at once. The server holds a small write while an
+// earlier segment waits for its acknowledgement, and a delayed one (Linux
+// acknowledges about every second segment) leaves notices waiting tens of
+// milliseconds. The kernel falls back to delayed acknowledgements on its
+// own, so this is set again after every read.
+void acknowledgeQuickly(QAbstractSocket *socket)
+{
+#ifdef Q_OS_LINUX
+    const qintptr fd = socket->socketDescriptor();
+    if (fd < 0)
+        return;
+    const int on = 1;
+    ::setsockopt(int(fd), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+#else
+    Q_UNUSED(socket);
+#endif
+}
+
 constexpr int kMaxInBuffer = 64 * 1024;
 constexpr int kKeepAliveTickMs = 30000;
 constexpr qint64 kPingAfterMs = 60000;
@@ -159,6 +184,9 @@ void IrcConnection::connectNow()
 
 void IrcConnection::onConnected()
 {
+    // Lines go out as soon as the send queue releases them.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    acknowledgeQuickly(m_socket);
     m_lastRxMs = m_clock.elapsed();
     m_keepAlive.start();
     if (!m_options.password.isEmpty())
@@ -174,6 +202,7 @@ void IrcConnection::onReadyRead()
         return;
     m_lastRxMs = m_clock.elapsed();
     m_inBuffer += m_socket->readAll();
+    acknowledgeQuickly(m_socket);
     int start = 0;
     for (;;) {
         const int nl = m_inBuffer.indexOf('\n', start);

@@ -109,6 +109,7 @@ QList<Request> Server::requestsTo(const QString &path) const
 
 void Server::onConnection(QTcpSocket *socket)
 {
+    ++m_connections;
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
         m_buffers.remove(socket);

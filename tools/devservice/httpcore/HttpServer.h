@@ -63,6 +63,8 @@ public:
     QList<Request> requests() const { return m_requests; }
     QList<Request> requestsTo(const QString &path) const;
     void clearRequests() { m_requests.clear(); }
+    // Connections accepted since listen(), to see whether clients reuse them.
+    int connectionsAccepted() const { return m_connections; }
 
     static constexpr int kMaxHeaderBytes = 64 * 1024;
     static constexpr int kMaxBodyBytes = 16 * 1024 * 1024;
@@ -86,6 +88,7 @@ private:
     QList<Route> m_routes;
     QList<Request> m_requests;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    int m_connections = 0;
 };
 
 }  // namespace zor::http
