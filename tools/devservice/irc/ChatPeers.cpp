@@ -43,6 +43,16 @@ TeacherSimulator::TeacherSimulator(QObject *parent) : QObject(parent)
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &TeacherSimulator::playNext);
     connect(&m_conn, &IrcConnection::messageReceived, this, &TeacherSimulator::onMessage);
+    // The student's answers to a quick question show in the service's log.
+    connect(&m_conn, &IrcConnection::bodyReceived, this,
+            [](const QByteArray &command, const QString &sender, const QString &, const QByteArray &body) {
+                if (command != "NOTICE" && command != "PRIVMSG")
+                    return;
+                const QJsonObject o = QJsonDocument::fromJson(body).object();
+                if (o.value(QStringLiteral("type")).toString() == QLatin1String("1003"))
+                    qInfo().noquote() << "[devservice] student" << sender << "answered"
+                                      << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+            });
     connect(&m_conn, &IrcConnection::statusChanged, this, [this](bool up) {
         if (up && m_script.value(QStringLiteral("startWhen")).toString() == QLatin1String("now"))
             begin();
