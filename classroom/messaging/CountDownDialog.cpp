@@ -65,19 +65,7 @@ void CountDownDialog::buildUi()
     resize(332, 347);
     setStyleSheet(QStringLiteral("QDialog{background-image: url(:/countdown/bg_big.png);}"));
 
-    auto *titleRow = new QWidget(this);
-    titleRow->setGeometry(7, 14, 321, 32);
-    auto *titleLayout = new QHBoxLayout(titleRow);
-    titleLayout->setContentsMargins(15, 0, 15, 0);
-    auto *title = new QLabel(tr("Timer"), titleRow);
-    title->setStyleSheet(QLatin1String(kTitleStyle));
-    titleLayout->addWidget(title);
-    titleLayout->addStretch();
-    auto *close = new PixmapButton(titleRow);
-    close->setObjectName(QStringLiteral("closeBtn"));
-    close->setNormalPixmap(QPixmap(QStringLiteral(":/countdown/close.png")));
-    close->setHoverPixmap(QPixmap(QStringLiteral(":/countdown/close_hover.png")));
-    titleLayout->addWidget(close);
+    CountDownWidget::addTitleRow(this, QRect(7, 14, 321, 32), tr("Timer"), QLatin1String(kTitleStyle));
 
     struct Column {
         const char *up, *label, *down;

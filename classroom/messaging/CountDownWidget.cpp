@@ -18,6 +18,25 @@ QStringList CountDownWidget::digitTexts(int s)
             QString::number(s % 10)};
 }
 
+QPushButton *CountDownWidget::addTitleRow(QWidget *owner, const QRect &geometry, const QString &text,
+                                          const QString &style)
+{
+    auto *row = new QWidget(owner);
+    row->setGeometry(geometry);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(15, 0, 15, 0);
+    auto *title = new QLabel(text, row);
+    title->setStyleSheet(style);
+    layout->addWidget(title);
+    layout->addStretch();
+    auto *close = new PixmapButton(row);
+    close->setObjectName(QStringLiteral("closeBtn"));
+    close->setNormalPixmap(QPixmap(QStringLiteral(":/countdown/close.png")));
+    close->setHoverPixmap(QPixmap(QStringLiteral(":/countdown/close_hover.png")));
+    layout->addWidget(close);
+    return close;
+}
+
 QString CountDownWidget::soundPath(const QString &name)
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/resources/") + name;
@@ -34,21 +53,9 @@ CountDownWidget::CountDownWidget(int seconds, QWidget *parent) : QDialog(parent)
     frameless->setResizable(false);
     frameless->attachWidget(this);
 
-    auto *titleRow = new QWidget(this);
-    titleRow->setGeometry(3, 13, 331, 30);
-    auto *titleLayout = new QHBoxLayout(titleRow);
-    titleLayout->setContentsMargins(15, 0, 15, 0);
-    auto *title = new QLabel(tr("Timer"), titleRow);
-    title->setStyleSheet(QStringLiteral("color:white;font-weight:75;font-size:12px;font-family:\"微软雅黑\";"));
-    titleLayout->addWidget(title);
-    titleLayout->addStretch();
-    auto *close = new PixmapButton(titleRow);
-    close->setObjectName(QStringLiteral("closeBtn"));
-    close->setNormalPixmap(QPixmap(QStringLiteral(":/countdown/close.png")));
-    close->setHoverPixmap(QPixmap(QStringLiteral(":/countdown/close_hover.png")));
-    titleLayout->addWidget(close);
-    close->hide();
-    m_closeBtn = close;
+    m_closeBtn = addTitleRow(this, QRect(3, 13, 331, 30), tr("Timer"),
+                             QStringLiteral("color:white;font-weight:75;font-size:12px;font-family:\"微软雅黑\";"));
+    m_closeBtn->hide();
 
     const int xs[4] = {86, 128, 190, 233};
     const char *names[4] = {"dmLabel", "mLabel", "dsLabel", "sLabel"};

@@ -25,6 +25,10 @@ public:
     // The four digit texts for a number of seconds: tens of minutes (all
     // ten-minute blocks), minutes, tens of seconds, seconds.
     static QStringList digitTexts(int seconds);
+    // The title row of both countdown windows: the title and the close
+    // button (named "closeBtn"), which it returns.
+    static QPushButton *addTitleRow(QWidget *owner, const QRect &geometry, const QString &text,
+                                    const QString &style);
     // <application folder>/resources/<name>
     static QString soundPath(const QString &name);
 
