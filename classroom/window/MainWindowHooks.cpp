@@ -188,7 +188,9 @@ MainWindowHooks defaults()
     h.noteSendCurrentNoteStatus = [] { absent("noteSendCurrentNoteStatus"); };
     h.noteSetTcpConnectStatus = [](bool) { absent("noteSetTcpConnectStatus"); };
     h.inkTabletCreate = [](QObject *) { absent("inkTabletCreate"); return nullptr; };
-    h.inkTabletSetWriteToCourse = [](QObject *, bool) { absent("inkTabletSetWriteToCourse"); };    return h;
+    h.inkTabletSetWriteToCourse = [](QObject *, bool) { absent("inkTabletSetWriteToCourse"); };
+    h.evaluationExec = [](QWidget *) { absent("evaluationExec"); return false; };
+    return h;
 }
 
 }  // namespace

@@ -177,6 +177,10 @@ struct MainWindowHooks {
     std::function<QObject *(QObject *parent)> inkTabletCreate;
     std::function<void(QObject *tablet, bool onCourse)> inkTabletSetWriteToCourse;
 
+    // --- class evaluation ----------------------------------------------------
+    // Runs the evaluation dialog modally over the window; false when there is none.
+    std::function<bool(QWidget *window)> evaluationExec;
+
     static MainWindowHooks &instance();
     // Puts every entry back to its default.
     static void reset();

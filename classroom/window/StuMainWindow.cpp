@@ -179,6 +179,7 @@ StuMainWindow::StuMainWindow(QWidget *parent) : QMainWindow(parent)
     setWindowIcon(QIcon(QStringLiteral("resources/1v1_student.png")));
     setWindowFlag(Qt::FramelessWindowHint);
     g_window = this;
+    installMessagingEntries();
     connect(m_graphicsToolBar, SIGNAL(moved(int, int)), this, SLOT(onSubMove(int, int)));
     connect(m_topSetting, SIGNAL(moved(int, int)), this, SLOT(onSubMove(int, int)));
 
@@ -383,6 +384,7 @@ void StuMainWindow::init()
         // Its page signals reach the window's courseware slots, which come
         // with the window's reactions to the teacher's notices.
         m_courseVm = h.courseCreate();
+        connectCourseModel();
     }
     QTimer::singleShot(200, this, SLOT(delayDo()));
 }
@@ -533,6 +535,7 @@ void StuMainWindow::onEnterRoomResult(bool state, const QString &msg)
     GraphicsDataStorage::instance()->setUserId(record.studentId);
     initRtc();
     initTcpWorkHelper();
+    connectSignals();
     onSendEnterRoomLog();
     h.noteSetCourseId();
     h.pageInitId(record.planId, record.studentId);

@@ -9,6 +9,7 @@
 #include "InkRelay.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMainWindow>
@@ -20,12 +21,19 @@
 
 #include <functional>
 
+class QDialog;
 class QHBoxLayout;
+class QTimer;
 class QLabel;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
 class QStackedWidget;
+class QUrl;
+class CountDownWidget;
+class InteractiveAnswerHandler;
+class NotifyWidget;
+class SecondPacer;
 
 class StuMainWindow : public QMainWindow {
     Q_OBJECT
@@ -83,6 +91,25 @@ public:
     void setPraiseCount(int count);
     void onSendEnterRoomLog();
 
+    // Wires the notice dispatcher, chat, board and courseware signals to the
+    // slots below; once per window.
+    void connectSignals();
+    void setWriteToCourse(bool on);
+    void setCurCoursewareInfoByJsObjectImpl(const QJsonObject &obj, bool isTopic);
+    void showClassEvaluation();
+    // Courseware addresses the page's web view may load: https on a host of
+    // the configured teaching or courseware origins, or "about:blank".
+    static bool coursewareUrlAllowed(const QUrl &url);
+    // The blackboard picture; null for a size outside 1..4096.
+    static QImage blackboardImage(int color, int width, int height);
+
+    CountDownWidget *countDownWidget() const;
+    NotifyWidget *permissionNotice() const;
+    InteractiveAnswerHandler *answerHandler() const;
+    QLabel *pauseCover() const { return m_pauseCover; }
+    SecondPacer *showPagePacer() const { return m_showPagePacer; }
+    SecondPacer *switchPacer() const { return m_switchPacer; }
+
 public slots:
     void onSendData(PacketContent packet);
     void onExitRoom();
@@ -106,6 +133,25 @@ public slots:
     void onRecOutTestWare(QString info);
     void on_refresh_room();
     void slot_leaveRoom();
+
+    void changgcousemodel(QJsonObject obj, bool isTopic);
+    void slot_setCurCoursewareInfoByJsObject(QJsonObject obj, bool isTopic);
+    void onShowTeaCloudWare(QString url);
+    void onShowBlackboard(QJsonObject obj);
+    void onShowDefultPage();
+    void onHideWelcomePage();
+    void onSwitchCourseware(QJsonObject object);
+    void onShowPage(QJsonObject object);
+    void onScrollPage(int page, double pos, QString type);
+    void onTransferMessage(QJsonObject object);
+    void onMediaTransferMessage(QJsonObject object);
+    void slotPauseOrContinue(int status);
+    void slotCountDown(int status, int second);
+    void slotProcessAuthorization(int status);
+    void slotAnswerStatus(QJsonObject obj);
+    void onHideAnswer();
+    void onPraiseImage(QImage image);
+    void onshowpraise(QString name);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -169,4 +215,16 @@ private:
     int m_entryDepth = 0;
     QVector<std::function<void()>> m_deferred;
     bool runOrDefer(std::function<void()> step);
+
+    // Reactions to the teacher's notices.
+    void installMessagingEntries();
+    void connectCourseModel();
+    QObject *boardWebView();
+    QPointer<QObject> m_webView;
+    QPointer<CountDownWidget> m_countDown;
+    QPointer<NotifyWidget> m_permissionNotice;
+    QPointer<InteractiveAnswerHandler> m_answerHandler;
+    SecondPacer *m_showPagePacer = nullptr;
+    SecondPacer *m_switchPacer = nullptr;
+    bool m_signalsConnected = false;
 };

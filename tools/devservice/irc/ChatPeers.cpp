@@ -43,13 +43,20 @@ TeacherSimulator::TeacherSimulator(QObject *parent) : QObject(parent)
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &TeacherSimulator::playNext);
     connect(&m_conn, &IrcConnection::messageReceived, this, &TeacherSimulator::onMessage);
-    // The student's status reports answer the script's "1000" requests.
+    // The student's status reports answer the script's "1000" requests; its
+    // answers to a quick question show in the service's log too.
     connect(&m_conn, &IrcConnection::bodyReceived, this,
             [](const QByteArray &command, const QString &sender, const QString &, const QByteArray &body) {
+                if (command != "NOTICE" && command != "PRIVMSG")
+                    return;
                 const QJsonObject o = QJsonDocument::fromJson(body).object();
-                if (command == "NOTICE" && o.value(QStringLiteral("type")).toString() == QLatin1String("1001"))
+                const QString type = o.value(QStringLiteral("type")).toString();
+                if (command == "NOTICE" && type == QLatin1String("1001"))
                     qInfo().noquote() << "[devservice] teacher got status report from" << sender
                                       << QString::fromUtf8(body);
+                if (type == QLatin1String("1003"))
+                    qInfo().noquote() << "[devservice] student" << sender << "answered"
+                                      << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
             });
     connect(&m_conn, &IrcConnection::statusChanged, this, [this](bool up) {
         if (up && !m_preludePlayed) {
