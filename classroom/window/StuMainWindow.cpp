@@ -1,4 +1,5 @@
 #include "StuMainWindow.h"
+#include "WebEngineviewQML.h"
 
 #include "Context.h"
 #include "ControllableToast.h"
@@ -351,7 +352,9 @@ void StuMainWindow::connectBridge()
     VkIrcNotice::setSender([](const QByteArray &notice) {
         return TeacherIRCManager::instance()->sendNoticeToAllChannels(notice);
     });
-    VkPluginManager::instance()->setAllowList(VkBridgeConfig::fromSettings(&Utils::readSetting).allowList());
+    const VkBridgeConfig bridgeConfig = VkBridgeConfig::fromSettings(&Utils::readSetting);
+    VkPluginManager::instance()->setAllowList(bridgeConfig.allowList());
+    WebEngineviewQML::setPageConfigScript(bridgeConfig.pageConfigScript());
 }
 
 StuMainWindow::~StuMainWindow()
@@ -383,6 +386,12 @@ void StuMainWindow::init()
         // Its page signals reach the window's courseware slots, which come
         // with the window's reactions to the teacher's notices.
         m_courseVm = h.courseCreate();
+        if (m_courseVm) {
+            m_courseVm->setParent(this);
+            connect(m_courseVm, SIGNAL(emitSwitchCourseware(QString)), this, SLOT(onShowTeaCloudWare(QString)));
+            connect(m_courseVm, SIGNAL(emitTransfermessageSendbyarry(QByteArray)), this,
+                    SLOT(onUpdateIRCNotice(QByteArray)));
+        }
     }
     QTimer::singleShot(200, this, SLOT(delayDo()));
 }
@@ -422,6 +431,12 @@ void StuMainWindow::delayDo()
 
 // ---------------------------------------------------------------------------
 // Module slots
+
+void StuMainWindow::onShowTeaCloudWare(QString url)
+{
+    MainWindowHooks &h = MainWindowHooks::instance();
+    h.webSetUrl(h.pageWebView(), url);
+}
 
 void StuMainWindow::onUpdateIRCNotice(QByteArray array)
 {

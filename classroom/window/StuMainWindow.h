@@ -88,6 +88,8 @@ public slots:
     void delayDo();
     void onLogToUpload(QString logCat, QJsonObject logData);
     void onUpdateIRCNotice(QByteArray array);
+    // The courseware address the teacher switched to, into the board's web view.
+    void onShowTeaCloudWare(QString url);
     void onSendPriMsg(QByteArray array);
     void onUpdateIRCTopic(QString key, QJsonValue obj);
     void onAddMetaData(QVariantMap datas);
