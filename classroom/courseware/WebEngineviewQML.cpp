@@ -2,6 +2,7 @@
 
 #include "JsContextEX.h"
 #include "VkBridge.h"
+#include "VkJSUtils.h"
 #include "VkPluginManager.h"
 
 #include <QDebug>
@@ -51,33 +52,12 @@ void WebEngineviewQML::setPageUrl(const QUrl &url)
     m_bridge->setPageUrl(page);
 }
 
-QString WebEngineviewQML::describe(const QByteArray &text)
-{
-    QByteArray json = text;
-    const int open = json.indexOf('(');
-    if (open > 0 && json.endsWith(')') && !json.startsWith('{'))
-        json = json.mid(open + 1, json.size() - open - 2);
-    const QJsonObject o = QJsonDocument::fromJson(json).object();
-    if (o.isEmpty())
-        return QStringLiteral("(not a bridge message, %1 bytes)").arg(text.size());
-    QString plugin = o.value(QStringLiteral("plugin")).toString();
-    const QJsonValue data = o.value(QStringLiteral("data"));
-    QString type;
-    if (data.isObject())
-        type = data.toObject().value(QStringLiteral("type")).toString();
-    else if (data.isString())
-        type = QJsonDocument::fromJson(data.toString().toUtf8()).object().value(QStringLiteral("type")).toString();
-    return QStringLiteral("plugin=%1 type=%2 callbackId=%3 (%4 bytes)")
-        .arg(plugin, type, o.value(QStringLiteral("callbackId")).toString())
-        .arg(text.size());
-}
-
 void WebEngineviewQML::slotMsgTimer()
 {
     const QByteArray msg = m_context->getDueueMsg();
     if (msg.isEmpty())
         return;
-    qDebug().noquote() << "++++" << describe(msg);
+    qDebug().noquote() << "++++" << VkJSUtils::describeMessage(msg);
     m_bridge->handlePageMessage(msg);
 }
 
@@ -94,7 +74,7 @@ bool WebEngineviewQML::callScene(const char *function, const QVariant *arg, QVar
 
 void WebEngineviewQML::sendMessageToJs(QString msg)
 {
-    qDebug().noquote() << "*******" << describe(msg.toUtf8());
+    qDebug().noquote() << "*******" << VkJSUtils::describeMessage(msg.toUtf8());
     const QVariant arg(msg);
     if (!callScene("revieceDataFromNative", &arg, nullptr))
         qWarning() << "WebEngineviewQML revieceDataFromNative missing in the scene";

@@ -42,9 +42,6 @@ public:
     // Set by the program from its bridge settings before the scene loads.
     static void setPageConfigScript(const QString &script);
     QString pageConfigScript() const;
-    // Short description of a page message or a bridge script for the log:
-    // plug-in, type and callback id, never the payload.
-    static QString describe(const QByteArray &text);
 
 public slots:
     void slotMsgTimer();

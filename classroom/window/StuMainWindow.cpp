@@ -352,7 +352,7 @@ void StuMainWindow::connectBridge()
     VkIrcNotice::setSender([](const QByteArray &notice) {
         return TeacherIRCManager::instance()->sendNoticeToAllChannels(notice);
     });
-    const VkBridgeConfig bridgeConfig = VkBridgeConfig::fromSettings(&Utils::readSetting);
+    const VkBridgeConfig bridgeConfig = currentBridgeConfig();
     VkPluginManager::instance()->setAllowList(bridgeConfig.allowList());
     WebEngineviewQML::setPageConfigScript(bridgeConfig.pageConfigScript());
 }
@@ -434,6 +434,8 @@ void StuMainWindow::delayDo()
 
 void StuMainWindow::onShowTeaCloudWare(QString url)
 {
+    // The start parameter's hosts are known by now.
+    VkPluginManager::instance()->setAllowList(currentBridgeConfig().allowList());
     MainWindowHooks &h = MainWindowHooks::instance();
     h.webSetUrl(h.pageWebView(), url);
 }
@@ -776,11 +778,33 @@ void StuMainWindow::setDeployFile(const QString &path)
     deployFile() = path;
 }
 
-QString StuMainWindow::updateCheckUrl()
+namespace {
+QString environmentKey()
 {
     const QString env = Utils::readSetting(QStringLiteral("env"), QStringLiteral("UserEnv")).toString();
-    const QString key = (env == QLatin1String("beta") || env == QLatin1String("dev")) ? env : QStringLiteral("online");
-    return QStringLiteral("https://") + updateHostOf(key) + QStringLiteral("/vivadazive/api/version");
+    return (env == QLatin1String("beta") || env == QLatin1String("dev")) ? env : QStringLiteral("online");
+}
+}  // namespace
+
+QString StuMainWindow::updateCheckUrl()
+{
+    return QStringLiteral("https://") + updateHostOf(environmentKey()) + QStringLiteral("/vivadazive/api/version");
+}
+
+VkBridgeConfig StuMainWindow::currentBridgeConfig()
+{
+    // [bridge] of setting.ini, the service's own hosts from the start
+    // parameter, and the environment's courseware origins of the deployment
+    // file, so a fresh installation loads its courseware.
+    VkBridgeConfig config = VkBridgeConfig::fromSettings(&Utils::readSetting);
+    for (const QString &host : zor::network::NetworkHelper::serviceHosts())
+        config.serviceOrigins << QStringLiteral("https://") + host;
+    for (const QString &item : deployValue(QStringLiteral("coursewareOrigins"), environmentKey()).split(QLatin1Char(','))) {
+        const QString origin = item.trimmed();
+        if (!origin.isEmpty())
+            config.coursewareOrigins << (origin.contains(QLatin1String("://")) ? origin : QStringLiteral("https://") + origin);
+    }
+    return config;
 }
 
 int StuMainWindow::compareVersion(const QString &a, const QString &b)

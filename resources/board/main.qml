@@ -206,7 +206,7 @@ Item {
         function contentPoint(mx, my) { return Qt.point(mx, my + root.content_y); }
 
         onPressed: {
-            var p = contentPoint(mouse.mouseX, mouse.mouseY);
+            var p = contentPoint(mouse.x, mouse.y);
             root.lastPressPoint = p;
             root.gestureIgnored = false;
             if (root.tempItem !== null)
@@ -264,11 +264,11 @@ Item {
         onPositionChanged: {
             if (root.gestureIgnored || root.tempItem === null)
                 return;
-            var p = contentPoint(mouse.mouseX, mouse.mouseY);
+            var p = contentPoint(mouse.x, mouse.y);
             var kind = root.graphType;
             if (kind === "triangle") {
                 root.tempItem.pt2 = p;
-                root.tempItem.pt3 = Qt.point(2 * root.startPoint.x - mouse.mouseX, p.y);
+                root.tempItem.pt3 = Qt.point(2 * root.startPoint.x - mouse.x, p.y);
             } else if (root.shapeFiles[kind] !== undefined) {
                 root.tempItem.pt2 = p;
             }
@@ -281,7 +281,7 @@ Item {
             }
             var kind = root.graphType;
             var t = root.tempItem;
-            var p = contentPoint(mouse.mouseX, mouse.mouseY);
+            var p = contentPoint(mouse.x, mouse.y);
             function pts(list) {
                 return list.map(function(q) { return q.x + "&" + q.y; }).join("#");
             }
@@ -304,7 +304,7 @@ Item {
                             && t.m_pt4.x === t.m_pt2.x && t.m_pt4.y === t.m_pt2.y)
                         return;
                 } else if (kind === "triangle") {
-                    t.pt2 = p; t.pt3 = Qt.point(2 * root.startPoint.x - mouse.mouseX, p.y); t.updateAnchor(false);
+                    t.pt2 = p; t.pt3 = Qt.point(2 * root.startPoint.x - mouse.x, p.y); t.updateAnchor(false);
                     o.points = pts([t.m_pt1, t.m_pt2, t.m_pt3]);
                     o.graphicsType = 6;
                     o.points_old = o.points;

@@ -17,6 +17,7 @@
 #include "TeachingCoursewarePlugin.h"
 #include "VkBridge.h"
 #include "VkBridgeConfig.h"
+#include "VkJSUtils.h"
 #include "VkPluginManager.h"
 #include "WebEngineviewQML.h"
 
@@ -111,6 +112,8 @@ private slots:
     // queue and poll
     void queueHandsOneMessagePerTickInOrder();
     void zeroLengthMessageIsDropped();
+    void logLineNamesMessageWithoutPayload_data();
+    void logLineNamesMessageWithoutPayload();
     void queueIsBounded();
     void navigationDropsOldPageContexts();
     void addressCheck_data();
@@ -340,6 +343,25 @@ void CoursewareTest::zeroLengthMessageIsDropped()
     ctl.slotMsgTimer();
     QCOMPARE(JsContextEX::queuedCount(), 0);
     QCOMPARE(answers.count(), 0);
+}
+
+void CoursewareTest::logLineNamesMessageWithoutPayload_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("page message") << pageMessage("c9") << "plugin=qwebChannel.toast type=show callbackId=c9";
+    QTest::newRow("bridge reply") << QByteArray("window.handleMessageFromNative({\"callbackId\":\"c7\",\"data\":{\"secret\":\"payload\"}})")
+                                  << "callbackId=c7";
+    QTest::newRow("not json") << QByteArray("secret payload") << "not a bridge message";
+}
+
+void CoursewareTest::logLineNamesMessageWithoutPayload()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, expected);
+    const QString line = VkJSUtils::describeMessage(text);
+    QVERIFY2(line.contains(expected), qPrintable(line));
+    QVERIFY2(!line.contains("payload"), qPrintable(line));
 }
 
 void CoursewareTest::queueIsBounded()
