@@ -139,15 +139,23 @@ void TeachCloudCourseVM::OnShowPageInfo(const QJsonObject &notice)
     m_pendingTurn = bridge;
 }
 
-void TeachCloudCourseVM::OnLoadWebRes(QJsonObject payload)
+// A load report makes the next switch apply at once; a switch that waited
+// for this report is applied in place of the report's own handling.
+bool TeachCloudCourseVM::applyPendingSwitch()
 {
     s_switchReady = true;
-    if (!m_pendingSwitch.isEmpty()) {
-        const QJsonObject notice = m_pendingSwitch;
-        m_pendingSwitch = QJsonObject();
-        setSwitchCourseware(notice);
+    if (m_pendingSwitch.isEmpty())
+        return false;
+    const QJsonObject notice = m_pendingSwitch;
+    m_pendingSwitch = QJsonObject();
+    setSwitchCourseware(notice);
+    return true;
+}
+
+void TeachCloudCourseVM::OnLoadWebRes(QJsonObject payload)
+{
+    if (applyPendingSwitch())
         return;
-    }
     m_pageHeights.clear();
     if (payload.contains(QStringLiteral("heightData"))) {
         const QJsonArray heights = payload.value(QStringLiteral("heightData")).toArray();
@@ -184,13 +192,8 @@ void TeachCloudCourseVM::OnLoadWebRes(QJsonObject payload)
 
 void TeachCloudCourseVM::onMainCourseLoad()
 {
-    s_switchReady = true;
-    if (!m_pendingSwitch.isEmpty()) {
-        const QJsonObject notice = m_pendingSwitch;
-        m_pendingSwitch = QJsonObject();
-        setSwitchCourseware(notice);
+    if (applyPendingSwitch())
         return;
-    }
     qInfo() << "---------------------------------------------------onMainCourseLoad";
     m_loadWareRes = true;
     qInfo().noquote() << Q_FUNC_INFO << " str:" << compact(m_pendingTurn);

@@ -45,6 +45,7 @@ protected:
 
 private:
     void OnShowPageInfo(const QJsonObject &notice);
+    bool applyPendingSwitch();
 
     QList<PageHeight> m_pageHeights;
     QJsonObject m_pendingTurn;

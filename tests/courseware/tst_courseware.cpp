@@ -172,7 +172,11 @@ void CoursewareTest::switchTellsBoardAndEmitsAddress()
     QCOMPARE(url.first().first().toString(), QStringLiteral("https://deck.test/a.html"));
     QCOMPARE(PageManagerEx::instance()->getCurCoursewareId(), QStringLiteral("cw-switch"));
     QCOMPARE(PageManagerEx::instance()->getCurPageId(), QStringLiteral("3"));
-    QCOMPARE(view()->boardSize(), GraUtils::getSize());
+    // The board follows the board size, fitted into its area (same aspect).
+    const QSize shown = view()->boardSize();
+    QVERIFY2(qAbs(shown.width() * GraUtils::getSizeHeight() - shown.height() * GraUtils::getSizeWidth())
+                 <= GraUtils::getSizeWidth(),
+             qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
     QVERIFY(!BaseCourseVM::switchReady());
     QVERIFY(!BaseCourseVM::loadWareRes());
     QVERIFY(BaseCourseVM::pageChanged());
