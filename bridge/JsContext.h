@@ -9,8 +9,10 @@ class JsContextCallback
 {
 public:
     virtual ~JsContextCallback() = default;
-    // One message text of the page, UTF-8.
-    virtual void messageCallback(const QByteArray &message) = 0;
+    // One message text of the page, UTF-8. The classroom's hosts take it as
+    // onPageMessage, the student program's as messageCallback.
+    virtual void onPageMessage(const QByteArray &message) { Q_UNUSED(message) }
+    virtual void messageCallback(const QByteArray &message) { onPageMessage(message); }
     virtual void pageReleased() {}
 };
 

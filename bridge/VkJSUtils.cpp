@@ -102,3 +102,22 @@ QString VkJSUtils::maskedJson(const QJsonObject &object)
     return QString::fromUtf8(
         QJsonDocument(zor::log::maskSecrets(object).toObject()).toJson(QJsonDocument::Compact));
 }
+
+QString VkJSUtils::describeMessage(const QByteArray &text)
+{
+    QByteArray json = text;
+    const int open = json.indexOf('(');
+    if (!json.startsWith('{') && open > 0 && json.endsWith(')'))
+        json = json.mid(open + 1, json.size() - open - 2);
+    const QJsonObject o = QJsonDocument::fromJson(json).object();
+    if (o.isEmpty())
+        return QStringLiteral("(not a bridge message, %1 bytes)").arg(text.size());
+    const QJsonValue data = o.value(QStringLiteral("data"));
+    QJsonObject payload = data.toObject();
+    if (data.isString())
+        payload = QJsonDocument::fromJson(data.toString().toUtf8()).object();
+    return QStringLiteral("plugin=%1 type=%2 callbackId=%3 (%4 bytes)")
+        .arg(o.value(QStringLiteral("plugin")).toString(), payload.value(QStringLiteral("type")).toString(),
+             o.value(QStringLiteral("callbackId")).toString())
+        .arg(text.size());
+}

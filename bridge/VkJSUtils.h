@@ -27,6 +27,10 @@ public:
     // (the log library's masker). Every payload that reaches the log goes
     // through this.
     static QString maskedJson(const QJsonObject &object);
+    // One line for the log about a page message or a bridge script
+    // ("window.handle...FromNative({...})"): plug-in, type and callback id,
+    // never the payload.
+    static QString describeMessage(const QByteArray &text);
 
 public slots:
     VkJSRequest *createJsRequest(QByteArray message);

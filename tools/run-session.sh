@@ -164,7 +164,8 @@ if [ "$HTTPS_PORT" = 0 ]; then
   echo "run-session: the development service listens on port $port; the installation points there"
 fi
 
-# [env] UserEnv=dev and [bridge] serviceOrigins (the service's two origins)
+# [env] UserEnv=dev, [bridge] serviceOrigins (the service's two origins) and
+# its HTTPS origin as teachingOrigins and coursewareOrigins
 # in <home>/zor_kx_student/setting.ini (keys in any case).
 SETTINGS="$HOME/zor_kx_student/setting.ini"
 mkdir -p "$(dirname "$SETTINGS")"
@@ -185,6 +186,9 @@ set_setting env UserEnv dev
 HTTPS_BASE=$(sed -n 's/.*"https": *"\([^"]*\)".*/\1/p' "$STATE/devservice.json")
 HTTP_BASE=$(sed -n 's/.*"http": *"\([^"]*\)".*/\1/p' "$STATE/devservice.json")
 set_setting bridge serviceOrigins "\"${HTTP_BASE%/},${HTTPS_BASE%/}\""
+# The lesson script's courseware slides come from the service over HTTPS.
+set_setting bridge teachingOrigins "${HTTPS_BASE%/}"
+set_setting bridge coursewareOrigins "${HTTPS_BASE%/}"
 
 if [ -n "${ZOR_RUN_SECONDS:-}" ]; then
   export ZOR_SCREENSHOT_DIR="$BUILD_DIR/screenshots"

@@ -10,6 +10,7 @@
 #include "DpiAwareness.h"
 #include "WinCompat.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 #include <cstdlib>
@@ -23,6 +24,8 @@ int main(int argc, char *argv[])
     qDebug() << "process deal with dpi";
     setupDpiAwareness(1);
 
+    // The board scene's courseware web view shares the scene's GL context.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     SingleApp app(argc, extended);
     QmlTypeRegistration::setMainThreadId();
     zor::win::setThreadExecutionState(zor::win::ES_CONTINUOUS | zor::win::ES_SYSTEM_REQUIRED

@@ -10,6 +10,8 @@
 #include "GraphicsView.h"
 #include "PageManagerEx.h"
 #include "SingleApp.h"
+#include "TeachCloudCourseVM.h"
+#include "WebEngineviewQML.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -74,8 +76,10 @@ MainWindowHooks defaults()
     h.pageSetRoleType = [](int role) { PageManagerEx::instance()->setRoleType(role); };
     h.pageSetParentWidget = [](QWidget *page) { PageManagerEx::instance()->setParentWidget(page); };
     h.pageQuickWidget = []() -> QWidget * { return PageManagerEx::instance()->quickWidget(); };
-    // The scene's courseware web view comes with the courseware.
-    h.pageWebView = [] { absent("pageWebView"); return nullptr; };
+    h.pageWebView = []() -> QObject * {
+        auto *view = qobject_cast<GraphicsView *>(PageManagerEx::instance()->quickWidget());
+        return view ? view->webEngineviewQML() : nullptr;
+    };
     h.pageInitId = [](const QString &liveId, const QString &userId) {
         PageManagerEx::instance()->initId(liveId, userId);
     };
@@ -96,9 +100,19 @@ MainWindowHooks defaults()
     };
     h.pageShowDefultPage = [](const QImage &image) { PageManagerEx::instance()->showDefultPage(image); };
     h.pageRecoverScribble = [] { PageManagerEx::instance()->recoverScribble(); };
-    h.webSetUrl = [](QObject *, const QString &) { absent("webSetUrl"); };
-    h.webChangeCourseType = [](QObject *, const QString &) { absent("webChangeCourseType"); };
-    h.webShowBlackboard = [](QObject *) { absent("webShowBlackboard"); };
+    // The board scene's courseware web view (classroom/courseware).
+    h.webSetUrl = [](QObject *view, const QString &url) {
+        if (auto *web = qobject_cast<WebEngineviewQML *>(view))
+            web->setWebUrl(url);
+    };
+    h.webChangeCourseType = [](QObject *view, const QString &type) {
+        if (auto *web = qobject_cast<WebEngineviewQML *>(view))
+            web->changeCourseType(type);
+    };
+    h.webShowBlackboard = [](QObject *view) {
+        if (auto *web = qobject_cast<WebEngineviewQML *>(view))
+            web->showBlackboard();
+    };
     // The real-time session front and the head video of the media folder.
     h.rtcCreate = []() -> QObject * { return new RTCManager; };
     h.rtcInit = [](QObject *rtc, const QJsonObject &info) {
@@ -166,14 +180,36 @@ MainWindowHooks defaults()
         m->close();
         return true;
     };
-    h.courseCreate = [] { absent("courseCreate"); return nullptr; };
-    h.courseSetSwitchCourseware = [](QObject *, const QJsonObject &) { absent("courseSetSwitchCourseware"); };
-    h.courseShowPage = [](QObject *, const QJsonObject &) { absent("courseShowPage"); };
-    h.courseScrollTo = [](QObject *, int, double, const QString &) { absent("courseScrollTo"); };
-    h.courseTransferMessageSend = [](QObject *, const QJsonObject &) { absent("courseTransferMessageSend"); };
-    h.courseMediaTransferMessage = [](QObject *, const QJsonObject &) { absent("courseMediaTransferMessage"); };
-    h.courseSetCoursewareId = [](QObject *, const QString &) { absent("courseSetCoursewareId"); };
-    h.courseResetTeachingPlugin = [](QObject *) { absent("courseResetTeachingPlugin"); };
+    // The courseware page model (classroom/courseware).
+    h.courseCreate = []() -> QObject * { return new TeachCloudCourseVM; };
+    h.courseSetSwitchCourseware = [](QObject *vm, const QJsonObject &notice) {
+        if (auto *m = qobject_cast<BaseCourseVM *>(vm))
+            m->setSwitchCourseware(notice);
+    };
+    h.courseShowPage = [](QObject *vm, const QJsonObject &notice) {
+        if (auto *m = qobject_cast<BaseCourseVM *>(vm))
+            m->OnShowPage(notice);
+    };
+    h.courseScrollTo = [](QObject *vm, int page, double pos, const QString &type) {
+        if (auto *m = qobject_cast<BaseCourseVM *>(vm))
+            m->changePosRequest(page, pos, type);
+    };
+    h.courseTransferMessageSend = [](QObject *vm, const QJsonObject &notice) {
+        if (auto *m = qobject_cast<BaseCourseVM *>(vm))
+            m->transferMessageSend(notice);
+    };
+    h.courseMediaTransferMessage = [](QObject *vm, const QJsonObject &notice) {
+        if (auto *m = qobject_cast<BaseCourseVM *>(vm))
+            m->mediaTransferMessage(notice);
+    };
+    h.courseSetCoursewareId = [](QObject *vm, const QString &id) {
+        if (auto *m = qobject_cast<BaseCourseVM *>(vm))
+            m->setCoursewareId(id);
+    };
+    h.courseResetTeachingPlugin = [](QObject *vm) {
+        if (auto *m = qobject_cast<BaseCourseVM *>(vm))
+            m->resetWindowOnLoaded();
+    };
     h.infoInClass = []() -> QObject * { return InfoInClass::instance(); };
     h.graphicsToolManager = [] { absent("graphicsToolManager"); return nullptr; };
     h.graphicsToolCreate = [](QWidget *) { absent("graphicsToolCreate"); return nullptr; };

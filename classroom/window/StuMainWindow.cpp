@@ -1,4 +1,5 @@
 #include "StuMainWindow.h"
+#include "WebEngineviewQML.h"
 
 #include "Context.h"
 #include "ControllableToast.h"
@@ -352,7 +353,9 @@ void StuMainWindow::connectBridge()
     VkIrcNotice::setSender([](const QByteArray &notice) {
         return TeacherIRCManager::instance()->sendNoticeToAllChannels(notice);
     });
-    VkPluginManager::instance()->setAllowList(VkBridgeConfig::fromSettings(&Utils::readSetting).allowList());
+    const VkBridgeConfig bridgeConfig = currentBridgeConfig();
+    VkPluginManager::instance()->setAllowList(bridgeConfig.allowList());
+    WebEngineviewQML::setPageConfigScript(bridgeConfig.pageConfigScript());
 }
 
 StuMainWindow::~StuMainWindow()
@@ -384,7 +387,12 @@ void StuMainWindow::init()
         // Its page signals reach the window's courseware slots, which come
         // with the window's reactions to the teacher's notices.
         m_courseVm = h.courseCreate();
-        connectCourseModel();
+        if (m_courseVm) {
+            m_courseVm->setParent(this);
+            connectCourseModel();
+            connect(m_courseVm, SIGNAL(emitTransfermessageSendbyarry(QByteArray)), this,
+                    SLOT(onUpdateIRCNotice(QByteArray)));
+        }
     }
     QTimer::singleShot(200, this, SLOT(delayDo()));
 }
@@ -764,11 +772,33 @@ void StuMainWindow::setDeployFile(const QString &path)
     deployFile() = path;
 }
 
-QString StuMainWindow::updateCheckUrl()
+namespace {
+QString environmentKey()
 {
     const QString env = Utils::readSetting(QStringLiteral("env"), QStringLiteral("UserEnv")).toString();
-    const QString key = (env == QLatin1String("beta") || env == QLatin1String("dev")) ? env : QStringLiteral("online");
-    return QStringLiteral("https://") + updateHostOf(key) + QStringLiteral("/vivadazive/api/version");
+    return (env == QLatin1String("beta") || env == QLatin1String("dev")) ? env : QStringLiteral("online");
+}
+}  // namespace
+
+QString StuMainWindow::updateCheckUrl()
+{
+    return QStringLiteral("https://") + updateHostOf(environmentKey()) + QStringLiteral("/vivadazive/api/version");
+}
+
+VkBridgeConfig StuMainWindow::currentBridgeConfig()
+{
+    // [bridge] of setting.ini, the service's own hosts from the start
+    // parameter, and the environment's courseware origins of the deployment
+    // file, so a fresh installation loads its courseware.
+    VkBridgeConfig config = VkBridgeConfig::fromSettings(&Utils::readSetting);
+    for (const QString &host : zor::network::NetworkHelper::serviceHosts())
+        config.serviceOrigins << QStringLiteral("https://") + host;
+    for (const QString &item : deployValue(QStringLiteral("coursewareOrigins"), environmentKey()).split(QLatin1Char(','))) {
+        const QString origin = item.trimmed();
+        if (!origin.isEmpty())
+            config.coursewareOrigins << (origin.contains(QLatin1String("://")) ? origin : QStringLiteral("https://") + origin);
+    }
+    return config;
 }
 
 int StuMainWindow::compareVersion(const QString &a, const QString &b)

@@ -7,6 +7,7 @@
 
 #include "GraphicsData.h"
 #include "InkRelay.h"
+#include "VkBridgeConfig.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -80,6 +81,9 @@ public:
     static int compareVersion(const QString &a, const QString &b);
     // Update-service address for setting.ini [env] UserEnv.
     static QString updateCheckUrl();
+    // Where bridge and courseware pages may come from: the settings, the
+    // start parameter's hosts and the deployment file's courseware origins.
+    static VkBridgeConfig currentBridgeConfig();
     // The installation's deployment file ([updateHost]); empty: the
     // "student_deploy.ini" beside the program.
     static void setDeployFile(const QString &path);

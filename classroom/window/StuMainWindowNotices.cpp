@@ -19,6 +19,7 @@
 #include "SecondPacer.h"
 #include "Utils.h"
 #include "VkBridgeConfig.h"
+#include "VkPluginManager.h"
 #include "WelcomePageDialog.h"
 
 #include <QCoreApplication>
@@ -147,6 +148,8 @@ bool StuMainWindow::coursewareUrlAllowed(const QUrl &url)
 
 void StuMainWindow::onShowTeaCloudWare(QString url)
 {
+    // The start parameter's hosts are known by now.
+    VkPluginManager::instance()->setAllowList(currentBridgeConfig().allowList());
     hideWelcome();
     WelcomePageDialog::orders.append(QStringLiteral("teachOrder"));
     QObject *view = boardWebView();

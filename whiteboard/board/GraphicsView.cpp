@@ -123,10 +123,8 @@ void GraphicsView::onQmlLoadCompleted()
     QQuickItem *flickable = root->findChild<QQuickItem *>(QStringLiteral("flickableObj"));
     if (!flickable)
         return;
-    // The board helper ("mainHelper") and the courseware web view
-    // ("webEngineviewQMLObj") of the scene are taken once their types are
-    // part of the board; until then they count as missing and every
-    // operation that needs them does nothing.
+    m_webEngineviewQML = flickable->findChild<QObject *>(QStringLiteral("webEngineviewQMLObj"));
+    m_helperItem = flickable->findChild<QObject *>(QStringLiteral("mainHelper"));
     emit sigMainQmlComplete();
 }
 
@@ -372,10 +370,39 @@ void GraphicsView::onClearRedoStack()
     m_penItem->clearRedoLines(m_courseId, m_pageId);
 }
 
-void GraphicsView::onSentMesgToQml(QString) {}
-void GraphicsView::onchangModelQml(bool) {}
-void GraphicsView::showbackborad() {}
-void GraphicsView::swithcosetype(QString) {}
+bool GraphicsView::callHelper(const char *function, const QVariant *arg)
+{
+    if (!m_helperItem)
+        return false;
+    QVariant ret;
+    const bool ok = arg ? QMetaObject::invokeMethod(m_helperItem, function, Qt::AutoConnection,
+                                                    Q_RETURN_ARG(QVariant, ret), Q_ARG(QVariant, *arg))
+                        : QMetaObject::invokeMethod(m_helperItem, function, Qt::AutoConnection,
+                                                    Q_RETURN_ARG(QVariant, ret));
+    if (!ok)
+        qCWarning(lcBoard) << "scene function missing:" << function;
+    return ok;
+}
+
+void GraphicsView::onSentMesgToQml(QString str)
+{
+    const QVariant arg(str);
+    callHelper("revieceDataFromNative", &arg);
+}
+
+void GraphicsView::onchangModelQml(bool b_enable)
+{
+    const QVariant arg(b_enable);
+    callHelper("changeQmLModel", &arg);
+}
+
+void GraphicsView::showbackborad() { callHelper("showbackborad", nullptr); }
+
+void GraphicsView::swithcosetype(QString typr)
+{
+    const QVariant arg(typr);
+    callHelper("swithcosetype", &arg);
+}
 
 QString GraphicsView::getCurrentItem()
 {

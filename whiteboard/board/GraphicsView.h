@@ -20,7 +20,6 @@ class GraphicsDataInterface;
 class MainHelper;
 class PenItem;
 class QQuickItem;
-class WebEngineviewQML;
 
 class GraphicsView : public QHoriQuickWidget {
     Q_OBJECT
@@ -32,7 +31,9 @@ public:
     // 0 without a context, at most 8.
     static int getGLMaxSamples();
     void loadQmlFile();
-    WebEngineviewQML *webEngineviewQML() const { return m_webEngineviewQML; }
+    // The scene's courseware web view control ("webEngineviewQMLObj"), null
+    // before the scene has loaded.
+    QObject *webEngineviewQML() const { return m_webEngineviewQML; }
 
     void setDataPackage(GraphicsDataInterface *codec);
     void setCoursewareId(const QByteArray &id);
@@ -110,7 +111,11 @@ private:
     Qt::KeyboardModifiers m_modifiers;
     QPixmap m_shadowPixmap;
     int m_roleType = 0;
-    WebEngineviewQML *m_webEngineviewQML = nullptr;
+    // Calls a function the scene declares on its "mainHelper" element.
+    bool callHelper(const char *function, const QVariant *arg);
+
+    QObject *m_webEngineviewQML = nullptr;
+    QObject *m_helperItem = nullptr;
     int m_contentX = 0;
     int m_contentY = 0;
     QImage m_shownImage;

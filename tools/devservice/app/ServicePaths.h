@@ -18,5 +18,7 @@ inline constexpr char kLogUpload[] = "/vivadazive/api/log/upload";
 inline constexpr char kThumbsUpList[] = "/vivadazive/api/praise/getThumbsUpList";
 // The update service's version check (its "dev" origin is this service).
 inline constexpr char kClientVersion[] = "/vivadazive/api/version";
+// The teaching courseware slides the lesson script switches to.
+inline constexpr char kCoursewareSlides[] = "/vivadazive/courseware/slides/index.html";
 
 }  // namespace zor::dev::paths

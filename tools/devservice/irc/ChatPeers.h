@@ -52,6 +52,7 @@ public:
 
     bool loadScript(const QString &path, QString *error = nullptr);
     void setScript(const QJsonObject &script) { m_script = script; }
+    QJsonObject script() const { return m_script; }
     void start(const ChatLogin &login);
     void stop();
     bool isUp() const { return m_conn.isUp(); }

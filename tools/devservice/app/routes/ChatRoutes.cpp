@@ -7,6 +7,8 @@
 
 #include "ChatPeers.h"
 #include "DevService.h"
+
+#include <QJsonDocument>
 #include "NgircdServer.h"
 #include "RouteRegistry.h"
 
@@ -49,6 +51,11 @@ public:
             qWarning().noquote() << "[devservice] chat: no lesson script:" << error;
             return;
         }
+        // Courseware addresses in the script name this service's own pages.
+        const QByteArray text = QJsonDocument(m_teacher.script()).toJson(QJsonDocument::Compact);
+        m_teacher.setScript(QJsonDocument::fromJson(
+                                QByteArray(text).replace("@SERVICE_HTTPS@", m_service.httpsBase().toUtf8()))
+                                .object());
         login.nick = QStringLiteral("t_5_%1_%2").arg(m_service.lesson().planId()).arg(m_service.lesson().teacherId());
         connect(&m_teacher, &zor::dev::TeacherSimulator::stepPlayed, &m_service,
                 [this](int, const QJsonObject &step) { emit m_service.teacherStep(step); });
