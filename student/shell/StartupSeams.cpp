@@ -23,11 +23,6 @@ bool isAgreed()
 
 void showProtocolDialog() {}
 
-void registerQmlTypes()
-{
-    qInfo() << "[StartupSeams][registerQmlTypes] no QML types to register in this build";
-}
-
 namespace {
 std::function<QWidget *()> &mainWindowFactory()
 {

@@ -1,5 +1,7 @@
 #include "WebWindowHooks.h"
 
+#include "ReplayStarter.h"
+
 #include <QDebug>
 #include <QSet>
 
@@ -17,7 +19,7 @@ void notBuilt(const char *what)
 WebWindowHooks defaults()
 {
     WebWindowHooks h;
-    h.startReplay = [](QWidget *) { notBuilt("replay window"); };
+    h.startReplay = [](QWidget *mainWindow) { replay::openReplayWindow(mainWindow); };
     h.openDeviceCheck = [](QWidget *) { notBuilt("device check"); };
     h.checkUpdate = [](QWidget *) { notBuilt("update check"); };
     h.postHardwareReport = [] { notBuilt("hardware report"); };
