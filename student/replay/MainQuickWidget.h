@@ -38,6 +38,9 @@ public:
     VideoImageItem *imageItem() const { return m_image; }
     QSize sourceSize() const { return m_sourceSize; }
 
+    // Ctrl+Z and Ctrl+Y stop here while the own-role layer exists.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     void otherRolePoint(QPoint point);
 
@@ -46,7 +49,6 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fitLayers(const QSize &area);
