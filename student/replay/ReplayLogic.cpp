@@ -47,6 +47,18 @@ QRect headPart(const QSize &frame)
     return QRect(frame.width() * 96 / 128, 0, frame.width() * 32 / 128, frame.height());
 }
 
+void cutFrame(const QImage &frame, int boardWidth, const QSize &headSize, QImage *board, QImage *head)
+{
+    if (board && boardWidth > 0)
+        *board = frame.copy(boardPart(frame.size()))
+                     .scaled(boardWidth, boardWidth * 3 / 4, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                     .convertToFormat(QImage::Format_RGBA8888);
+    if (head && !headSize.isEmpty())
+        *head = frame.copy(headPart(frame.size()))
+                    .scaled(headSize, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                    .convertToFormat(QImage::Format_RGBA8888);
+}
+
 QString formatTime(qint64 seconds)
 {
     if (seconds < 3600)

@@ -27,6 +27,11 @@ VideoLayout keepRatio(const QSize &area);
 QRect boardPart(const QSize &frame);
 QRect headPart(const QSize &frame);
 
+// The two pictures of one RGB888 frame for the views: the board part scaled
+// to boardWidth x boardWidth * 3 / 4, the head part to headSize, fast
+// scaling, both RGBA8888. An empty size leaves its picture untouched.
+void cutFrame(const QImage &frame, int boardWidth, const QSize &headSize, QImage *board, QImage *head);
+
 // "mm:ss" below an hour, "hh:mm:ss" from an hour on.
 QString formatTime(qint64 seconds);
 QString timeLabel(float position, int duration);

@@ -245,17 +245,12 @@ void ReplayPlayPage::onImageAvailable(uchar *data, int width, int height)
     if (!data || width <= 0 || height <= 0)
         return;
     const QImage frame(data, width, height, ((width * 3 + 3) / 4) * 4, QImage::Format_RGB888);
-    if (m_board) {
-        const int bw = m_board->width();
-        m_board->setVideoImage(frame.copy(boardPart(frame.size()))
-                                   .scaled(bw, bw * 3 / 4, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                                   .convertToFormat(QImage::Format_RGBA8888));
-    }
-    if (m_head) {
-        m_head->showImage(frame.copy(headPart(frame.size()))
-                              .scaled(m_head->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                              .convertToFormat(QImage::Format_RGBA8888));
-    }
+    QImage board, head;
+    cutFrame(frame, m_board ? m_board->width() : 0, m_head ? m_head->size() : QSize(), &board, &head);
+    if (m_board && !board.isNull())
+        m_board->setVideoImage(board);
+    if (m_head && !head.isNull())
+        m_head->showImage(head);
 }
 
 void ReplayPlayPage::onProgressBarChange(float schedule, int duration)

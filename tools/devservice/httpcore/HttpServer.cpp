@@ -1,5 +1,7 @@
 #include "HttpServer.h"
 
+#include <QRegularExpression>
+
 #include <QHostAddress>
 #include <QPointer>
 #include <QSslSocket>
@@ -203,6 +205,40 @@ void Server::respond(QTcpSocket *socket, const Request &req)
         if (guard)
             write(guard, res, keepAlive);
     });
+}
+
+Response Response::bytes(const QByteArray &data, const QByteArray &type, const QByteArray &range)
+{
+    const qint64 size = data.size();
+    Response r;
+    r.contentType = type;
+    r.headers.append({"Accept-Ranges", "bytes"});
+    if (range.isEmpty()) {
+        r.body = data;
+        return r;
+    }
+    static const QRegularExpression re(QStringLiteral("^bytes=(\\d*)-(\\d*)$"));
+    const auto m = re.match(QString::fromLatin1(range).trimmed());
+    qint64 first = -1, last = size - 1;
+    if (m.hasMatch()) {
+        if (!m.captured(1).isEmpty()) {
+            first = m.captured(1).toLongLong();
+            if (!m.captured(2).isEmpty())
+                last = qMin(size - 1, m.captured(2).toLongLong());
+        } else if (!m.captured(2).isEmpty()) {
+            first = qMax<qint64>(0, size - m.captured(2).toLongLong());
+        }
+    }
+    if (first < 0 || first >= size || last < first) {
+        r.status = 416;
+        r.headers.append({"Content-Range", "bytes */" + QByteArray::number(size)});
+        return r;
+    }
+    r.status = 206;
+    r.headers.append({"Content-Range", "bytes " + QByteArray::number(first) + "-" + QByteArray::number(last) + "/" +
+                                           QByteArray::number(size)});
+    r.body = data.mid(int(first), int(last - first + 1));
+    return r;
 }
 
 static QByteArray reasonPhrase(int status)
