@@ -1,6 +1,6 @@
 #include "MainQuickWidget.h"
 
-#include "PenItem.h"
+#include "ReplayPenItem.h"
 #include "ReplayPlayPage.h"
 #include "Utils.h"
 #include "VideoImageItem.h"
@@ -27,12 +27,9 @@ MainQuickWidget::MainQuickWidget(QWidget *parent) : QQuickWidget(parent)
 {
     setResizeMode(QQuickWidget::SizeRootObjectToView);
     m_own = new PenItem(this);
-    m_own->setSendEnabled(false);
     m_own->setRatio(Utils::fitScale());
     m_other = new PenItem(this);
-    m_other->setSendEnabled(false);
-    connect(m_other, &PenItem::otherRolePoint, this,
-            [this](QPointF p) { emit otherRolePoint(p.toPoint()); });
+    connect(m_other, &PenItem::otherRolePoint, this, &MainQuickWidget::otherRolePoint);
     m_own->show();
     m_own->raise();
     m_other->show();
@@ -139,8 +136,8 @@ void MainQuickWidget::clearBoard()
 {
     if (m_helper)
         m_helper->clearItems();
-    m_own->clearAll();
-    m_other->clearAll();
+    m_own->clearStrokes();
+    m_other->clearStrokes();
 }
 
 void MainQuickWidget::setVideoImage(const QImage &image)

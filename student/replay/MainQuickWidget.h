@@ -3,14 +3,13 @@
 // shapes (QML items made by MainHelper) and two pen layers on top.
 
 #include "GraphicsData.h"
+#include "ReplayPenItem.h"
+#include "VideoImageItem.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWidget>
-
-class PenItem;
-class VideoImageItem;
 
 namespace replay {
 

@@ -5,13 +5,15 @@
 // a frameless top-level window; mode 2 a page of another window that also
 // stores the playback position.
 
+#include "MainQuickWidget.h"
+#include "ReplayOverlays.h"
+#include "VideoQuickWidget.h"
+
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
-
-class VideoQuickWidget;
 
 namespace zor {
 namespace pull {
@@ -21,11 +23,8 @@ class PullStream;
 
 namespace replay {
 
-class MainQuickWidget;
 class ReplayDataManager;
 class ReplayVideoCtrl;
-class RoomTitleWidget;
-class VideoLoading;
 
 class ReplayPlayPage : public QWidget {
     Q_OBJECT

@@ -393,14 +393,14 @@ void ReplayVideoCtrl::onPlayerFinished()
     setPlayPicture(false);
     m_bar->setValue(1);
     m_position = m_duration;
-    m_time->setText(timeLabel(m_duration, m_duration));
+    m_time->setText(replay::timeLabel(m_duration, m_duration));
 }
 
 void ReplayVideoCtrl::onProgressBarChange(float schedule, int duration)
 {
     m_bar->setValue(duration > 0 ? schedule / duration : 0.0f);
     m_position = schedule;
-    m_time->setText(timeLabel(schedule, duration));
+    m_time->setText(replay::timeLabel(schedule, duration));
 }
 
 void ReplayVideoCtrl::onSetFullScreenState(bool state)

@@ -4,7 +4,7 @@
 
 #include "GraphicsData.h"
 #include "MainQuickWidget.h"
-#include "PenItem.h"
+#include "ReplayPenItem.h"
 #include "Utils.h"
 #include "VideoImageItem.h"
 #include "Wait.h"
@@ -179,8 +179,8 @@ private slots:
         GraphicsData redo = shape(31, 1, {}, 1);
         m_board->onExternalGraphicData(0, undo, true);
         m_board->onExternalGraphicData(0, redo, true);
-        QVERIFY(m_board->ownLayer()->lines().isEmpty());
-        QVERIFY(m_board->ownLayer()->redoLines().isEmpty());
+        QVERIFY(m_board->ownLayer()->strokes().isEmpty());
+        QVERIFY(m_board->ownLayer()->redoStrokes().isEmpty());
     }
 
     void ctrlZAndCtrlYAreConsumed()

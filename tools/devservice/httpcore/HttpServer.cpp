@@ -1,8 +1,7 @@
 #include "HttpServer.h"
 
-#include <QRegularExpression>
-
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QPointer>
 #include <QSslSocket>
 #include <QTcpServer>
@@ -212,7 +211,7 @@ Response Response::bytes(const QByteArray &data, const QByteArray &type, const Q
     const qint64 size = data.size();
     Response r;
     r.contentType = type;
-    r.headers.append({"Accept-Ranges", "bytes"});
+    r.headers.append(qMakePair(QByteArray("Accept-Ranges"), QByteArray("bytes")));
     if (range.isEmpty()) {
         r.body = data;
         return r;
@@ -231,12 +230,12 @@ Response Response::bytes(const QByteArray &data, const QByteArray &type, const Q
     }
     if (first < 0 || first >= size || last < first) {
         r.status = 416;
-        r.headers.append({"Content-Range", "bytes */" + QByteArray::number(size)});
+        r.headers.append(qMakePair(QByteArray("Content-Range"), "bytes */" + QByteArray::number(size)));
         return r;
     }
     r.status = 206;
-    r.headers.append({"Content-Range", "bytes " + QByteArray::number(first) + "-" + QByteArray::number(last) + "/" +
-                                           QByteArray::number(size)});
+    r.headers.append(qMakePair(QByteArray("Content-Range"), "bytes " + QByteArray::number(first) + "-" +
+                                                                QByteArray::number(last) + "/" + QByteArray::number(size)));
     r.body = data.mid(int(first), int(last - first + 1));
     return r;
 }
