@@ -226,7 +226,8 @@ void ReplayPlayPage::onPlayerNotFluent()
 
 void ReplayPlayPage::onPlayerCheckTimeOut()
 {
-    m_stallTimer->stop();
+    if (m_stallTimer)
+        m_stallTimer->stop();
     handleRePlay(-1);
 }
 

@@ -327,7 +327,7 @@ ReplayVideoCtrl::ReplayVideoCtrl(QWidget *parent) : QWidget(parent)
     connect(m_refresh, &QPushButton::clicked, this, &ReplayVideoCtrl::onRefreshClicked);
     connect(m_volumeBtn, &QPushButton::clicked, this, &ReplayVideoCtrl::onVolumeClicked);
     connect(m_zoom, &QPushButton::clicked, this, &ReplayVideoCtrl::onZoomClicked);
-    connect(m_speed, &QToolButton::triggered, this, &ReplayVideoCtrl::onSpeedPlayClicked);
+    connect(m_menu, &QMenu::triggered, this, &ReplayVideoCtrl::onSpeedPlayClicked);
 
     qApp->installEventFilter(this);
     m_hideTimer.setInterval(1000);

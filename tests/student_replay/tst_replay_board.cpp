@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -30,6 +31,14 @@ GraphicsData shape(int id, qint16 type, QList<QPointF> pts, qint16 action = 4)
     d.color = 0x12ab34;
     d.points = pts;
     return d;
+}
+// deleteLater runs only from an event loop of its own level.
+bool deletedSoon(const QPointer<QObject> &o)
+{
+    return zortest::waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return o.isNull();
+    }, 2000);
 }
 }  // namespace
 
@@ -138,11 +147,11 @@ private slots:
         m_board->onExternalGraphicData(1, shape(5, 7, {{20, 20}, {80, 80}}), true);
         QPointer<QObject> second = m_board->helper()->item(5);
         QVERIFY(second && second != first);
-        QVERIFY(zortest::waitUntil([&] { return first.isNull(); }, 2000));
+        QVERIFY(deletedSoon(first));
         GraphicsData del = shape(5, 7, {}, 5);
         del.idList = {5};
         m_board->onExternalGraphicData(1, del, true);
-        QVERIFY(zortest::waitUntil([&] { return second.isNull(); }, 2000));
+        QVERIFY(deletedSoon(second));
         QCOMPARE(m_board->helper()->itemCount(), 0);
     }
 

@@ -68,7 +68,7 @@ private slots:
         const quint16 deadPort = closed.serverPort();
         closed.close();
         ContextData &d = *Context::instance()->data();
-        d.playerUrls = {QStringLiteral("http://127.0.0.1:%1/replay/host1/replay-lesson.webm").arg(deadPort),
+        d.playerUrls = QStringList{QStringLiteral("http://127.0.0.1:%1/replay/host1/replay-lesson.webm").arg(deadPort),
                         m_dev.httpBase() + "/replay/host2/replay-lesson.webm"};
         d.appId = "app";
         d.stuId = "1001";

@@ -78,7 +78,7 @@ private slots:
 
     void hostsRotateAcrossWindows()
     {
-        Context::instance()->data()->playerUrls = {"https://h1/x.webm", "https://h2/x.webm", "https://h3/x.webm"};
+        Context::instance()->data()->playerUrls = QStringList{"https://h1/x.webm", "https://h2/x.webm", "https://h3/x.webm"};
         auto *first = new ReplayPlayPage(nullptr, 1);
         first->initPlayer();               // h1
         first->onPlayerCheckTimeOut();     // stall retry: h2
@@ -122,7 +122,7 @@ private slots:
         }
         ContextData &d = *Context::instance()->data();
         d.playRestore = restore;
-        d.playerUrls = {"https://h1/x.webm"};
+        d.playerUrls = QStringList{"https://h1/x.webm"};
         ReplayPlayPage page(nullptr, 1);
         page.setAttribute(Qt::WA_DeleteOnClose, false);
         page.initPlayer();
@@ -177,7 +177,7 @@ private slots:
 
     void stallWaitsGrowAndWrap()
     {
-        Context::instance()->data()->playerUrls = {"https://h1/x.webm", "https://h2/x.webm"};
+        Context::instance()->data()->playerUrls = QStringList{"https://h1/x.webm", "https://h2/x.webm"};
         ReplayPlayPage page(nullptr, 1);
         page.setAttribute(Qt::WA_DeleteOnClose, false);
         page.initPlayer();
@@ -234,7 +234,7 @@ private slots:
 
     void endShowsReplayAgainWhichPlaysFromStart()
     {
-        Context::instance()->data()->playerUrls = {"https://h1/x.webm", "https://h2/x.webm"};
+        Context::instance()->data()->playerUrls = QStringList{"https://h1/x.webm", "https://h2/x.webm"};
         ReplayPlayPage page(nullptr, 1);
         page.setAttribute(Qt::WA_DeleteOnClose, false);
         page.show();
@@ -287,7 +287,10 @@ private slots:
         answerNextBox(true);
         page->onCloseWindow();
         QCOMPARE(closed.count(), 1);
-        QVERIFY(zortest::waitUntil([&] { return alive.isNull(); }, 2000));
+        QVERIFY(zortest::waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return alive.isNull();
+        }, 2000));
     }
 
     // ---- control bar ----
@@ -414,12 +417,12 @@ private slots:
         ReplayVideoCtrl bar;
         bar.resize(400, 60);
         bar.show();
-        bar.onVolumeClicked();
-        Volume *popup = bar.volumePopup();
-        QVERIFY(popup->isVisible());
         QPushButton under;
         under.setGeometry(1500, 900, 50, 30);
         under.show();
+        bar.onVolumeClicked();
+        Volume *popup = bar.volumePopup();
+        QVERIFY(popup->isVisible());
         QSignalSpy pressed(&under, &QPushButton::pressed);
         const QPoint global = under.mapToGlobal(QPoint(5, 5));
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(global), Qt::LeftButton, Qt::LeftButton, {});
@@ -455,11 +458,13 @@ private slots:
         RoomTitleWidget title;
         title.resize(800, 50);
         QSignalSpy moved(&title, &RoomTitleWidget::sigMoveWindow);
-        QTest::mousePress(&title, Qt::LeftButton, {}, QPoint(0, 0));
+        // (QTest would press at the centre for a null point.)
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(0, 0), Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&title, &press);
         QMouseEvent move(QEvent::MouseMove, QPointF(40, 20), Qt::NoButton, Qt::LeftButton, {});
         QApplication::sendEvent(&title, &move);
         QCOMPARE(moved.count(), 0);
-        QTest::mouseRelease(&title, Qt::LeftButton, {}, QPoint(0, 0));
+        QTest::mouseRelease(&title, Qt::LeftButton, {}, QPoint(1, 1));
         QTest::mousePress(&title, Qt::LeftButton, {}, QPoint(100, 10));
         QMouseEvent move2(QEvent::MouseMove, QPointF(130, 25), Qt::NoButton, Qt::LeftButton, {});
         QApplication::sendEvent(&title, &move2);
