@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the programs and the tests need.
 # Idempotent and non-interactive; run as root (or through sudo when available).
+# Every package is named here: nothing is left to "recommends", which this
+# script does not install (the fuzz build links clang's sanitizer run-times
+# from libclang-rt-14-dev; TLS needs the system's certificates).
 set -euo pipefail
 
 PKGS=(
@@ -13,10 +16,10 @@ PKGS=(
   qml-module-qtmultimedia libqt5multimedia5-plugins qml-module-qtquick-shapes
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools gstreamer1.0-plugins-bad
   libcurl4-openssl-dev libyuv-dev libssl-dev openssl
-  xvfb xauth ngircd libcommuni-dev
+  xvfb xauth xdotool ngircd libcommuni-dev
   dbus
-  libbenchmark-dev clang libfuzzer-14-dev
-  curl p7zip-full
+  libbenchmark-dev clang libfuzzer-14-dev libclang-rt-14-dev
+  ca-certificates curl p7zip-full
   fonts-wqy-microhei
   nodejs
 )

@@ -31,7 +31,9 @@
 #include "ZorIpcClient.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDir>
+#include <QHostInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -373,6 +375,14 @@ private slots:
     void credentialsStayWithTheirRequestAndHost()
     {
         using zor::network::NetworkHelper;
+        // The foreign host is "localhost": without a loopback entry for it
+        // the first request never arrives, which would read as a wrong count.
+        const QHostInfo localhost = QHostInfo::fromName("localhost");
+        const bool loopback = std::any_of(localhost.addresses().cbegin(), localhost.addresses().cend(),
+                                          [](const QHostAddress &a) { return a.isLoopback(); });
+        if (!loopback)
+            QFAIL("\"localhost\" does not resolve to a loopback address on this machine (see /etc/hosts); "
+                  "this test needs it as a second name for 127.0.0.1");
         zor::http::Server other;  // the same loopback server under another name
         other.route("POST", "/x", [](const zor::http::Request &) { return zor::http::Response::json("{}"); });
         QVERIFY(other.listen());

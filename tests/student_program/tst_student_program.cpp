@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslKey>
+#include <QStandardPaths>
 #include <QtTest>
 #include <csignal>
 #include <memory>
@@ -36,13 +37,17 @@ private slots:
     void cleanup();
     void reachesMainWindowAndRefusesSecondStart();
     void unreachableConfigurationStopsBeforeConsent();
+    void boxesClosedFromOutsideEndWithTheirCodes();
     void trackingRoleRunsNoStartUp();
     void unusableLogFolderEndsWithOne();
     void developmentServiceConfigRoute();
     void programAgainstDevelopmentService();
 
 private:
-    QProcess *start(const QStringList &args = {});
+    QProcess *start(const QStringList &args = {}, const QString &platform = QStringLiteral("offscreen"));
+    QString visibleWindowOf(QProcess *p);
+    bool pressKeyOnWindowOf(QProcess *p, const QString &key);
+    bool clickOnWindowOf(QProcess *p, const QList<QPoint> &points);
     QByteArray logText() const;
     QString install() const { return m_root->path() + "/install"; }
 
@@ -101,19 +106,52 @@ void TestStudentProgram::cleanup()
     m_home.reset();
 }
 
-QProcess *TestStudentProgram::start(const QStringList &args)
+QProcess *TestStudentProgram::start(const QStringList &args, const QString &platform)
 {
     auto *p = new QProcess;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", m_home->home());
     env.insert("XDG_RUNTIME_DIR", m_home->runtimeDir());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_QPA_PLATFORM", platform);
     p->setProcessEnvironment(env);
     p->setProgram(install() + "/1.6.7.0/zorjw1v1_Student");
     p->setArguments(args);
     p->start();
     m_procs << p;
     return p;
+}
+
+// Presses a key in the program's one visible window on the test's X display,
+// as a user would, through xdotool (the display has no window manager).
+QString TestStudentProgram::visibleWindowOf(QProcess *p)
+{
+    QProcess search;
+    search.start("xdotool", {"search", "--sync", "--onlyvisible", "--pid", QString::number(p->processId())});
+    if (!search.waitForFinished(15000) || search.exitCode() != 0)
+        return QString();
+    return QString::fromLatin1(search.readAllStandardOutput()).split('\n').value(0).trimmed();
+}
+
+bool TestStudentProgram::pressKeyOnWindowOf(QProcess *p, const QString &key)
+{
+    const QString window = visibleWindowOf(p);
+    return !window.isEmpty() && QProcess::execute("xdotool", {"windowfocus", "--sync", window}) == 0
+        && QProcess::execute("xdotool", {"key", "--window", window, key}) == 0;
+}
+
+// Clicks the given points of the window in turn until the program ends.
+bool TestStudentProgram::clickOnWindowOf(QProcess *p, const QList<QPoint> &points)
+{
+    const QString window = visibleWindowOf(p);
+    if (window.isEmpty())
+        return false;
+    for (const QPoint &pt : points) {
+        if (p->state() == QProcess::NotRunning || p->waitForFinished(100))
+            return true;
+        QProcess::execute("xdotool", {"mousemove", "--window", window, QString::number(pt.x()),
+                                      QString::number(pt.y()), "click", "1"});
+    }
+    return p->waitForFinished(2000);
 }
 
 QByteArray TestStudentProgram::logText() const
@@ -178,6 +216,52 @@ void TestStudentProgram::unreachableConfigurationStopsBeforeConsent()
     // The retry box is up: start-up waits there and goes no further.
     QCOMPARE(p->state(), QProcess::Running);
     QVERIFY(!logText().contains("[KX] Application::update ==> start"));
+}
+
+// The start-up's exits as the user meets them: the program's own box on the
+// display, closed from outside, and the process's exit code seen by its parent.
+void TestStudentProgram::boxesClosedFromOutsideEndWithTheirCodes()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || QStandardPaths::findExecutable("xdotool").isEmpty())
+        QSKIP("needs an X display and xdotool (tools/install-deps.sh)");
+
+    // A second start: "程序正在运行中！" confirmed ends with 2.
+    const QString base = m_server->baseUrl();
+    m_server->route("POST", "/vivadazive/api/course/init", [base](const Request &) {
+        return Response::json(QString(R"({"errcode":0,"data":{"host":"%1/",
+            "h5UrlList":[{"name":"loginUrl","url":"%1/login"}],"rdUrlList":[]}})").arg(base).toUtf8());
+    });
+    QProcess *first = start();
+    QVERIFY(first->waitForStarted(5000));
+    QVERIFY2(zortest::waitUntil([&] { return logText().contains("main window shown"); }, 20000),
+             logText().constData());
+    QProcess *second = start({}, "xcb");
+    QVERIFY(second->waitForStarted(5000));
+    QByteArray err;
+    QVERIFY(zortest::waitUntil([&] {
+        err += second->readAllStandardError();
+        return err.contains("Application is running.");
+    }, 15000));
+    QVERIFY(pressKeyOnWindowOf(second, "Return"));
+    QVERIFY(second->waitForFinished(10000));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 2);
+    QCOMPARE(first->state(), QProcess::Running);
+    first->terminate();
+    QVERIFY(first->waitForFinished(10000));
+
+    // No configuration: the retry box cancelled ends with 4, nothing stored.
+    m_server->close();
+    QProcess *p = start({}, "xcb");
+    QVERIFY(p->waitForStarted(5000));
+    QVERIFY2(zortest::waitUntil([&] { return logText().contains("onGetConfigResult"); }, 20000),
+             logText().constData());
+    // The box has one button ("重试"); cancelling is its title bar's close
+    // control, a 14-pixel square near the top-right corner of the 412x187 box.
+    QVERIFY(clickOnWindowOf(p, {{391, 28}, {388, 28}, {394, 28}, {391, 25}, {391, 31}}));
+    QVERIFY(p->state() == QProcess::NotRunning || p->waitForFinished(10000));
+    QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p->exitCode(), 4);
 }
 
 void TestStudentProgram::trackingRoleRunsNoStartUp()
