@@ -107,6 +107,9 @@ private slots:
         QVERIFY2(zortest::waitUntil([&] { return codedSecond(m_lastFrame) == 10; }, 3000),
                  qPrintable(QStringLiteral("frame shows second %1").arg(codedSecond(m_lastFrame))));
         qInfo() << "seek to 10 s shown after" << t.elapsed() << "ms";
+        // The bar shows as the pointer moves over it.
+        page->controlBar()->show();
+        page->controlBar()->raise();
         screenshot(page, QStringLiteral("playing"));
 
         page->onValueChanged(28.0f);
