@@ -10,6 +10,7 @@
 #include "PullStream.h"
 #include "ReplayOverlays.h"
 #include "ReplayPlayPage.h"
+#include "ReplayVideoCtrl.h"
 #include "TestEnv.h"
 #include "Wait.h"
 
