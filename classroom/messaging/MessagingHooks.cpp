@@ -53,6 +53,13 @@ MessagingHooks defaults()
     h.showClassEvaluation = [] {};
     h.setPraiseCount = [](int) {};
     h.setWriteToCourse = [](bool) {};
+    // The praise animation comes with its own part of the classroom.
+    h.startPraise = [](const QString &name, QObject *) {
+        qInfo().noquote() << "[KX] no praise animation in this build: praise for" << name << "not shown";
+        return false;
+    };
+    h.praiseWidget = []() -> QWidget * { return nullptr; };
+    h.praiseFrame = [] { return QImage(); };
     return h;
 }
 

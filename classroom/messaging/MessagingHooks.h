@@ -6,11 +6,15 @@
 // its neighbours; MessagingHooks.cpp wires the defaults to the real classes
 // that exist. Tests replace single entries to observe the calls.
 
+#include <QImage>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+
+class QObject;
+class QWidget;
 
 // What the chat session reads of the live-room record.
 struct IrcLessonRecord {
@@ -44,6 +48,12 @@ struct MessagingHooks {
     std::function<void(int)> setPraiseCount;
     std::function<void(bool)> setWriteToCourse;
     std::function<void(const QJsonObject &extra)> leaveRoom;
+    // The praise animation: starts one for the name and reports its end to
+    // the chat manager's onPraiseFinish(); false when none started.
+    std::function<bool(const QString &name, QObject *chatManager)> startPraise;
+    // The praise animation's widget and its current frame (null while none).
+    std::function<QWidget *()> praiseWidget;
+    std::function<QImage()> praiseFrame;
 
     static MessagingHooks &instance();
     // Puts every entry back to its default.

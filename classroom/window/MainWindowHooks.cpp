@@ -1,5 +1,7 @@
 #include "MainWindowHooks.h"
 
+#include "ChatAreaManager.h"
+#include "InteractButtonManager.h"
 #include "HeadVideoWidget.h"
 #include "PublishManage.h"
 #include "RTCManager.h"
@@ -14,6 +16,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
+#include <QStackedWidget>
 
 namespace {
 
@@ -135,11 +138,18 @@ MainWindowHooks defaults()
     h.publishShowDefaultViews = [] { PublishManage::instance()->showDefaultViews(); };
     h.handWriteResetToDefault = [] { absent("handWriteResetToDefault"); return false; };
     h.mediaDeviceExecCentered = [] { absent("mediaDeviceExecCentered"); return false; };
-    h.chatAreaManager = [] { absent("chatAreaManager"); return nullptr; };
-    h.chatCreate = [](QWidget *, QWidget *) { absent("chatCreate"); return nullptr; };
-    h.chatPraiseWidget = [] { absent("chatPraiseWidget"); return nullptr; };
-    h.interactButtonManager = [] { absent("interactButtonManager"); return nullptr; };
-    h.interactButtonCreate = [](QWidget *) { absent("interactButtonCreate"); return nullptr; };
+    // The chat builds its page inside the chat area and adds it to the stack itself.
+    h.chatAreaManager = []() -> QObject * { return ChatAreaManager::instance(); };
+    h.chatCreate = [](QWidget *chatArea, QWidget *stack) -> QWidget * {
+        ChatAreaManager::instance()->create(chatArea, qobject_cast<QStackedWidget *>(stack));
+        return nullptr;
+    };
+    h.chatPraiseWidget = [] { return ChatAreaManager::instance()->getPraiseWidget(); };
+    h.interactButtonManager = []() -> QObject * { return InteractButtonManager::instance(); };
+    h.interactButtonCreate = [](QWidget *interactControl) -> QWidget * {
+        InteractButtonManager::instance()->create(QJsonObject(), interactControl);
+        return nullptr;
+    };
     h.topSettingManager = [] { absent("topSettingManager"); return nullptr; };
     h.topSettingCreate = [](QWidget *) { absent("topSettingCreate"); return nullptr; };
     h.topSettingSetEyeSwitchOn = [](bool) { absent("topSettingSetEyeSwitchOn"); };

@@ -140,4 +140,10 @@ QString startParameterFile()
     return folder + QStringLiteral("/data.json");
 }
 
+bool clearClassDropShadow(WindowHandle window)
+{
+    qInfo() << "[win] class drop shadow of" << window << "left as is (no window classes on this system)";
+    return false;
+}
+
 }  // namespace zor::win

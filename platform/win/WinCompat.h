@@ -56,4 +56,8 @@ bool setWindowPos(WindowHandle window, WindowHandle after, int x, int y, int w, 
 // folder zor_kx_student, which exists (mode 0700) after the call.
 QString startParameterFile();
 
+// Clears the drop-shadow bit (CS_DROPSHADOW) of a window's class style. Linux
+// windows have no class style: logged, false.
+bool clearClassDropShadow(WindowHandle window);
+
 }  // namespace zor::win

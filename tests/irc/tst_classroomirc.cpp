@@ -3,10 +3,12 @@
 #include "IrcMessageManager.h"
 #include "IrcRoomInfo.h"
 #include "IrcTestPeers.h"
+#include "LogCapture.h"
 #include "MessagingHooks.h"
 #include "NgircdFixture.h"
 #include "TeacherIRCManager.h"
 #include "TestEnv.h"
+#include "TestLessonRecord.h"
 #include "Wait.h"
 
 #include <QElapsedTimer>
@@ -76,15 +78,7 @@ private:
 };
 
 QStringList g_hooks;
-QStringList g_logLines;
-QtMessageHandler g_previousHandler = nullptr;
-
-void captureLog(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
-{
-    g_logLines << msg;
-    if (g_previousHandler)
-        g_previousHandler(type, ctx, msg);
-}
+std::unique_ptr<zortest::LogCapture> g_log;
 QList<QPair<QString, int>> g_toasts;
 QStringList g_track;
 int g_coursewareType = 2;
@@ -92,20 +86,7 @@ int g_coursewareType = 2;
 void installHooks()
 {
     MessagingHooks &h = MessagingHooks::instance();
-    h.lessonRecord = [] {
-        IrcLessonRecord r;
-        r.chatLoginId = "acct9";
-        r.chatPassword = kPassword;
-        r.appId = "app7";
-        r.appKey = "secret-app-key";
-        r.planId = "1001";
-        r.studentId = "5678";
-        r.sex = "1";
-        r.name = "Lily";
-        r.teacherId = "77";
-        r.rooms = QStringList{kRoom};
-        return r;
-    };
+    h.lessonRecord = [] { return testLessonRecord(kPassword, kRoom); };
     h.installedVersion = [] { return QStringLiteral("1.6.7.0"); };
     h.coursewareType = [] { return g_coursewareType; };
     h.showToast = [](const QString &text, int kind, int) { g_toasts.append({text, kind}); };
@@ -193,7 +174,7 @@ IrcConnection *TestClassroomIrc::peerNamed(const QString &nick)
 void TestClassroomIrc::initTestCase()
 {
     m_home = std::make_unique<zortest::TempHome>();
-    g_previousHandler = qInstallMessageHandler(captureLog);
+    g_log = std::make_unique<zortest::LogCapture>();
     m_server.setPassword(kPassword);
     QVERIFY(m_server.start());
     writeIrcSettings(m_server.port());
@@ -275,8 +256,8 @@ void TestClassroomIrc::logsInWithLessonNickAndSendsVersionOnce()
     QCOMPARE(IrcRoomInfo::instance()->roomList(), QStringList{kRoom});
 
     // Neither the chat password nor the app key reach a log line.
-    QVERIFY(g_logLines.filter("Login irc info").size() >= 1);
-    for (const QString &line : qAsConst(g_logLines))
+    QVERIFY(zortest::LogCapture::lines().filter("Login irc info").size() >= 1);
+    for (const QString &line : zortest::LogCapture::lines())
         QVERIFY2(!line.contains(kPassword) && !line.contains("secret-app-key"), qPrintable(line));
 }
 

@@ -26,6 +26,7 @@ private slots:
     void sampleScriptCoversALesson();
     void teacherPlaysScriptOnceStudentJoins();
     void historyBotAnswersMembersNewestFirst();
+    void preludeChatIsInTheFirstHistoryPage();
     void longTopicReachesALaterJoiner();
 
 private:
@@ -155,6 +156,54 @@ void TestDevChat::historyBotAnswersMembersNewestFirst()
     QVERIFY(outsider.reqHistoryMsg(kRoom, 0));
     QTest::qWait(300);
     QCOMPARE(outsiderHistory.count(), 0);
+}
+
+void TestDevChat::preludeChatIsInTheFirstHistoryPage()
+{
+    // The sample script's teacher chats before anyone joins and once more
+    // during the lesson.
+    const QJsonObject sample =
+        QJsonDocument::fromJson(zortest::readFile(ZOR_SOURCE_DIR "/tools/devservice/irc/lesson-script.json")).object();
+    QVERIFY(sample["prelude"].toArray().size() >= 2);
+    for (const QJsonValue &v : sample["prelude"].toArray())
+        QCOMPARE(v["notice"]["type"].toString(), QString("130"));
+    bool duringLesson = false;
+    for (const QJsonValue &v : sample["steps"].toArray())
+        duringLesson = duringLesson || v["notice"]["type"].toString() == "130";
+    QVERIFY(duringLesson);
+
+    const QString room = kRoom;
+    zor::dev::TeacherSimulator sim;
+    sim.setScript(QJsonDocument::fromJson(R"({"startWhen":"studentJoins",
+        "prelude":[{"at":100,"notice":{"type":"130","msg":"before","name":"Ms Lin"}},
+                   {"at":100,"notice":{"type":"130","msg":"same moment","name":"Ms Lin"}}],
+        "steps":[]})").object());
+    m_bot.pageSize = 1;
+    sim.start(login("t_5_1002_2001"));
+    QVERIFY(zortest::waitUntil([&] { return sim.isUp(); }));
+    QTest::qWait(400);
+
+    IrcHandler student;
+    QSignalSpy up(&student, &IrcHandler::connectStatus);
+    PMInfo info{"s_5_1002_3001_1", "Demo", "Demo", "1002", "5", "0", "beijing"};
+    QVERIFY(student.connectServer("a", "k", QString(), info, "ps", kPassword, {room}, true, 0) == 0);
+    QVERIFY(zortest::waitUntil([&] { return !up.isEmpty(); }));
+    QSignalSpy history(&student, &IrcHandler::historyMsg);
+    // One item a page: two lines said in the same millisecond still come
+    // one after the other.
+    QVERIFY(student.reqHistoryMsg(room, 0));
+    QVERIFY(zortest::waitUntil([&] { return !history.isEmpty(); }));
+    const auto first = history.takeFirst().first().value<QList<HistoryMsg>>();
+    QCOMPARE(first.size(), 1);
+    QVERIFY(first.first().content.contains("same moment"));
+    QVERIFY(student.reqHistoryMsg(room, first.first().time));
+    QVERIFY(zortest::waitUntil([&] { return !history.isEmpty(); }));
+    const auto second = history.takeFirst().first().value<QList<HistoryMsg>>();
+    QCOMPARE(second.size(), 1);
+    QVERIFY(second.first().content.contains("before"));
+    QCOMPARE(second.first().nick, QString("t_5_1002_2001"));
+    sim.stop();
+    m_bot.pageSize = 20;
 }
 
 void TestDevChat::longTopicReachesALaterJoiner()

@@ -22,12 +22,16 @@ bool isQuote(QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); 
 
 // End (exclusive) of a quoted value whose opening quote is at open. A quote
 // that was itself escaped (\" inside a JSON string) closes at the next
-// escaped quote; a plain one at the next unescaped quote. The end of the text
-// when nothing closes it.
+// escaped quote; a plain one at the next unescaped quote. A line end closes
+// it too (no quoted value of a log line, header or JSON text spans lines; an
+// unbalanced quote must not swallow the keys of the lines after it), and so
+// does the end of the text.
 int quotedEnd(const QString &t, int open, bool escapedOpen)
 {
     const QChar q = t.at(open);
     for (int i = open + 1; i < t.size(); ++i) {
+        if (t.at(i) == QLatin1Char('\n'))
+            return i;
         if (t.at(i) == QLatin1Char('\\') && !escapedOpen) {
             ++i;
             continue;

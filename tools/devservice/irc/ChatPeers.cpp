@@ -44,6 +44,10 @@ TeacherSimulator::TeacherSimulator(QObject *parent) : QObject(parent)
     connect(&m_timer, &QTimer::timeout, this, &TeacherSimulator::playNext);
     connect(&m_conn, &IrcConnection::messageReceived, this, &TeacherSimulator::onMessage);
     connect(&m_conn, &IrcConnection::statusChanged, this, [this](bool up) {
+        if (up && !m_preludePlayed) {
+            m_preludePlayed = true;
+            playPrelude();
+        }
         if (up && m_script.value(QStringLiteral("startWhen")).toString() == QLatin1String("now"))
             begin();
     });
@@ -72,6 +76,7 @@ void TeacherSimulator::start(const ChatLogin &login)
 {
     m_login = login;
     m_next = -1;
+    m_preludePlayed = false;
     m_topic = QJsonObject();
     m_conn.open(optionsFor(login));
 }
@@ -106,6 +111,43 @@ void TeacherSimulator::begin()
     playNext();
 }
 
+void TeacherSimulator::playStep(const QJsonObject &step)
+{
+    QByteArray body;
+    QByteArray command;
+    if (step.value(QStringLiteral("notice")).isObject()) {
+        command = "PRIVMSG";
+        body = QJsonDocument(step.value(QStringLiteral("notice")).toObject()).toJson(QJsonDocument::Compact);
+    } else if (step.value(QStringLiteral("topic")).isObject()) {
+        command = "TOPIC";
+        const QJsonObject part = step.value(QStringLiteral("topic")).toObject();
+        for (auto it = part.begin(); it != part.end(); ++it)
+            m_topic.insert(it.key(), it.value());
+        body = QJsonDocument(m_topic).toJson(QJsonDocument::Compact);
+    }
+    if (command.isEmpty())
+        return;
+    for (const QString &room : m_conn.options().channels) {
+        const int r = m_conn.sendBody(command, room, body);
+        qInfo().noquote() << "[devservice] teacher" << command << room << QString::fromUtf8(body)
+                          << (r == 0 ? "sent" : "NOT SENT");
+    }
+}
+
+void TeacherSimulator::playPrelude()
+{
+    // Said once per log-in, before any student is there: the history bot
+    // keeps these lines for the first page a joining student asks for.
+    const QJsonArray steps = m_script.value(QStringLiteral("prelude")).toArray();
+    for (const QJsonValue &v : steps) {
+        const QJsonObject step = v.toObject();
+        QTimer::singleShot(int(step.value(QStringLiteral("at")).toDouble()), this, [this, step] {
+            if (m_conn.isUp())
+                playStep(step);
+        });
+    }
+}
+
 void TeacherSimulator::playNext()
 {
     const QJsonArray steps = m_script.value(QStringLiteral("steps")).toArray();
@@ -117,25 +159,7 @@ void TeacherSimulator::playNext()
             m_timer.start(int(at - elapsed));
             return;
         }
-        QByteArray body;
-        QByteArray command;
-        if (step.value(QStringLiteral("notice")).isObject()) {
-            command = "PRIVMSG";
-            body = QJsonDocument(step.value(QStringLiteral("notice")).toObject()).toJson(QJsonDocument::Compact);
-        } else if (step.value(QStringLiteral("topic")).isObject()) {
-            command = "TOPIC";
-            const QJsonObject part = step.value(QStringLiteral("topic")).toObject();
-            for (auto it = part.begin(); it != part.end(); ++it)
-                m_topic.insert(it.key(), it.value());
-            body = QJsonDocument(m_topic).toJson(QJsonDocument::Compact);
-        }
-        if (!command.isEmpty()) {
-            for (const QString &room : m_conn.options().channels) {
-                const int r = m_conn.sendBody(command, room, body);
-                qInfo().noquote() << "[devservice] teacher" << command << room << QString::fromUtf8(body)
-                                  << (r == 0 ? "sent" : "NOT SENT");
-            }
-        }
+        playStep(step);
         emit stepPlayed(m_next, step);
         ++m_next;
     }
@@ -210,7 +234,13 @@ void HistoryBot::onBody(const QByteArray &command, const QString &sender, const 
     if (!QJsonDocument::fromJson(body).isObject())
         return;
     QList<Item> &list = m_items[target.toLower()];
-    list.append({sender, QString::fromUtf8(body), QDateTime::currentMSecsSinceEpoch()});
+    // The time is also the paging cursor ("older than"), so two items of a
+    // room never share one: a page ending inside a millisecond would skip
+    // the rest of that millisecond.
+    qint64 time = QDateTime::currentMSecsSinceEpoch();
+    if (!list.isEmpty() && time <= list.last().time)
+        time = list.last().time + 1;
+    list.append({sender, QString::fromUtf8(body), time});
     while (list.size() > keepPerRoom)
         list.removeFirst();
 }

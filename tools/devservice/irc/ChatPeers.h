@@ -9,7 +9,9 @@
 //               {"at": 4000, "topic":  {"doodlingStatus": 1}}, ... ]}
 //
 // "at" is milliseconds from the start (the first student nick in a room, or
-// the log-in). A notice goes to every room as compact JSON; a topic step is
+// the log-in). An optional "prelude" list of notice steps is played once
+// after each log-in, "at" counted from it, whoever is in the rooms (chat the
+// history bot then serves to students who join later). A notice goes to every room as compact JSON; a topic step is
 // merged into the teacher's topic object, which is then set on every room.
 //
 // HistoryBot keeps the rooms' recent notices (IRC keeps none) and answers a
@@ -63,6 +65,8 @@ private:
     void onMessage(const zor::irc::IrcMessage &msg);
     void begin();
     void playNext();
+    void playStep(const QJsonObject &step);
+    void playPrelude();
 
     zor::irc::IrcConnection m_conn;
     ChatLogin m_login;
@@ -71,6 +75,7 @@ private:
     QTimer m_timer;
     QDateTime m_started;
     int m_next = -1;  // -1: not started
+    bool m_preludePlayed = false;
 };
 
 class HistoryBot : public QObject {
