@@ -5,9 +5,9 @@
 #include <QQuickItem>
 #include <QTimer>
 
-VideoQuickWidget::VideoQuickWidget(QWidget *parent) : QQuickWidget(parent)
+VideoQuickWidget::VideoQuickWidget(QWidget *parent, const QUrl &scene) : QQuickWidget(parent)
 {
-    setSource(QUrl(QStringLiteral("qrc:/res/HeadVideoPage.qml")));
+    setSource(scene);
     // The page's root takes the widget's size once the widget has been sized.
     QTimer::singleShot(20, this, &VideoQuickWidget::onDelay);
 }

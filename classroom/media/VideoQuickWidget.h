@@ -1,6 +1,7 @@
 #pragma once
-// A quick widget showing the video page "qrc:/res/HeadVideoPage.qml"; each
-// picture goes to the page's item named "video".
+// A quick widget showing a video page ("qrc:/res/HeadVideoPage.qml" unless
+// the program names its own); each picture goes to the page's item named
+// "video".
 
 #include "VideoImageItem.h"
 
@@ -12,7 +13,8 @@
 class VideoQuickWidget : public QQuickWidget {
     Q_OBJECT
 public:
-    explicit VideoQuickWidget(QWidget *parent = nullptr);
+    explicit VideoQuickWidget(QWidget *parent = nullptr,
+                              const QUrl &scene = QUrl(QStringLiteral("qrc:/res/HeadVideoPage.qml")));
 
     void showImage(const QImage &image);
     VideoImageItem *videoItem() const { return m_item; }

@@ -389,9 +389,7 @@ void StuMainWindow::init()
         m_courseVm = h.courseCreate();
         if (m_courseVm) {
             m_courseVm->setParent(this);
-            connectCourseModel();
-            connect(m_courseVm, SIGNAL(emitTransfermessageSendbyarry(QByteArray)), this,
-                    SLOT(onUpdateIRCNotice(QByteArray)));
+            connectCourseModel();  // its echoed transfer messages are wired with the notices
         }
     }
     QTimer::singleShot(200, this, SLOT(delayDo()));

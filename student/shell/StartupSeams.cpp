@@ -27,11 +27,6 @@ StartupChain::Updater updater()
     return u;
 }
 
-void registerQmlTypes()
-{
-    qInfo() << "[StartupSeams][registerQmlTypes] no QML types to register in this build";
-}
-
 namespace {
 std::function<QWidget *()> &mainWindowFactory()
 {

@@ -3,6 +3,7 @@
 #include "DpiAwareness.h"
 #include "EventTrail.h"
 #include "LogHandleThead.h"
+#include "MainQuickWidget.h"
 #include "StartupArgs.h"
 #include "StartupChain.h"
 #include "StartupSeams.h"
@@ -46,7 +47,7 @@ int main(int argc, char *argv[])
     steps.isAgreed = [&] { return app.isAgreed(); };
     steps.showProtocolDialog = [&] { app.showProtocolDialog(); };
     steps.update = [&] { return app.update(); };
-    steps.registerQmlTypes = [] { StartupSeams::registerQmlTypes(); };
+    steps.registerQmlTypes = [] { replay::registerQmlTypes(); };
     steps.clearOldVersionFolders = [] {
         VersionFolders::clearOldVersionFolders(QCoreApplication::applicationFilePath());
     };

@@ -5,6 +5,7 @@
 #include "PrintHandler.h"
 #include "PrivacyDialog.h"
 #include "WebMainWindow.h"
+#include "ReplayStarter.h"
 
 #include <QDebug>
 #include <QSet>
@@ -29,7 +30,7 @@ std::function<void(QWidget *)> &updateCheckEntry()
 WebWindowHooks defaults()
 {
     WebWindowHooks h;
-    h.startReplay = [](QWidget *) { notBuilt("replay window"); };
+    h.startReplay = [](QWidget *mainWindow) { replay::openReplayWindow(mainWindow); };
     h.openDeviceCheck = [](QWidget *) { notBuilt("device check"); };
     if (updateCheckEntry())
         h.checkUpdate = updateCheckEntry();

@@ -15,7 +15,7 @@ class QWidget;
 
 struct WebWindowHooks {
     // Type 3: the replay window for the lesson (the player URLs are in the
-    // configuration record already).
+    // configuration record already); opens the real window by default.
     std::function<void(QWidget *mainWindow)> startReplay;
     // "common.openDeviceMonitor": runs the device check modally.
     std::function<void(QWidget *mainWindow)> openDeviceCheck;

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QPointer>
 #include <QtTest>
 
 #include <memory>
@@ -49,7 +50,7 @@ class TestNotices : public QObject {
     std::unique_ptr<zortest::TempHome> m_home;
     std::unique_ptr<StuMainWindow> m_window;
     QObject m_webView;
-    QObject m_courseVm;
+    QPointer<QObject> m_courseVm;  // the window owns it
     QObject m_inkTablet;
     QList<Call> m_calls;
     QImage m_boardImage;
@@ -71,7 +72,7 @@ class TestNotices : public QObject {
         h.availableGeometry = [] { return QRect(0, 0, 1920, 1040); };
         h.pageWebView = [this] { return &m_webView; };
         h.pageCoursewareSize = [] { return QSize(1280, 960); };
-        h.courseCreate = [this] { return &m_courseVm; };
+        h.courseCreate = [this] { return m_courseVm = new QObject; };
         h.webSetUrl = [this](QObject *, const QString &url) { m_calls.append({"url", url}); };
         h.webShowBlackboard = [this](QObject *) { m_calls.append({"blackboard", QVariant()}); };
         h.webChangeCourseType = [this](QObject *, const QString &t) { m_calls.append({"courseType", t}); };

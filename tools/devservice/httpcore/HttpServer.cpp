@@ -1,6 +1,7 @@
 #include "HttpServer.h"
 
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QPointer>
 #include <QSslSocket>
 #include <QTcpServer>
@@ -206,18 +207,54 @@ void Server::respond(QTcpSocket *socket, const Request &req)
     });
 }
 
+Response Response::bytes(const QByteArray &data, const QByteArray &type, const QByteArray &range)
+{
+    const qint64 size = data.size();
+    Response r;
+    r.contentType = type;
+    r.headers.append(qMakePair(QByteArray("Accept-Ranges"), QByteArray("bytes")));
+    if (range.isEmpty()) {
+        r.body = data;
+        return r;
+    }
+    static const QRegularExpression re(QStringLiteral("^bytes=(\\d*)-(\\d*)$"));
+    const auto m = re.match(QString::fromLatin1(range).trimmed());
+    qint64 first = -1, last = size - 1;
+    if (m.hasMatch()) {
+        if (!m.captured(1).isEmpty()) {
+            first = m.captured(1).toLongLong();
+            if (!m.captured(2).isEmpty())
+                last = qMin(size - 1, m.captured(2).toLongLong());
+        } else if (!m.captured(2).isEmpty()) {
+            first = qMax<qint64>(0, size - m.captured(2).toLongLong());
+        }
+    }
+    if (first < 0 || first >= size || last < first) {
+        r.status = 416;
+        r.headers.append(qMakePair(QByteArray("Content-Range"), "bytes */" + QByteArray::number(size)));
+        return r;
+    }
+    r.status = 206;
+    r.headers.append(qMakePair(QByteArray("Content-Range"), "bytes " + QByteArray::number(first) + "-" +
+                                                                QByteArray::number(last) + "/" + QByteArray::number(size)));
+    r.body = data.mid(int(first), int(last - first + 1));
+    return r;
+}
+
 static QByteArray reasonPhrase(int status)
 {
     switch (status) {
     case 200: return "OK";
     case 201: return "Created";
     case 204: return "No Content";
+    case 206: return "Partial Content";
     case 302: return "Found";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 413: return "Payload Too Large";
+    case 416: return "Range Not Satisfiable";
     case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
     case 503: return "Service Unavailable";

@@ -38,6 +38,9 @@ struct Response {
     static Response json(const QByteArray &body, int status = 200);
     static Response text(const QByteArray &body, const QByteArray &type = "text/plain; charset=utf-8",
                          int status = 200);
+    // The whole of `data` (200), or the part a "Range: bytes=..." header
+    // asks for (206 with Content-Range; 416 when it lies outside).
+    static Response bytes(const QByteArray &data, const QByteArray &type, const QByteArray &range);
 };
 
 using Handler = std::function<Response(const Request &)>;

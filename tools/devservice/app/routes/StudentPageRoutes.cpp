@@ -8,6 +8,7 @@
 #include "RouteRegistry.h"
 #include "ServicePaths.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -36,13 +37,15 @@ button:disabled { background: #9ab; }
 <div class="card" id="signin"><h3>Sign in</h3><button id="signinButton" disabled>Sign in</button></div>
 <div class="card" id="courses" style="display:none"><h3>My courses</h3>
   <p><b id="title"></b> with <span id="teacher"></span>, lesson <span id="plan"></span></p>
-  <button id="enterButton">Enter class</button> <span id="countdown"></span></div>
+  <button id="enterButton">Enter class</button> <span id="countdown"></span>
+  <p><button id="replayButton">Watch replay</button></p></div>
 <div class="card" id="note"><h3>Lesson over</h3><p id="noteText"></p></div>
 <div class="card"><div id="log"></div></div>
 </main>
 <script>
 var lesson = @LESSON@;
 var account = @ACCOUNT@;
+var replay = @REPLAY@;
 function log(t) { document.getElementById('log').textContent += t + '\n'; }
 function bridge() { return window._vkbridge; }
 function command(type, data) {
@@ -60,6 +63,10 @@ function enterClass() {
   document.getElementById('enterButton').disabled = true;
   command(2, lesson);
   log('enter class ' + lesson.planId);
+}
+function watchReplay() {
+  command(3, { planId: lesson.planId, replayInfo: replay });
+  log('watch replay ' + lesson.planId);
 }
 function autoRun(seconds) {
   var left = seconds;
@@ -82,6 +89,7 @@ function ready() {
   b.disabled = false;
   b.onclick = signIn;
   document.getElementById('enterButton').onclick = enterClass;
+  document.getElementById('replayButton').onclick = watchReplay;
   // The program reloads the page when the classroom has ended: the note
   // outlives the reload.
   var showNote = function (d) {
@@ -138,6 +146,12 @@ ZOR_DEV_ROUTES(studentPageRoutes)
         QByteArray page(kPage);
         page.replace("@LESSON@", QJsonDocument(lesson).toJson(QJsonDocument::Compact));
         page.replace("@ACCOUNT@", QJsonDocument(account).toJson(QJsonDocument::Compact));
+        // The two replay hosts of the recording (ReplayRoutes).
+        const QJsonObject replay{
+            {"replayHost", QJsonArray{service.serviceUrl("/replay/host1/"), service.serviceUrl("/replay/host2/")}},
+            {"replayFile", "replay-lesson.webm"},
+        };
+        page.replace("@REPLAY@", QJsonDocument(replay).toJson(QJsonDocument::Compact));
         return Response::text(page, "text/html; charset=utf-8");
     });
     // The two agreement documents the consent dialog and the page link to.

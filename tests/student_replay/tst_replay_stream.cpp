@@ -1,0 +1,126 @@
+// The real player against the development service's recording: a refused
+// host gives way to the next, the recording plays into the board and head
+// views, a seek to 10 s shows the frame coded for second 10, and the end
+// shows the replay-again overlay. Screenshots of the three states go to
+// build/screenshots/.
+
+#include "Context.h"
+#include "DevServiceFixture.h"
+#include "MainQuickWidget.h"
+#include "PullStream.h"
+#include "ReplayOverlays.h"
+#include "ReplayPlayPage.h"
+#include "ReplayVideoCtrl.h"
+#include "TestEnv.h"
+#include "Wait.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace replay;
+using zor::pull::PullStream;
+
+namespace {
+// The second painted into the board part's top edge (8 blocks, MSB first).
+int codedSecond(const QImage &frame)
+{
+    int v = 0;
+    for (int bit = 0; bit < 8; ++bit)
+        v = (v << 1) | (qGray(frame.pixel(bit * 40 + 20, 20)) > 128 ? 1 : 0);
+    return v;
+}
+
+void screenshot(QWidget *w, const QString &name)
+{
+    QDir().mkpath(QStringLiteral(ZOR_BINARY_DIR "/screenshots"));
+    QTest::qWait(300);
+    const QPixmap shot = w->screen()->grabWindow(0, w->x(), w->y(), w->width(), w->height());
+    shot.save(QStringLiteral(ZOR_BINARY_DIR "/screenshots/replay-%1.png").arg(name));
+}
+}  // namespace
+
+class ReplayStreamTest : public QObject {
+    Q_OBJECT
+    zortest::DevServiceProcess m_dev;
+    QImage m_lastFrame;
+    int m_frames = 0;
+
+private slots:
+    void initTestCase()
+    {
+        if (!QFile::exists(QStringLiteral(REPLAY_MEDIA)))
+            QSKIP("no lesson recording (gst-launch-1.0 missing at build time)");
+        QDir::setCurrent(QStringLiteral(ZOR_APP_DIR));
+        registerQmlTypes();
+        QVERIFY2(m_dev.start(), qPrintable(m_dev.output()));
+    }
+
+    void playsSeeksAndEnds()
+    {
+        // A closed port first: the refused host gives way to the service's.
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const quint16 deadPort = closed.serverPort();
+        closed.close();
+        ContextData &d = *Context::instance()->data();
+        d.playerUrls = QStringList{QStringLiteral("http://127.0.0.1:%1/replay/host1/replay-lesson.webm").arg(deadPort),
+                        m_dev.httpBase() + "/replay/host2/replay-lesson.webm"};
+        d.appId = "app";
+        d.stuId = "1001";
+
+        auto *page = new ReplayPlayPage(nullptr, 1);
+        page->setAttribute(Qt::WA_DeleteOnClose, false);
+        page->resize(1280, 770);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        page->initPlayer();
+        PullStream *player = page->player();
+        connect(player, &PullStream::imageAvailable, this, [this](uchar *data, int w, int h) {
+            m_lastFrame = QImage(data, w, h, ((w * 3 + 3) / 4) * 4, QImage::Format_RGB888).copy();
+            ++m_frames;
+        });
+        QSignalSpy started(player, &PullStream::videoStartPlay);
+        QSignalSpy stalled(player, &PullStream::playerNotFluent);
+        QSignalSpy finished(player, &PullStream::videoPlayFinished);
+
+        QVERIFY2(stalled.wait(5000), "the refused host was not reported");
+        QVERIFY(page->overlay()->isVisible());
+        screenshot(page, QStringLiteral("loading"));
+        QVERIFY2(started.wait(12000), "the second host did not start");
+        QCOMPARE(ReplayPlayPage::urlIndex(), 1);
+        QVERIFY(zortest::waitUntil([&] { return m_frames > 10; }, 5000));
+        QCOMPARE(m_lastFrame.size(), QSize(1280, 720));
+        QVERIFY(!page->overlay()->isVisible());
+        // The board view shows the board part (let the GL scene settle).
+        QTest::qWait(500);
+        QVERIFY(page->board() && page->board()->imageItem());
+        QCOMPARE(page->board()->imageItem()->image().size(), QSize(page->board()->width(), page->board()->width() * 3 / 4));
+
+        QElapsedTimer t;
+        t.start();
+        page->onValueChanged(10.0f);
+        QVERIFY2(zortest::waitUntil([&] { return codedSecond(m_lastFrame) == 10; }, 3000),
+                 qPrintable(QStringLiteral("frame shows second %1").arg(codedSecond(m_lastFrame))));
+        qInfo() << "seek to 10 s shown after" << t.elapsed() << "ms";
+        // The bar shows as the pointer moves over it.
+        page->controlBar()->show();
+        page->controlBar()->raise();
+        screenshot(page, QStringLiteral("playing"));
+
+        page->onValueChanged(28.0f);
+        QVERIFY2(finished.wait(8000), "the end was not reported");
+        QVERIFY(page->overlay()->isVisible());
+        QCOMPARE(page->overlay()->currentPage(), 2);
+        screenshot(page, QStringLiteral("ended"));
+        delete page;
+    }
+};
+
+QTEST_MAIN(ReplayStreamTest)
+#include "tst_replay_stream.moc"
