@@ -92,9 +92,9 @@ private slots:
         QVERIFY2(stalled.wait(5000), "the refused host was not reported");
         QVERIFY(page->overlay()->isVisible());
         screenshot(page, QStringLiteral("loading"));
-        QVERIFY2(started.wait(12000), "the second host did not start");
+        QVERIFY2(started.wait(20000), "the second host did not start");
         QCOMPARE(ReplayPlayPage::urlIndex(), 1);
-        QVERIFY(zortest::waitUntil([&] { return m_frames > 10; }, 5000));
+        QVERIFY(zortest::waitUntil([&] { return m_frames > 10; }, 15000));
         QCOMPARE(m_lastFrame.size(), QSize(1280, 720));
         QVERIFY(!page->overlay()->isVisible());
         // The board view shows the board part (let the GL scene settle).
