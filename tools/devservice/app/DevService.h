@@ -6,13 +6,20 @@
 
 #include "HttpServer.h"
 #include "Lesson.h"
+#include "SoakLesson.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QVariantMap>
 #include <QString>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QFile;
 class QLocalServer;
 class QLocalSocket;
 
@@ -28,6 +35,7 @@ struct Options {
     bool controlServer = true;
     bool plainUrls = false;  // start parameter URLs over http instead of https
     bool autoEnter = false;  // the start page signs in and enters class by itself
+    std::optional<SoakPlan> soak;  // play a soak lesson with restarts (SoakLesson.h)
 };
 
 class DevService : public QObject {
@@ -71,6 +79,21 @@ public:
     // are not HTTP (the scribble relay). No credentials in `entry`.
     void logEvent(const QJsonObject &entry);
 
+    // Soak runs. A server the soak stops and starts again registers itself
+    // here: stop() takes it away (its clients see the connection end), start()
+    // brings it back on the same address.
+    struct Restartable {
+        std::function<void()> stop;
+        std::function<void()> start;
+    };
+    void addRestartable(const QString &name, Restartable restartable);
+    // One line of the soak ledger (nothing when not soaking).
+    void soakRecord(const QString &line);
+    QString soakLedgerFile() const;
+    // The teacher has begun the lesson script: the soak's restarts are timed
+    // from here.
+    void lessonScriptBegan();
+
     // {"code":code,"msg":msg} with the HTTP status.
     static http::Response failure(int httpStatus, int code, const QString &msg);
     // Writes values into one group of <home>/zor_kx_student/setting.ini, where
@@ -90,6 +113,7 @@ private:
     void onControlConnection();
     void onControlData(QLocalSocket *socket);
     bool writeFiles(QString *error);
+    void restart(const QString &server);
 
     Options m_options;
     Lesson m_lesson;
@@ -99,6 +123,9 @@ private:
     QList<http::Request> m_requests;
     QList<QJsonObject> m_log;
     QList<QJsonObject> m_controlMessages;
+    QHash<QString, Restartable> m_restartables;
+    std::unique_ptr<QFile> m_soakLedger;
+    bool m_soakBegan = false;
 };
 
 }  // namespace zor::dev
