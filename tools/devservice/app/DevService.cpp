@@ -169,11 +169,11 @@ void DevService::lessonScriptBegan()
     soakRecord(QStringLiteral("soak begin"));
     for (const SoakRestart &r : soakRestarts(*m_options.soak)) {
         const QString server = r.server;
-        QTimer::singleShot(int(r.atMs), this, [this, server] { restart(server); });
+        QTimer::singleShot(int(r.atMs), this, [this, server] { restartServer(server); });
     }
 }
 
-void DevService::restart(const QString &server)
+void DevService::restartServer(const QString &server)
 {
     const auto it = m_restartables.constFind(server);
     if (it == m_restartables.constEnd()) {

@@ -87,6 +87,9 @@ public:
         std::function<void()> start;
     };
     void addRestartable(const QString &name, Restartable restartable);
+    // Stops a registered server now and starts it again after the plan's
+    // time away (what the soak does on its schedule).
+    void restartServer(const QString &name);
     // One line of the soak ledger (nothing when not soaking).
     void soakRecord(const QString &line);
     QString soakLedgerFile() const;
@@ -113,7 +116,6 @@ private:
     void onControlConnection();
     void onControlData(QLocalSocket *socket);
     bool writeFiles(QString *error);
-    void restart(const QString &server);
 
     Options m_options;
     Lesson m_lesson;
