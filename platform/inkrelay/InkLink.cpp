@@ -72,19 +72,15 @@ void InkLink::configure(const inkwire::Login &login)
     m_wasReady = false;
     m_seen.clear();
     m_catchingUp.clear();
-}
-
-void InkLink::setPage(const QByteArray &coursewareId, const QByteArray &pageId)
-{
-    m_coursewareId = coursewareId;
-    m_pageId = pageId;
+    m_othersCoursewareId.clear();
+    m_othersPageId.clear();
 }
 
 void InkLink::askForMissed()
 {
-    if (m_pageId.isEmpty() && m_coursewareId.isEmpty())
+    if (m_othersPageId.isEmpty() && m_othersCoursewareId.isEmpty())
         return;
-    const QByteArray key = pageKeyOf(m_coursewareId, m_pageId);
+    const QByteArray key = pageKeyOf(m_othersCoursewareId, m_othersPageId);
     // The relay sends the others' packets after one message id: the oldest
     // of the newest seen from each, so that nobody's are skipped.
     const QHash<QByteArray, qint32> seen = m_seen.value(key);
@@ -94,15 +90,16 @@ void InkLink::askForMissed()
     inkwire::Frame f;
     f.type = inkwire::FrameType::Replay;
     f.code = 0;
-    f.coursewareId = m_coursewareId;
-    f.pageId = m_pageId;
+    f.coursewareId = m_othersCoursewareId;
+    f.pageId = m_othersPageId;
     f.msgId = qMax(0, from);
     const QByteArray bytes = inkwire::encodeFrame(f);
     if (bytes.isEmpty())
         return;
     m_catchingUp.insert(key);
     m_socket->write(bytes);
-    qCInfo(lcLink) << "link back: asking for what was drawn after message" << f.msgId;
+    qCInfo(lcLink) << "link back: asking for what was drawn on" << f.coursewareId << f.pageId << "after message"
+                   << f.msgId;
 }
 
 bool InkLink::note(const PacketContent &packet, bool catchUp)
@@ -263,6 +260,10 @@ void InkLink::handle(const inkwire::Frame &f)
     const QByteArray key = pageKeyOf(f.coursewareId, f.pageId);
     switch (f.type) {
     case FrameType::Packet:
+        if (f.packet.userId != m_login.userId.toUtf8()) {
+            m_othersCoursewareId = f.packet.coursewareId;
+            m_othersPageId = f.packet.pageId;
+        }
         note(f.packet, false);
         emit livePacket(f.packet);
         break;

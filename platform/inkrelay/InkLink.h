@@ -40,13 +40,13 @@ public slots:
     void stop();
     // Tells the relay the class is over, then ends the link.
     void close();
-    // Sends now when logged in, else once the login is accepted.
+    // Sends now when logged in, else once the login is accepted. After a
+    // lost link is back, what the others drew meanwhile on the page they
+    // drew on last is asked for again (a replay of type 0 from the last
+    // message seen), and what also came live is not given twice. (The
+    // classroom does not tell the worker its page; the others' page is
+    // where a lesson's drawing goes on.)
     void send(const QByteArray &frame);
-    // The page the classroom shows. After a lost link is back, what the
-    // others drew on it meanwhile is asked for again (a replay of type 0
-    // from the last message seen), and what also came live is not given
-    // twice.
-    void setPage(const QByteArray &coursewareId, const QByteArray &pageId);
 
 signals:
     void connectedState(int state);
@@ -78,8 +78,8 @@ private:
     bool m_refused = false;
     int m_lastState = -1;  // last state reported
     QList<QByteArray> m_pending;
-    QByteArray m_coursewareId;
-    QByteArray m_pageId;
+    QByteArray m_othersCoursewareId;  // where the others' newest live packet was drawn
+    QByteArray m_othersPageId;
     bool m_wasReady = false;  // a login was accepted since configure()
     // Per page key: the newest message id seen from each other user.
     QHash<QByteArray, QHash<QByteArray, qint32>> m_seen;

@@ -319,7 +319,6 @@ private slots:
         QVERIFY(startService(true));
         Worker student;
         QVERIFY(login(student, kStudent));
-        student.postCourseIdAndPageId("cw", "1");
         auto stroke = [this](double y) {
             emit m_service->teacherStep(QJsonObject{
                 {"ink", QJsonObject{{"coursewareId", "cw"}, {"pageId", "1"},
