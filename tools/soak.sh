@@ -14,9 +14,10 @@
 # --plan    notices,strokes per second and chat,relay,media restarts, as
 #           "10,20:2,2,1" (the default).
 # --no-build  takes the programs as they are (the test command's short soak).
-# The run uses a home folder of its own (under the build folder), so it does
-# not meet another run's settings or single-instance locks. Everything it
-# wrote stays in <build>/soak: samples.tsv, summary.txt, the logs.
+# The run uses a home folder and a copy of the programs' folder (hard links)
+# of its own, so it does not meet another run's settings, single-instance
+# locks or installation. Everything it wrote stays in <build>/soak (or
+# $ZOR_SOAK_OUT): samples.tsv, summary.txt, soak-ledger.txt, the logs.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
@@ -63,10 +64,12 @@ else
   fi
 fi
 
-OUT="$BUILD_DIR/soak"
+OUT=${ZOR_SOAK_OUT:-$BUILD_DIR/soak}
 rm -rf "$OUT"
-mkdir -p "$OUT/home" "$OUT/runtime"
+mkdir -p "$OUT/home" "$OUT/runtime" "$OUT/run"
 chmod 700 "$OUT/runtime"
+RUN_DIR="$OUT/run"
+cp -al "$BUILD_DIR/app" "$RUN_DIR/app" 2>/dev/null || cp -a "$BUILD_DIR/app" "$RUN_DIR/app"
 export HOME="$OUT/home" XDG_RUNTIME_DIR="$OUT/runtime"
 unset XDG_CACHE_HOME XDG_CONFIG_HOME XDG_DATA_HOME
 export ZOR_DEV_SOAK="$MINUTES:$PLAN"
@@ -77,7 +80,7 @@ export ZOR_RUN_SECONDS=$(awk -v m="$MINUTES" 'BEGIN { printf "%d", m * 60 + 240 
 LOCK_FILE="$HOME/.cache/zor_kx_student/zor_kx_lock_stu"
 
 echo "soak: $MINUTES minutes, plan $PLAN, build $BUILD_DIR, output $OUT"
-xvfb-run -a -s "-screen 0 1920x1080x24" bash tools/run-session.sh "$BUILD_DIR" > "$OUT/session.txt" 2>&1 &
+xvfb-run -a -s "-screen 0 1920x1080x24" bash tools/run-session.sh "$RUN_DIR" > "$OUT/session.txt" 2>&1 &
 SESSION=$!
 trap 'kill "$SESSION" 2>/dev/null || true; wait "$SESSION" 2>/dev/null || true' EXIT INT TERM
 
@@ -118,7 +121,7 @@ status=0
 wait "$SESSION" || status=$?
 trap - EXIT INT TERM
 
-cp "$BUILD_DIR/devservice-state/soak-ledger.txt" "$OUT/" 2>/dev/null || true
+cp "$RUN_DIR/devservice-state/soak-ledger.txt" "$OUT/" 2>/dev/null || true
 CLASSROOM_LOG=$(ls -t "$HOME"/zor_kx_student/logs/main/log_*.txt 2>/dev/null | head -n1 || true)
 python3 "$ROOT/tools/soak/summary.py" --ledger "$OUT/soak-ledger.txt" --classroom-log "${CLASSROOM_LOG:-/dev/null}" \
   --samples "$OUT/samples.tsv" --session "$OUT/session.txt" --session-status "$status" \
