@@ -25,7 +25,10 @@
 
 namespace {
 
-constexpr qint64 kSize = 200ll << 20;
+// 200 MB; ZOR_BENCH_PACKAGE_MB sets another size (a loaded machine).
+const qint64 kSize = qEnvironmentVariableIsSet("ZOR_BENCH_PACKAGE_MB")
+                         ? qBound(1, qEnvironmentVariableIntValue("ZOR_BENCH_PACKAGE_MB"), 1000) * (qint64(1) << 20)
+                         : 200ll << 20;
 QString g_url, g_manifestPath, g_archive;
 QTemporaryDir *g_dir = nullptr;
 QByteArray g_pk, g_md5;
@@ -137,7 +140,7 @@ int main(int argc, char **argv)
     m.write(PackageCheck::makeManifest(pkg, "1.0.0.1", sk));
     m.close();
 
-    // A 200 MB archive of 20 files under "1.0.0.1/".
+    // The package as an archive of 20 files under "1.0.0.1/".
     QList<SafeUnpack::Entry> entries{{"1.0.0.1", SafeUnpack::Entry::Dir, {}, {}, 0755}};
     for (int i = 0; i < 20; ++i)
         entries.append({QStringLiteral("1.0.0.1/f%1").arg(i), SafeUnpack::Entry::File, body.mid(i * (kSize / 20), kSize / 20)});

@@ -29,6 +29,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -104,6 +105,8 @@ struct Install {
     {
         QDir(dir.path()).mkpath(version);
         QSettings ini(dir.filePath(QStringLiteral("config.ini")), QSettings::IniFormat);
+        // As the installer writes it: bootrun starts <ver>/<name>.
+        ini.setValue(QStringLiteral("version/name"), QStringLiteral("zorjw1v1_Student"));
         ini.setValue(QStringLiteral("version/ver"), version);
         ini.setValue(QStringLiteral("version/number"), VersionRules::lastNumber(version));
     }
@@ -521,11 +524,13 @@ private slots:
     }
 
     // Start-up against the development service offering a forced update:
-    // downloaded, proven, installed, and the update step ends the program.
+    // downloaded, proven, installed, and the update step ends the program;
+    // bootrun, beside config.ini, then starts the new version.
     void forcedUpdateFromDevService()
     {
         QTemporaryDir source;
-        writeAll(source.filePath("zorjw1v1_Student"), "#!/bin/sh\nexit 0\n");
+        // The new version's program leaves a mark beside itself when started.
+        writeAll(source.filePath("zorjw1v1_Student"), "#!/bin/sh\ntouch \"$(dirname \"$0\")/started\"\n");
         QFile::setPermissions(source.filePath("zorjw1v1_Student"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("ZOR_DEV_UPDATE_TYPE", "forced");
         qputenv("ZOR_DEV_UPDATE_SOURCE", source.path().toUtf8());
@@ -570,6 +575,13 @@ private slots:
         QSettings ini(inst.path() + "/config.ini", QSettings::IniFormat);
         QCOMPARE(ini.value("version/ver").toString(), QStringLiteral("1.6.9.10"));
         QCOMPARE(ini.value("version/number").toInt(), 10);
+
+        const QString launcher = inst.path() + "/bootrun";
+        QVERIFY(QFile::copy(QStringLiteral(ZOR_APP_DIR "/bootrun"), launcher));
+        QCOMPARE(QProcess::execute(launcher, {}), 0);
+        QVERIFY2(zortest::waitUntil([&] { return QFile::exists(inst.path() + "/1.6.9.10/started"); }, 10000),
+                 "bootrun did not start the new version");
+        QVERIFY(!QFile::exists(inst.path() + "/1.6.9.9/started"));
         QFile::remove(bundleHere);
         UpdateBase::setPublicKeyPath(QString());
         UpdateBase::setDownloadFolderOverride(QString());
