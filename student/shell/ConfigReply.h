@@ -7,7 +7,10 @@ struct ContextData;
 
 namespace ConfigReply {
 
-// Fills host, the URL fields, urlArray and lockTimeUrl from a reply.
+// Fills host, the URL fields, urlArray and lockTimeUrl from a reply, and the
+// native sign-in's loginRequestUrl (rdUrlList "loginRequestUrl") and
+// classCodeUrl (host + "by_code_jw", "/api/live3/course/enter/by_code_jw"
+// when the reply has none).
 // Returns false, storing nothing, when the reply carries no "data" object or
 // a non-zero "errcode": such a reply is a failed request, not an empty
 // configuration.
