@@ -204,6 +204,14 @@ if [ -n "${ZOR_RUN_SECONDS:-}" ] || [ "${ZOR_RUN_PRIVATE_DISPLAY:-}" = 1 ]; then
   CONSENT_DIR="${XDG_CACHE_HOME:-$HOME/.cache}/zor_kx_student"
   mkdir -p "$CONSENT_DIR"
   touch "$CONSENT_DIR/zor-stu-agreed-file"
+  # Nor the device dialog at room entry: it is accepted as it opens (logged),
+  # and a machine without devices gets the synthetic set.
+  set_setting devices autoAccept true
+  set_setting devices synthetic "${ZOR_SYNTHETIC_DEVICES:-true}"
+else
+  # Someone is there to answer it.
+  set_setting devices autoAccept false
+  if [ -n "${ZOR_SYNTHETIC_DEVICES:-}" ]; then set_setting devices synthetic "$ZOR_SYNTHETIC_DEVICES"; fi
 fi
 
 # The web engine refuses to run as root with its sandbox (root runs are

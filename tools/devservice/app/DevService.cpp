@@ -284,8 +284,13 @@ void DevService::logRequest(const http::Request &req)
     QJsonParseError pe;
     const QJsonDocument doc = QJsonDocument::fromJson(req.body, &pe);
     QJsonValue body;
+    bool hidden = false;
+    for (const QString &prefix : m_hiddenBodies)
+        hidden = hidden || req.path.startsWith(prefix);
     if (req.body.isEmpty())
         body = QJsonValue();
+    else if (hidden)
+        body = QStringLiteral("<%1 bytes, not logged>").arg(req.body.size());
     else if (pe.error == QJsonParseError::NoError)
         body = maskSecrets(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()));
     else

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QVariantMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -75,6 +76,10 @@ public:
     QList<QJsonObject> requestLog() const { return m_log; }
     QList<QJsonObject> controlMessages() const { return m_controlMessages; }
 
+    // Requests under this path carry credentials in their bodies: the
+    // request log keeps only their size.
+    void hideBodiesUnder(const QString &pathPrefix) { m_hiddenBodies.append(pathPrefix); }
+
     // Adds an entry (with its time) to the request log, for services that
     // are not HTTP (the scribble relay). No credentials in `entry`.
     void logEvent(const QJsonObject &entry);
@@ -125,6 +130,7 @@ private:
     QList<http::Request> m_requests;
     QList<QJsonObject> m_log;
     QList<QJsonObject> m_controlMessages;
+    QStringList m_hiddenBodies;
     QHash<QString, Restartable> m_restartables;
     std::unique_ptr<QFile> m_soakLedger;
     bool m_soakBegan = false;

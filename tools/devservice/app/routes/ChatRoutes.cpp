@@ -61,10 +61,13 @@ public:
             qWarning().noquote() << "[devservice] chat: no lesson script:" << error;
             return;
         }
-        // Courseware addresses in the script name this service's own pages.
+        // Courseware addresses in the script name this service's own pages, and
+        // note pages its lesson.
         const QByteArray text = QJsonDocument(m_teacher.script()).toJson(QJsonDocument::Compact);
         m_teacher.setScript(QJsonDocument::fromJson(
-                                QByteArray(text).replace("@SERVICE_HTTPS@", m_service.httpsBase().toUtf8()))
+                                QByteArray(text)
+                                    .replace("@SERVICE_HTTPS@", m_service.httpsBase().toUtf8())
+                                    .replace("@PLAN_ID@", QByteArray::number(m_service.lesson().planId())))
                                 .object());
         login.nick = QStringLiteral("t_5_%1_%2").arg(m_service.lesson().planId()).arg(m_service.lesson().teacherId());
         if (soak) {
