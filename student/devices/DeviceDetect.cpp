@@ -156,6 +156,15 @@ void DeviceDetect::initUI()
             &DeviceDetect::onSpeakerIndexChanged);
 }
 
+VolumeLabel *DeviceDetect::levelBar() const { return m_level; }
+
+void DeviceDetect::openModal()
+{
+    DeviceDetect dialog(nullptr);
+    dialog.initSpeaker();
+    dialog.exec();
+}
+
 int DeviceDetect::readCameraType() const
 {
     return cameraTypeFor(Utils::getSettingValue(QStringLiteral("CameraOption"), QStringLiteral("openType")).toString());

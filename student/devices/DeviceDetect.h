@@ -39,6 +39,9 @@ public:
     explicit DeviceDetect(QWidget *parent = nullptr);
     ~DeviceDetect() override;
 
+    // What its openers do: a dialog without parent, initSpeaker, exec(), gone.
+    static void openModal();
+
     void initSpeaker();
     void startCameraCapture(int index);
     void startMicCapture(int index);
@@ -46,7 +49,7 @@ public:
     DeviceComboBox *cameraBox() const { return m_cameraBox; }
     DeviceComboBox *micBox() const { return m_micBox; }
     DeviceComboBox *speakerBox() const { return m_speakerBox; }
-    VolumeLabel *levelBar() const { return m_level; }
+    VolumeLabel *levelBar() const;
     QLabel *preview() const { return m_head; }
     QSlider *volumeSlider() const { return m_slider; }
     QPushButton *okButton() const { return m_ok; }

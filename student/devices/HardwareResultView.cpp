@@ -140,7 +140,7 @@ void HardwareResultView::postDeviceInfo()
     qInfo() << "strMemory" << memory << cpu;
     const QByteArray body = QJsonDocument(QJsonObject{{"cpuType", cpu}, {"memory", memory}}).toJson(QJsonDocument::Compact);
     const QString url = Context::instance()->data()->getDeviceScore;
-    qInfo() << "checkedDeviceInfo" << url << body;
+    qInfo().noquote() << "checkedDeviceInfo" << url << QString::fromUtf8(body);
     helper->post(url, body, true, 5000);
 }
 

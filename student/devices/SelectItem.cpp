@@ -23,6 +23,8 @@ SelectItem::SelectItem(int id, QWidget *parent, DeviceListStyle style)
     m_label->setOwnerRow(this);
     m_label->setTickLabel(m_tick);
     m_label->setGeometry(0, 0, 323, 30);
+    // Device names come from the system: shown as they are, never as markup.
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setStyleSheet(
         classroom ? QStringLiteral("font-size:12px;color:rgba(255,255,255,1);")
                   : QStringLiteral("font-size:12px;font-family:\"PingFangSC-Regular,PingFang SC\";"

@@ -35,11 +35,7 @@ WebWindowHooks defaults()
 {
     WebWindowHooks h;
     h.startReplay = [](QWidget *mainWindow) { replay::openReplayWindow(mainWindow); };
-    h.openDeviceCheck = [](QWidget *) {
-        DeviceDetect dialog(nullptr);
-        dialog.initSpeaker();
-        dialog.exec();
-    };
+    h.openDeviceCheck = [](QWidget *) { DeviceDetect::openModal(); };
     if (updateCheckEntry())
         h.checkUpdate = updateCheckEntry();
     else

@@ -162,6 +162,22 @@ private slots:
         QCOMPARE(shown.pixelColor(40, shown.height() - 1), QColor(Qt::red));
     }
 
+    void deviceNamesArePlainText()
+    {
+        m_devices->setMicrophones({"<b>Mic</b> <img src=x>"});
+        DeviceDetect dialog;
+        QCOMPARE(dialog.micBox()->faceButton()->text(), QString("<b>Mic</b> <img src=x>"));
+        const QList<QLabel *> labels = dialog.micBox()->findChildren<QLabel *>();
+        bool found = false;
+        for (QLabel *l : labels) {
+            if (l->text().contains("<b>Mic</b>")) {
+                found = true;
+                QCOMPARE(l->textFormat(), Qt::PlainText);
+            }
+        }
+        QVERIFY(found);
+    }
+
     void speakerPartIgnoresFillingAndMovesOnRefresh()
     {
         DeviceDetect dialog;

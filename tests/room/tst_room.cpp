@@ -44,6 +44,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSettings>
 #include <QTimer>
 #include <QtTest>
 
@@ -953,6 +954,9 @@ private slots:
         param.insert("ipcName", control.name());
 
         zortest::TempHome home;
+        // Nobody answers the device dialog that room entry opens.
+        QDir().mkpath(home.home() + "/zor_kx_student");
+        QSettings(home.home() + "/zor_kx_student/setting.ini", QSettings::IniFormat).setValue("devices/autoAccept", "true");
         const auto classroom = startClassroom(param);
         QCOMPARE(classroom->state(), QProcess::Running);
         // The classroom's log tells the story, without the token.
