@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
@@ -345,6 +346,54 @@ private slots:
         QCOMPARE(h->pageImages("cw_1").value(90).image.size(), QSize(30, 30));
         QVERIFY(!h->pageImages("cw_2").contains(90));
         QVERIFY(h->teacherItem(90) == nullptr);
+    }
+
+    // The teacher's shapes and a picture over the default page, as a student sees them.
+    void screenshotOfShapesAndPicture()
+    {
+        Board b;
+        QVERIFY(b.ready());
+        QVERIFY(QTest::qWaitForWindowExposed(&b.container));
+        b.manager.showStudentDefaultPptImage();
+        b.manager.setCurCourseware("lesson", "1");
+        b.manager.setCurCoursewareSize("lesson", QSize(960, 720), false);
+        QTest::qWait(50);
+        MainHelper *h = b.helper();
+        auto shapeOf = [](qint16 kind, int id, QList<QPointF> pts, qint32 color) {
+            GraphicsData d = wbtest::record(GraphicsAction::Draw, kind, id, StrokePhase::End, pts, "1", "lesson");
+            d.roleType = "tea";
+            d.penWidth = 4;
+            d.color = color;
+            return d;
+        };
+        h->updateGraphicByRemoteData(shapeOf(GraphicsKind::Line, 1, {{60, 60}, {260, 60}}, 0xe53935));
+        h->updateGraphicByRemoteData(shapeOf(GraphicsKind::DashLine, 2, {{60, 100}, {260, 100}}, 0x8e24aa));
+        h->updateGraphicByRemoteData(shapeOf(GraphicsKind::ArrowLine, 3, {{60, 150}, {260, 200}}, 0xfb8c00));
+        h->updateGraphicByRemoteData(shapeOf(GraphicsKind::Triangle, 4, {{380, 60}, {440, 160}, {320, 160}}, 0x43a047));
+        h->updateGraphicByRemoteData(shapeOf(GraphicsKind::Rect, 5, {{500, 60}, {640, 160}}, 0x1e88e5));
+        h->updateGraphicByRemoteData(shapeOf(GraphicsKind::Ellipse, 6, {{760, 110}, {830, 60}}, 0x00897b));
+        GraphicsData text = shapeOf(GraphicsKind::Text, 7, {{60, 260}, {400, 330}}, 0x212121);
+        text.text = QString::fromUtf8("Area = width × height <b>not bold</b>").toUtf8();
+        text.fontSize = 18;
+        h->updateGraphicByRemoteData(text);
+        GraphicsData pic = shapeOf(GraphicsKind::Image, 8, {{480, 240}, {720, 400}}, 0);
+        pic.url = url("/pic/ok.png").toUtf8();
+        bool ok = false;
+        QVERIFY(settle(h, pic, &ok));
+        QVERIFY(ok);
+        QVERIFY(h->teacherItem(8));
+        QImage shot;
+        const auto pictureShown = [&] {
+            shot = b.container.screen()->grabWindow(b.container.winId()).toImage();
+            const QColor c = shot.pixelColor(600, 320);
+            return c.green() > 100 && c.red() < 60;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(pictureShown(), 5000);
+        QDir().mkpath(ZOR_BINARY_DIR "/screenshots");
+        QVERIFY(shot.save(ZOR_BINARY_DIR "/screenshots/board_teacher_shapes.png"));
+        // The rectangle's top edge and the picture's middle.
+        const QColor edge = shot.pixelColor(570, 60);
+        QVERIFY2(edge.blue() > 150 && edge.red() < 120, qPrintable(edge.name()));
     }
 
     void teacherBoardDownloadsNothing()
