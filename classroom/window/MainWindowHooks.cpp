@@ -7,6 +7,7 @@
 #include "TopSettingManager.h"
 #include "PublishManage.h"
 #include "RTCManager.h"
+#include "GraphicsToolManager.h"
 #include "GraphicsView.h"
 #include "PageManagerEx.h"
 #include "SingleApp.h"
@@ -211,11 +212,14 @@ MainWindowHooks defaults()
             m->resetWindowOnLoaded();
     };
     h.infoInClass = []() -> QObject * { return InfoInClass::instance(); };
-    h.graphicsToolManager = [] { absent("graphicsToolManager"); return nullptr; };
-    h.graphicsToolCreate = [](QWidget *) { absent("graphicsToolCreate"); return nullptr; };
-    h.graphicsToolShortcutKey = [](int) { absent("graphicsToolShortcutKey"); };
-    h.graphicsToolSetUndoEnabled = [](bool) { absent("graphicsToolSetUndoEnabled"); };
-    h.graphicsToolSetRedoEnabled = [](bool) { absent("graphicsToolSetRedoEnabled"); };
+    // The drawing tool bar (whiteboard/tools); it builds itself into the area.
+    h.graphicsToolManager = []() -> QObject * { return GraphicsToolManager::instance(); };
+    h.graphicsToolCreate = [](QWidget *area) -> QWidget * {
+        return GraphicsToolManager::instance()->create(QJsonObject(), area) ? area : nullptr;
+    };
+    h.graphicsToolShortcutKey = [](int key) { GraphicsToolManager::instance()->onShortcutKey(key); };
+    h.graphicsToolSetUndoEnabled = [](bool on) { GraphicsToolManager::instance()->setUndoEnabled(on); };
+    h.graphicsToolSetRedoEnabled = [](bool on) { GraphicsToolManager::instance()->setRedoEnabled(on); };
     h.noteScribbleManager = [] { absent("noteScribbleManager"); return nullptr; };
     h.noteCreate = [](QWidget *, QWidget *) { absent("noteCreate"); return nullptr; };
     h.noteSetCourseId = [] { absent("noteSetCourseId"); };
