@@ -33,6 +33,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QDataStream>
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
@@ -436,6 +437,13 @@ private:
         if (body.actionType == GraphicsAction::Laser)
             body.actionType = GraphicsAction::Draw;
         p.payload = payload::encode(body);
+        // A teacher's picture carries its address after the points (the
+        // classroom's own writer sends pictures without one).
+        if (body.graphicsType == GraphicsKind::Image && !body.url.isEmpty()
+            && (body.actionType == GraphicsAction::Draw || body.actionType == GraphicsAction::Update)) {
+            QDataStream s(&p.payload, QIODevice::Append);
+            s << body.url;
+        }
         distribute(liveId, p);
     }
 
