@@ -21,6 +21,7 @@ PKGS=(
   libbenchmark-dev clang libfuzzer-14-dev libclang-rt-14-dev
   ca-certificates curl p7zip-full
   libsodium-dev libarchive-dev
+  qtkeychain-qt5-dev
   fonts-wqy-microhei
   nodejs
 )

@@ -33,31 +33,11 @@
 #else
 #define ZOR_WEBENGINEVIEWQML PendingQuickItem
 #endif
-
-#if !__has_include("InkTabletExtersion.h")
-// The pen library's two enumerations travel through queued connections; the
-// pen wrapper registers them when its one instance is made, before main.
-// Until the board library brings the wrapper, a bare one does the same.
-namespace {
-enum class PendingDeviceStatus : int {};
-enum class PendingPenStatus : int {};
-}  // namespace
-Q_DECLARE_METATYPE(PendingDeviceStatus)
-Q_DECLARE_METATYPE(PendingPenStatus)
-namespace {
-class InkTabletExtersion : public QObject {
-public:
-    InkTabletExtersion() : QObject(nullptr)
-    {
-        qRegisterMetaType<PendingDeviceStatus>("DeviceStatus");
-        qRegisterMetaType<PendingPenStatus>("PenStatus");
-    }
-    // The pen device and its call-back target; none until a pen is set up.
-    QObject *m_device = nullptr;
-    QObject *m_callback = nullptr;
-};
-InkTabletExtersion g_inkTabletExtersion;
-}  // namespace
+#if __has_include("InkTabletExtersion.h")
+#include "InkTabletExtersion.h"
+// The pen wrapper registers the pen library's two enumerations as meta types
+// when its one instance is made, before main; this keeps it in the program.
+[[maybe_unused]] static InkTabletExtersion *const g_penWrapper = InkTabletExtersion::instance();
 #endif
 
 namespace QmlTypeRegistration {

@@ -23,6 +23,10 @@
 // and "clear": true. "@SERVICE_HTTPS@" in a picture's address is the
 // service's HTTPS origin, which the step also writes as the classroom's
 // [whiteboard] imageOrigins.
+// A soak run writes each teacher stroke's graphic id into the soak ledger and
+// restarts the relay now and then: every connection ends, nothing is heard
+// for a while, then the relay listens on its port again with the pages it
+// kept (what the teacher drew meanwhile included).
 
 #include "DevService.h"
 #include "GraphicsData.h"
@@ -116,9 +120,30 @@ public:
         }
         writeClientSettings();
         qInfo().noquote() << "[devservice] inkrelay" << QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort());
+        if (m_service.options().soak) {
+            zor::dev::DevService::Restartable restart;
+            restart.stop = [this] { goAway(); };
+            restart.start = [this] { comeBack(); };
+            m_service.addRestartable(QStringLiteral("relay"), restart);
+        }
     }
 
 private:
+    void goAway()
+    {
+        m_port = m_server.serverPort();
+        m_server.close();
+        const QList<Client *> clients = m_clients;
+        for (Client *c : clients)
+            drop(c, QStringLiteral("relay restarting"));
+    }
+
+    void comeBack()
+    {
+        if (!m_server.listen(QHostAddress::LocalHost, m_port))
+            qWarning().noquote() << "[devservice] inkrelay not started again:" << m_server.errorString();
+    }
+
     struct Client {
         QTcpSocket *socket = nullptr;
         inkwire::FrameReader reader;
@@ -260,6 +285,7 @@ private:
         room.clients.append(c);
         send(c, reply);
         note(QStringLiteral("login"), c);
+        m_service.soakRecord(QStringLiteral("student relay in"));
         return true;
     }
 
@@ -317,6 +343,7 @@ private:
                 continue;
             d.actionType = GraphicsAction::Draw;
             d.graphicId = ++m_teacherGraphicId;
+            m_service.soakRecord(QStringLiteral("stroke %1").arg(d.graphicId));
             d.phase = StrokePhase::Start;
             d.points = {pts.first()};
             sendAsTeacher(liveId, d);
@@ -506,6 +533,7 @@ private:
     QList<Client *> m_clients;
     QHash<QString, int> m_teacherMsgIds;
     int m_teacherGraphicId = 0;
+    quint16 m_port = 0;
 };
 
 }  // namespace
