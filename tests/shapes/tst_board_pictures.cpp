@@ -13,6 +13,7 @@
 #include "MainHelper.h"
 #include "PageManagerEx.h"
 #include "QmlTypeRegistration.h"
+#include "ShapeFixtures.h"
 #include "SelfSignedCert.h"
 #include "Utils.h"
 #include "VideoImageItem.h"
@@ -70,29 +71,7 @@ QStringList newFiles(const QStringList &before)
 class TestBoardPictures : public QObject {
     Q_OBJECT
 
-    struct Board {
-        QWidget container;
-        PageManagerEx manager;
-        Board()
-        {
-            container.resize(960, 720);
-            manager.setRoleType(0);
-            manager.setParentWidget(&container);
-            manager.initId("live", QString::fromUtf8(kStudent));
-            container.show();
-        }
-        GraphicsView *view() const { return manager.quickWidget(); }
-        MainHelper *helper() const { return view()->mainHelper(); }
-        bool ready()
-        {
-            if (!QTest::qWaitFor([this] { return view()->mainHelper() != nullptr; }, 10000))
-                return false;
-            manager.setCurCourseware("cw", "1");
-            manager.setCurCoursewareSize("cw", QSize(960, 720), false);
-            QTest::qWait(50);
-            return true;
-        }
-    };
+    using Board = shapetest::Board;
 
     zor::http::Server m_server;
     QTemporaryDir m_certDir;

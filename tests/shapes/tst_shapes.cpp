@@ -15,6 +15,7 @@
 #include "MainHelper.h"
 #include "PageManagerEx.h"
 #include "QmlTypeRegistration.h"
+#include "ShapeFixtures.h"
 
 #include <QMouseEvent>
 #include <QQuickItem>
@@ -72,36 +73,7 @@ void drag(QWidget *w, QPoint from, QPoint to)
 class TestShapes : public QObject {
     Q_OBJECT
 
-    struct Board {
-        QWidget container;
-        PageManagerEx manager;
-        Board()
-        {
-            container.resize(960, 720);
-            manager.setRoleType(0);
-            manager.setParentWidget(&container);
-            manager.initId("live", QString::fromUtf8(kStudent));
-            container.show();
-        }
-        GraphicsView *view() const { return manager.quickWidget(); }
-        MainHelper *helper() const { return view()->mainHelper(); }
-        // The page shown is cw/<page> on a 960 x 720 board (the page store
-        // lives for the whole run: each test draws on its own page).
-        bool ready(const QString &page = "1")
-        {
-            if (!QTest::qWaitFor([this] { return view()->mainHelper() != nullptr; }, 10000))
-                return false;
-            manager.setCurCourseware("cw", page);
-            manager.setCurCoursewareSize("cw", QSize(960, 720), false);
-            QTest::qWait(50);
-            return true;
-        }
-        QQuickItem *content() const
-        {
-            auto *flick = view()->rootItem()->findChild<QQuickItem *>("flickableObj");
-            return flick ? flick->property("contentItem").value<QQuickItem *>() : nullptr;
-        }
-    };
+    using Board = shapetest::Board;
 
 private slots:
     void initTestCase()

@@ -47,6 +47,19 @@ QWidget *mainWindowOf(QWidget *w)
     return w ? w->window() : nullptr;
 }
 
+// The clicked button of a group (the sender), now the only selected one;
+// null when the sender is not one of the group's picture buttons.
+PixmapButton *selectSender(QObject *sender, const QList<PixmapButton *> &group)
+{
+    auto *b = qobject_cast<PixmapButton *>(sender);
+    if (!b || !group.contains(b))
+        return nullptr;
+    for (PixmapButton *o : group)
+        o->setSelected(false);
+    b->setSelected(true);
+    return b;
+}
+
 }  // namespace
 
 // --- fill colour ----------------------------------------------------------------
@@ -179,24 +192,18 @@ void BrushColorWidget::drawTransButton(PixmapButton *button, int percent)
 
 void BrushColorWidget::clickedCorlor()
 {
-    auto *b = qobject_cast<PixmapButton *>(sender());
+    PixmapButton *b = selectSender(sender(), m_colorButtons);
     if (!b)
         return;
-    for (PixmapButton *o : qAsConst(m_colorButtons))
-        o->setSelected(false);
-    b->setSelected(true);
     m_color = QColor(b->property("color").toString());
     GraphicsToolManager::instance()->setBackColor(m_color, true);
 }
 
 void BrushColorWidget::clickedTrans()
 {
-    auto *b = qobject_cast<PixmapButton *>(sender());
+    PixmapButton *b = selectSender(sender(), m_transButtons);
     if (!b)
         return;
-    for (PixmapButton *o : qAsConst(m_transButtons))
-        o->setSelected(false);
-    b->setSelected(true);
     m_fillType = b->property("value").toInt();
     GraphicsToolManager::instance()->setFillType(m_fillType, true);
 }
@@ -305,28 +312,18 @@ QColor GraphicsToolSetting::brushColor() const
     return m_brushWidget ? m_brushWidget->currentColor() : QColor();
 }
 
-void GraphicsToolSetting::enableButtons()
+void GraphicsToolSetting::setButtonsEnabled(bool on)
 {
     for (PixmapButton *b : qAsConst(m_colorButtons))
-        b->setButtonEnabled(true);
-    m_more->setButtonEnabled(true);
-}
-
-void GraphicsToolSetting::disableButtons()
-{
-    for (PixmapButton *b : qAsConst(m_colorButtons))
-        b->setButtonEnabled(false);
-    m_more->setButtonEnabled(false);
+        b->setButtonEnabled(on);
+    m_more->setButtonEnabled(on);
 }
 
 void GraphicsToolSetting::onColorClicked()
 {
-    auto *b = qobject_cast<PixmapButton *>(sender());
+    PixmapButton *b = selectSender(sender(), m_colorButtons);
     if (!b)
         return;
-    for (PixmapButton *o : qAsConst(m_colorButtons))
-        o->setSelected(false);
-    b->setSelected(true);
     GraphicsToolManager::instance()->setBorderColor(QColor(b->property("color").toString()), true);
     emit signalColorClicked();
 }

@@ -65,8 +65,8 @@ public:
     explicit GraphicsToolSetting(QWidget *parent = nullptr);
     QColor currentColor() const { return m_color; }
     QColor brushColor() const;
-    void enableButtons();
-    void disableButtons();
+    void enableButtons() { setButtonsEnabled(true); }
+    void disableButtons() { setButtonsEnabled(false); }
     QList<QColor> colors() const { return m_colors; }
     QList<PixmapButton *> colorButtons() const { return m_colorButtons; }
     PixmapButton *moreButton() const { return m_more; }
@@ -81,6 +81,8 @@ public slots:
     void on_moreColor_clicked();
 
 private:
+    void setButtonsEnabled(bool on);
+
     QList<PixmapButton *> m_colorButtons;
     BrushColorWidget *m_brushWidget = nullptr;
     QColor m_color = QColor(0x4A, 0x82, 0xF7);

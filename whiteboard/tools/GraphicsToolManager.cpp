@@ -8,6 +8,7 @@
 #include "GraphicsToolsBar.h"
 #include "GraphicsView.h"
 #include "MessagingHooks.h"
+#include "NotesHooks.h"
 #include "PageManagerEx.h"
 #include "PixmapButton.h"
 #include "StyledMessageBox.h"
@@ -44,6 +45,8 @@ GraphicsToolManager::GraphicsToolManager()
     MessagingHooks &hooks = MessagingHooks::instance();
     hooks.setToolAbleClick = [] { GraphicsToolManager::instance()->setToolAbleClick(); };
     hooks.setToolDisabled = [] { GraphicsToolManager::instance()->setToolDisabled(); };
+    // The smart pen's course-mode points pick the pen (only while allowed).
+    NotesHooks::instance().selectPenTool = [] { GraphicsToolManager::instance()->selectPenTool(); };
     // The board view of the page manager, now or when it is made.
     PageManagerEx *pages = PageManagerEx::instance();
     connect(pages, &PageManagerEx::quickWidgetCreated, this,
