@@ -10,6 +10,7 @@
 #include "MediaDeviceSetDialog.h"
 #include "PublishManage.h"
 #include "RTCManager.h"
+#include "GraphicsToolManager.h"
 #include "GraphicsView.h"
 #include "PageManagerEx.h"
 #include "SingleApp.h"
@@ -217,11 +218,14 @@ MainWindowHooks defaults()
             m->resetWindowOnLoaded();
     };
     h.infoInClass = []() -> QObject * { return InfoInClass::instance(); };
-    h.graphicsToolManager = [] { absent("graphicsToolManager"); return nullptr; };
-    h.graphicsToolCreate = [](QWidget *) { absent("graphicsToolCreate"); return nullptr; };
-    h.graphicsToolShortcutKey = [](int) { absent("graphicsToolShortcutKey"); };
-    h.graphicsToolSetUndoEnabled = [](bool) { absent("graphicsToolSetUndoEnabled"); };
-    h.graphicsToolSetRedoEnabled = [](bool) { absent("graphicsToolSetRedoEnabled"); };
+    // The drawing tool bar (whiteboard/tools); it builds itself into the area.
+    h.graphicsToolManager = []() -> QObject * { return GraphicsToolManager::instance(); };
+    h.graphicsToolCreate = [](QWidget *area) -> QWidget * {
+        return GraphicsToolManager::instance()->create(QJsonObject(), area) ? area : nullptr;
+    };
+    h.graphicsToolShortcutKey = [](int key) { GraphicsToolManager::instance()->onShortcutKey(key); };
+    h.graphicsToolSetUndoEnabled = [](bool on) { GraphicsToolManager::instance()->setUndoEnabled(on); };
+    h.graphicsToolSetRedoEnabled = [](bool on) { GraphicsToolManager::instance()->setRedoEnabled(on); };
     // The notes module and the smart pen (whiteboard/notes). The module
     // builds its boards inside the stack it is given.
     h.noteScribbleManager = []() -> QObject * { return NoteScribbleManager::instance(); };

@@ -46,6 +46,8 @@ Rectangle {
     color: "transparent"
 
     FontHelp { id: fonthelp }
+    // The right limit arrives after the text when the helper makes the box.
+    onM_pptwidthChanged: fitToText()
 
     function layoutFromPoints() {
         x = Math.min(m_pt1.x, m_pt2.x);

@@ -1,6 +1,7 @@
 // A board scene with the object names and root properties the board view
-// relies on, and nothing of the real scene's types.
+// relies on, and of the real scene's types only the board helper.
 import QtQuick 2.0
+import GLGraphics 1.0
 
 Item {
     id: root
@@ -22,6 +23,10 @@ Item {
         anchors.fill: parent
         contentX: root.content_x
         contentY: root.content_y
-        QtObject { objectName: "mainHelper" }
+        // The helper tells the view the scene is complete.
+        MainHelper {
+            objectName: "mainHelper"
+            Component.onCompleted: loadCompleted()
+        }
     }
 }

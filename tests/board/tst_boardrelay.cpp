@@ -11,7 +11,12 @@
 #include "GraphicsView.h"
 #include "InkRelay.h"
 #include "InkRelayTestWorker.h"
+#include "GraphicsToolManager.h"
 #include "InkWire.h"
+#include "PixmapButton.h"
+#include "StyledToolItem.h"
+#include "ToolMenus.h"
+#include "MainHelper.h"
 #include "MessagingHooks.h"
 #include "PageManagerEx.h"
 #include "PenItem.h"
@@ -20,7 +25,10 @@
 #include "Wait.h"
 
 #include <QJsonArray>
+#include <QMouseEvent>
 #include <QSettings>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -80,6 +88,11 @@ private slots:
         QTRY_VERIFY(view()->rootItem() != nullptr);
         m_manager.setCurCourseware("cw-1001", "1");
         m_manager.setCurCoursewareSize("cw-1001", QSize(960, 720), false);
+        // The drawing tool bar on this board; the permission reaches it.
+        m_barArea.resize(960, 40);
+        QVERIFY(GraphicsToolManager::instance()->create(QJsonObject(), &m_barArea));
+        GraphicsToolManager::instance()->setGraphicsView(view(), 0);
+        MessagingHooks::instance().setToolDisabled();
     }
 
     void cleanupTestCase()
@@ -115,6 +128,76 @@ private slots:
         QTRY_COMPARE(view()->otherPenItem()->redoLines().size(), 1);
         QCOMPARE(view()->otherPenItem()->lines().size(), before);
         QCOMPARE(view()->otherPenItem()->redoLines().first().points.size(), 3);
+    }
+
+    void lessonTeacherDrawsShapesAndAPicture()
+    {
+        // The service's own HTTPS, as the programs trust it through their CA bundle.
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        QList<QSslCertificate> cas = conf.caCertificates();
+        cas += QSslCertificate::fromPath(m_service->caBundleFile(), QSsl::Der);
+        conf.setCaCertificates(cas);
+        QSslConfiguration::setDefaultConfiguration(conf);
+        MainHelper *helper = view()->mainHelper();
+        QVERIFY(helper);
+        QSignalSpy pictures(helper, &MainHelper::pictureSettled);
+        auto pts = [](std::initializer_list<std::pair<int, int>> list) {
+            QJsonArray a;
+            for (const auto &p : list)
+                a.append(QJsonArray{p.first, p.second});
+            return a;
+        };
+        const QJsonArray shapes{
+            QJsonObject{{"kind", "line"}, {"id", 601}, {"points", pts({{10, 10}, {200, 10}})}},
+            QJsonObject{{"kind", "rect"}, {"id", 602}, {"points", pts({{300, 300}, {400, 380}})}},
+            QJsonObject{{"kind", "ellipse"}, {"id", 603}, {"points", pts({{600, 300}, {650, 330}})}},
+            QJsonObject{{"kind", "picture"}, {"id", 604}, {"points", pts({{500, 100}, {740, 260}})},
+                        {"url", "@SERVICE_HTTPS@/whiteboard/pictures/board.png"}}};
+        const QJsonArray moved{QJsonObject{{"kind", "rect"}, {"id", 602}, {"points", pts({{320, 310}, {420, 400}})}}};
+        emit m_service->teacherStep(QJsonObject{
+            {"at", 0},
+            {"ink", QJsonObject{{"coursewareId", "cw-1001"}, {"pageId", "1"}, {"shapes", shapes}, {"move", moved},
+                                {"delete", QJsonArray{603}}}}});
+        QTRY_VERIFY(helper->teacherItem(601) && helper->teacherItem(602));
+        // Moved: the points come scaled from the teacher's 960-pixel board to this one.
+        const double sx = view()->penItem()->width() / 960.0;
+        QTRY_VERIFY(qAbs(helper->teacherItem(602)->property("m_pt1").toPointF().x() - 320 * sx) <= 1);
+        QTRY_VERIFY(helper->teacherItem(603) == nullptr);
+        QTRY_COMPARE(pictures.count(), 1);
+        QVERIFY(pictures.first().at(1).toBool());
+        QCOMPARE(helper->pageImages("cw-1001_1").value(604).image.size(), QSize(240, 160));
+    }
+
+    void rectangleFromTheLineMenuReachesTheOtherClient()
+    {
+        GraphicsToolManager *tools = GraphicsToolManager::instance();
+        DataCenter::instance()->setDrawAuthorized(true);
+        MessagingHooks::instance().setToolAbleClick();
+        QVERIFY(tools->buttonFor("EditorLineItem")->isEnabled());
+        tools->handleToolClick(tools->buttonFor("EditorLineItem"));
+        QVERIFY(tools->lineKindMenu());
+        tools->lineKindMenu()->buttonAt(4)->click();  // the rectangle
+        QCOMPARE(view()->toolMode(), QString("EditorRectItem"));
+        m_other.live.clear();
+        const QPoint from(300, 300), to(420, 380);
+        QTest::mousePress(view(), Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, (from + to) / 2, view()->mapToGlobal((from + to) / 2), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view(), &move);
+        QTest::mouseRelease(view(), Qt::LeftButton, {}, to);
+        QVERIFY(zortest::waitUntil(
+            [&] {
+                for (int i = 0; i < m_other.live.size(); ++i) {
+                    const GraphicsData d = GraphicsDataPackage().decodePacketContentImpl(m_other.livePacket(i));
+                    if (d.graphicsType == GraphicsKind::Rect && d.actionType == GraphicsAction::Draw)
+                        return true;
+                }
+                return false;
+            },
+            5000));
+        MessagingHooks::instance().setToolDisabled();
+        QVERIFY(!tools->buttonFor("EditorLineItem")->isEnabled());
+        QCOMPARE(view()->toolMode(), QString("select"));
     }
 
     void studentStrokeReachesTheOtherClient()
@@ -165,6 +248,7 @@ private:
     Worker m_student;
     Worker m_other;
     QWidget m_container;
+    QWidget m_barArea;
     PageManagerEx m_manager;
 };
 

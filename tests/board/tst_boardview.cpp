@@ -296,19 +296,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!b.view()->testAttribute(Qt::WA_TransparentForMouseEvents), 5000);
     }
 
-    void permissionSwitchesPenAndSelect()
-    {
-        Board b;
-        QTRY_VERIFY(b.view()->rootItem() != nullptr);
-        QVERIFY2(b.view()->rootItem()->findChild<QQuickItem *>("pptVideo"), "the scene has no courseware image");
-        MessagingHooks::instance().setToolAbleClick();
-        QCOMPARE(b.view()->toolMode(), QString("EditorPenItem"));
-        QVERIFY(!b.view()->penItem()->testAttribute(Qt::WA_TransparentForMouseEvents));
-        MessagingHooks::instance().setToolDisabled();
-        QCOMPARE(b.view()->toolMode(), QString("select"));
-        QVERIFY(b.view()->penItem()->testAttribute(Qt::WA_TransparentForMouseEvents));
-    }
-
     void penArrowFollowsAndHides()
     {
         Board b;

@@ -17,7 +17,10 @@ namespace BoardPictures {
 namespace {
 QDateTime systemNow() { return QDateTime::currentDateTime(); }
 Clock g_clock = &systemNow;
+int g_timeoutMs = kTimeoutMs;
 }  // namespace
+
+void setTimeoutMs(int ms) { g_timeoutMs = ms > 0 ? ms : kTimeoutMs; }
 
 void setClock(Clock clock) { g_clock = clock ? clock : &systemNow; }
 QDateTime now() { return g_clock(); }
@@ -135,7 +138,7 @@ Download::Download(QNetworkAccessManager *nam, const QString &url, const QString
     : QObject(parent), m_nam(nam), m_url(url), m_origins(origins)
 {
     m_timer.setSingleShot(true);
-    m_timer.setInterval(kTimeoutMs);
+    m_timer.setInterval(g_timeoutMs);
     connect(&m_timer, &QTimer::timeout, this, [this] { fail(QStringLiteral("timed out")); });
 }
 

@@ -46,6 +46,9 @@ QString uniquePathIn(const QString &folder, const QString &name);
 // when it is not a picture or is larger than kMaxSide on a side.
 QImage decodeBounded(const QByteArray &bytes, QString *why = nullptr);
 
+// How long a download may take in all (kTimeoutMs); tests shorten it.
+void setTimeoutMs(int ms);
+
 // The clock the file names use; tests replace it.
 using Clock = QDateTime (*)();
 void setClock(Clock clock);

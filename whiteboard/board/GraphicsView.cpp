@@ -109,6 +109,7 @@ void GraphicsView::onQmlLoadCompleted()
     if (auto *helper = qobject_cast<MainHelper *>(flickable->findChild<QObject *>(QStringLiteral("mainHelper")))) {
         m_mainHelper = helper;
         helper->setroletype(0);
+        helper->setCurrentPage(m_courseId, m_pageId);
         connect(helper, &MainHelper::updateGraphicItem, this, &GraphicsView::onUpdateGraphicItem, Qt::UniqueConnection);
         connect(helper, &MainHelper::updateGraphicItemNoSave, this, &GraphicsView::onUpdateGraphicItemNoSave,
                 Qt::UniqueConnection);
@@ -130,8 +131,10 @@ void GraphicsView::setCoursewareId(const QByteArray &id)
     m_courseId = QString::fromUtf8(id);
     m_penItem->setCoursewareId(id);
     m_otherPenItem->setCoursewareId(id);
-    if (m_mainHelper)
+    if (m_mainHelper) {
+        m_mainHelper->setCurrentPage(m_courseId, m_pageId);
         m_mainHelper->swithcosetype(m_courseId);
+    }
 }
 
 void GraphicsView::setPageId(const QByteArray &id)
@@ -139,6 +142,8 @@ void GraphicsView::setPageId(const QByteArray &id)
     m_pageId = QString::fromUtf8(id);
     m_penItem->setPageId(id);
     m_otherPenItem->setPageId(id);
+    if (m_mainHelper)
+        m_mainHelper->setCurrentPage(m_courseId, m_pageId);
 }
 
 void GraphicsView::setRootProperty(const char *name, const QVariant &value)

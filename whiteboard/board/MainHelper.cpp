@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QMetaMethod>
 #include <QNetworkAccessManager>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QStringList>
 #include <QThread>
@@ -631,11 +632,22 @@ QString MainHelper::getCurrentItem()
     return m_currentItem ? prop(m_currentItem, "m_graphId").toString() : QString();
 }
 
+GraphicsView *MainHelper::boardView() const
+{
+    // The view whose scene holds this helper (its engine's owner); the page
+    // manager's board otherwise.
+    if (QQmlEngine *engine = qmlEngine(this)) {
+        if (auto *view = qobject_cast<GraphicsView *>(engine->parent()))
+            return view;
+    }
+    return PageManagerEx::instance()->quickWidget();
+}
+
 int MainHelper::getPPtWidth()
 {
     if (m_roleType != 0)
         return GraUtils::getSizeWidth();
-    GraphicsView *view = PageManagerEx::instance()->quickWidget();
+    GraphicsView *view = boardView();
     return view ? view->width() : 960;
 }
 
@@ -643,7 +655,7 @@ int MainHelper::getPPtHeight()
 {
     if (m_roleType == 1)
         return GraUtils::getSizeHeight();
-    GraphicsView *view = PageManagerEx::instance()->quickWidget();
+    GraphicsView *view = boardView();
     return view ? view->height() : 720;
 }
 
@@ -702,8 +714,8 @@ void MainHelper::changLeveValue(bool able) { callScene("changLeveValue", {able})
 void MainHelper::loadCompleted()
 {
     qCDebug(lcBoard) << "MainHelper::loadCompleted........";
-    QTimer::singleShot(100, this, [] {
-        if (GraphicsView *view = PageManagerEx::instance()->quickWidget())
+    QTimer::singleShot(100, this, [this] {
+        if (GraphicsView *view = boardView())
             view->onQmlLoadCompleted();
     });
     emit PageManagerEx::instance()->notifyShowWelcome();

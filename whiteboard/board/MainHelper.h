@@ -23,6 +23,7 @@
 
 #include <functional>
 
+class GraphicsView;
 class QNetworkAccessManager;
 
 // A picture of a page: where it lies and what it shows.
@@ -84,6 +85,13 @@ public:
     int itemId() const { return m_itemId; }
     int roleType() const { return m_roleType; }
     QMap<int, InsertImageData> pageImages(const QString &key) const { return m_pageImages.value(key); }
+    // The page the board shows, kept in step by the board view so that a
+    // clear, a delete or a finished download acts on the right page.
+    void setCurrentPage(const QString &coursewareId, const QString &pageId)
+    {
+        m_coursewareId = coursewareId;
+        m_pageId = pageId;
+    }
     QString currentPageKey() const { return m_coursewareId + QLatin1Char('_') + m_pageId; }
     const QImage *downloadingImage() const { return m_downloadingImage; }
     int downloadsRunning() const { return m_downloads; }
@@ -143,6 +151,7 @@ private:
     // Calls a function the scene declares on this instance. False (logged)
     // when the scene has none of that name and argument count.
     bool callScene(const char *name, const QVariantList &args = {});
+    GraphicsView *boardView() const;
     void removeItem(QHash<int, QPointer<QObject>> &registry, int id);
     QHash<int, QPointer<QObject>> &registryFor(const QByteArray &role);
     void pictureArrived(int id, const QString &pageKey, QPointer<QObject> placeholder, bool ok, const QImage &image,

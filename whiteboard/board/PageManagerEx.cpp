@@ -100,19 +100,8 @@ void PageManagerEx::createQuickWidget()
 
     layoutBoard();
     m_container->installEventFilter(this);
-    // The drawing tool bar attaches to the view here once it exists. Until
-    // then the teacher's permission (with the worker connected) switches the
-    // board between the pen and the select tool directly.
-    QPointer<GraphicsView> view = m_quickWidget;
-    MessagingHooks &hooks = MessagingHooks::instance();
-    hooks.setToolAbleClick = [view] {
-        if (view)
-            view->setToolMode(QStringLiteral("EditorPenItem"));
-    };
-    hooks.setToolDisabled = [view] {
-        if (view)
-            view->setToolMode(QStringLiteral("select"));
-    };
+    // The drawing tool bar attaches to the new view.
+    emit quickWidgetCreated(m_quickWidget, m_roleType);
 
     if (!m_penArrow) {
         m_penArrow = new PagePenArrow(m_quickWidget);

@@ -93,6 +93,8 @@ signals:
     void reqReplayScribbleData(int type, QString liveId, QString courseId, QString pageIndex);
     void reqReplayRemoteScribbleData(QString courseId, QString pageIndex, int msgId);
     void notifyShowWelcome();
+    // A board view was made (the tool bar module attaches to it).
+    void quickWidgetCreated(GraphicsView *view, int roleType);
     void sendCurPageInfo();
     void notifyPostCourseIdAndPageId(QByteArray courseId, QByteArray pageId);
     void sigShowBlackBoard(QString strId, int width, int height, int yOffset, int nColor, QString strCurrentPage,

@@ -16,6 +16,13 @@
 // [[x, y], ...], "undo": true}, points on a 960 x 720 board) becomes the
 // teacher's pen records in phases (start, moves, end), laser positions and
 // a stroke undo, sent to the room and kept for replays like any packet.
+// Shapes in the same step: "shapes": [{"kind": "line" | "dash" | "arrow" |
+// "triangle" | "rect" | "ellipse" | "text" | "picture", "id", "points":
+// [[x, y], ...], "color", "penWidth", "text", "fontSize", "url"}] drawn as
+// elements, "move": [{"id", "kind", "points"}] as updates, "delete": [ids],
+// and "clear": true. "@SERVICE_HTTPS@" in a picture's address is the
+// service's HTTPS origin, which the step also writes as the classroom's
+// [whiteboard] imageOrigins.
 // A soak run writes each teacher stroke's graphic id into the soak ledger and
 // restarts the relay now and then: every connection ends, nothing is heard
 // for a while, then the relay listens on its port again with the pages it
@@ -30,6 +37,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QDataStream>
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
@@ -355,6 +363,7 @@ private:
             d.points = {p};
             sendAsTeacher(liveId, d);
         }
+        sent += sendShapes(liveId, ink, d);
         if (ink.value(QStringLiteral("undo")).toBool()) {
             d.actionType = GraphicsAction::PenUndo;
             d.points.clear();
@@ -363,6 +372,81 @@ private:
         }
         note(QStringLiteral("teacher ink"), nullptr,
              QStringLiteral("%1 strokes on %2").arg(sent).arg(pageKey(d.coursewareId, d.pageId)));
+    }
+
+    static qint16 shapeKind(const QString &name)
+    {
+        static const QHash<QString, qint16> kinds = {
+            {"line", GraphicsKind::Line},     {"dash", GraphicsKind::DashLine}, {"arrow", GraphicsKind::ArrowLine},
+            {"triangle", GraphicsKind::Triangle}, {"rect", GraphicsKind::Rect}, {"ellipse", GraphicsKind::Ellipse},
+            {"text", GraphicsKind::Text},     {"picture", GraphicsKind::Image}};
+        return kinds.value(name, 0);
+    }
+
+    // The shape parts of an "ink" step; returns how many records went out.
+    int sendShapes(const QString &liveId, const QJsonObject &ink, const GraphicsData &page)
+    {
+        int sent = 0;
+        auto points = [](const QJsonArray &a) {
+            QList<QPointF> out;
+            for (const QJsonValue &v : a)
+                out.append(QPointF(v.toArray().at(0).toDouble(), v.toArray().at(1).toDouble()));
+            return out;
+        };
+        auto element = [&](const QJsonObject &o, qint16 action) {
+            GraphicsData d;
+            d.actionType = action;
+            d.coursewareId = page.coursewareId;
+            d.pageId = page.pageId;
+            d.srcWidth = 960;
+            d.srcHeight = 720;
+            d.phase = StrokePhase::End;
+            d.graphicId = o.value(QStringLiteral("id")).toInt();
+            d.graphicsType = shapeKind(o.value(QStringLiteral("kind")).toString());
+            d.penWidth = qint16(o.value(QStringLiteral("penWidth")).toInt(3));
+            d.color = o.value(QStringLiteral("color")).toString(QStringLiteral("1e88e5")).toInt(nullptr, 16);
+            d.points = points(o.value(QStringLiteral("points")).toArray());
+            if (d.graphicsType == GraphicsKind::Text) {
+                d.text = o.value(QStringLiteral("text")).toString().toUtf8();
+                d.fontSize = qint16(o.value(QStringLiteral("fontSize")).toInt(16));
+            }
+            if (d.graphicsType == GraphicsKind::Image) {
+                const QString base = m_service.httpsBase();
+                zor::dev::DevService::writeClientSettings(QStringLiteral("whiteboard"),
+                                                          {{QStringLiteral("imageOrigins"), base}});
+                d.url = o.value(QStringLiteral("url")).toString().replace(QStringLiteral("@SERVICE_HTTPS@"), base).toUtf8();
+            }
+            return d;
+        };
+        for (const QJsonValue &v : ink.value(QStringLiteral("shapes")).toArray()) {
+            const GraphicsData d = element(v.toObject(), GraphicsAction::Draw);
+            if (d.graphicsType == 0 || d.graphicId <= 0)
+                continue;
+            m_teacherGraphicId = qMax(m_teacherGraphicId, d.graphicId);
+            sendAsTeacher(liveId, d);
+            ++sent;
+        }
+        for (const QJsonValue &v : ink.value(QStringLiteral("move")).toArray()) {
+            const GraphicsData d = element(v.toObject(), GraphicsAction::Update);
+            if (d.graphicsType == 0)
+                continue;
+            sendAsTeacher(liveId, d);
+            ++sent;
+        }
+        const QJsonArray deleted = ink.value(QStringLiteral("delete")).toArray();
+        if (!deleted.isEmpty()) {
+            GraphicsData d = element(QJsonObject{{"id", deleted.first().toInt()}, {"kind", "line"}}, GraphicsAction::Delete);
+            for (const QJsonValue &id : deleted)
+                d.idList.append(id.toInt());
+            sendAsTeacher(liveId, d);
+            ++sent;
+        }
+        if (ink.value(QStringLiteral("clear")).toBool()) {
+            GraphicsData d = element(QJsonObject{{"id", ++m_teacherGraphicId}}, GraphicsAction::Clear);
+            sendAsTeacher(liveId, d);
+            ++sent;
+        }
+        return sent;
     }
 
     void sendAsTeacher(const QString &liveId, const GraphicsData &d)
@@ -380,6 +464,13 @@ private:
         if (body.actionType == GraphicsAction::Laser)
             body.actionType = GraphicsAction::Draw;
         p.payload = payload::encode(body);
+        // A teacher's picture carries its address after the points (the
+        // classroom's own writer sends pictures without one).
+        if (body.graphicsType == GraphicsKind::Image && !body.url.isEmpty()
+            && (body.actionType == GraphicsAction::Draw || body.actionType == GraphicsAction::Update)) {
+            QDataStream s(&p.payload, QIODevice::Append);
+            s << body.url;
+        }
         distribute(liveId, p);
     }
 

@@ -1,0 +1,127 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>GraphicsToolManager</name>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Hint</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Do you want to delete all content?</source>
+        <translation>确定要清空所有内容吗？</translation>
+    </message>
+</context>
+<context>
+    <name>EraserToolWidget</name>
+    <message>
+        <source>big</source>
+        <translation>大</translation>
+    </message>
+    <message>
+        <source>mid</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>small</source>
+        <translation>小</translation>
+    </message>
+</context>
+<context>
+    <name>MoreLineWidget</name>
+    <message>
+        <source>solid</source>
+        <translation>实线</translation>
+    </message>
+    <message>
+        <source>dash</source>
+        <translation>虚线</translation>
+    </message>
+    <message>
+        <source>customdash</source>
+        <translation>短划线</translation>
+    </message>
+</context>
+<context>
+    <name>MoreLineWidthWidget</name>
+    <message>
+        <source>mid</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>small</source>
+        <translation>细</translation>
+    </message>
+</context>
+<context>
+    <name>MoreToolWidget</name>
+    <message>
+        <source>editimage</source>
+        <translation>插入图片</translation>
+    </message>
+    <message>
+        <source>screen capture</source>
+        <translation>屏幕抓取</translation>
+    </message>
+    <message>
+        <source>high camera</source>
+        <translation>第二摄像头</translation>
+    </message>
+    <message>
+        <source>cut</source>
+        <translation>截屏</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetDashStyle</name>
+    <message>
+        <source>dot</source>
+        <translation>点线</translation>
+    </message>
+    <message>
+        <source>arrow</source>
+        <translation>箭头</translation>
+    </message>
+</context>
+<context>
+    <name>EditorMore</name>
+    <message>
+        <source>12</source>
+        <translation>12</translation>
+    </message>
+    <message>
+        <source>16</source>
+        <translation>16</translation>
+    </message>
+    <message>
+        <source>28</source>
+        <translation>28</translation>
+    </message>
+</context>
+<context>
+    <name>GraphicsToolSetting</name>
+    <message>
+        <source>more color</source>
+        <translation>更多颜色</translation>
+    </message>
+    <message>
+        <source>Please select one color</source>
+        <translation>请选择一种颜色</translation>
+    </message>
+</context>
+<context>
+    <name>BrushColorWidget</name>
+    <message>
+        <source>Please select one color</source>
+        <translation>请选择一种颜色</translation>
+    </message>
+</context>
+</TS>
