@@ -3,6 +3,7 @@
 #include "ChatAreaManager.h"
 #include "InteractButtonManager.h"
 #include "HeadVideoWidget.h"
+#include "InClassEvalDialog.h"
 #include "InfoInClass.h"
 #include "TopSettingManager.h"
 #include "PublishManage.h"
@@ -225,7 +226,7 @@ MainWindowHooks defaults()
     h.noteSetTcpConnectStatus = [](bool) { absent("noteSetTcpConnectStatus"); };
     h.inkTabletCreate = [](QObject *) { absent("inkTabletCreate"); return nullptr; };
     h.inkTabletSetWriteToCourse = [](QObject *, bool) { absent("inkTabletSetWriteToCourse"); };
-    h.evaluationExec = [](QWidget *) { absent("evaluationExec"); return false; };
+    h.evaluationExec = [](QWidget *window) { return InClassEvalDialog::runOver(window); };
     return h;
 }
 

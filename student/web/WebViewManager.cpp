@@ -2,6 +2,7 @@
 
 #include "VkJSResponse.h"
 #include "VkJSUtils.h"
+#include "WebHostKit.h"
 #include "WebUI.h"
 
 #include <QDebug>
@@ -56,14 +57,7 @@ void WebViewManager::load(const QString &url)
 QString WebViewManager::replyJson(const QString &msg, const QString &errmsg, bool result, const QString &callbackId,
                                   int type)
 {
-    const QJsonObject reply{
-        {QStringLiteral("callbackId"), callbackId},
-        {QStringLiteral("status"), result ? 1 : 0},
-        {QStringLiteral("complete"), type},
-        {QStringLiteral("errorMessage"), errmsg},
-        {QStringLiteral("data"), msg},
-    };
-    return QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact));
+    return WebHostKit::hybridReplyJson(msg, errmsg, result, callbackId, type);
 }
 
 void WebViewManager::onSendHybridMessage(QString msg, QString errmsg, bool result, QString callbackId, int type)
