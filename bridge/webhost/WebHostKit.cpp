@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHBoxLayout>
+#include <QWebEngineSettings>
+#include <QWidget>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QWebEngineScriptCollection>
@@ -32,10 +35,39 @@ void injectPageScript(QWebEnginePage *page, const QString &name, const QString &
     page->scripts().insert(script);
 }
 
+void enablePageAttributes(QWebEngineSettings *settings)
+{
+    if (!settings)
+        return;
+    for (auto attribute : {QWebEngineSettings::PluginsEnabled, QWebEngineSettings::AutoLoadImages,
+                           QWebEngineSettings::JavascriptEnabled, QWebEngineSettings::JavascriptCanOpenWindows,
+                           QWebEngineSettings::JavascriptCanAccessClipboard,
+                           QWebEngineSettings::LinksIncludedInFocusChain, QWebEngineSettings::LocalStorageEnabled,
+                           QWebEngineSettings::Accelerated2dCanvasEnabled, QWebEngineSettings::WebGLEnabled})
+        settings->setAttribute(attribute, true);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+}
+
+void placeInHost(QWidget *host, QWidget *view)
+{
+    if (!host || !view || host->layout())
+        return;
+    auto *layout = new QHBoxLayout(host);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+}
+
+const QList<QWebEnginePage::Feature> &captureFeatures()
+{
+    static const QList<QWebEnginePage::Feature> features{
+        QWebEnginePage::MediaAudioCapture, QWebEnginePage::MediaVideoCapture, QWebEnginePage::MediaAudioVideoCapture};
+    return features;
+}
+
 bool isCaptureFeature(QWebEnginePage::Feature feature)
 {
-    return feature == QWebEnginePage::MediaAudioCapture || feature == QWebEnginePage::MediaVideoCapture
-           || feature == QWebEnginePage::MediaAudioVideoCapture;
+    return captureFeatures().contains(feature);
 }
 
 bool grantsFeature(const VkOriginAllowList &allowList, const QUrl &origin, QWebEnginePage::Feature feature)

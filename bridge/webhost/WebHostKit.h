@@ -8,6 +8,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
+class QWebEngineSettings;
+class QWidget;
 class VkOriginAllowList;
 
 namespace WebHostKit {
@@ -19,6 +21,15 @@ QString readTextFile(const QString &path);
 void injectPageScript(QWebEnginePage *page, const QString &name, const QString &source,
                       QWebEngineScript::InjectionPoint point = QWebEngineScript::DocumentCreation);
 
+// Turns on what the hosted pages use (scripts, windows, clipboard, storage,
+// plug-ins, canvas and WebGL); local content never reads remote addresses.
+void enablePageAttributes(QWebEngineSettings *settings);
+
+// Puts the view into its host with a zero-margin layout, once.
+void placeInHost(QWidget *host, QWidget *view);
+
+// The features a page may be granted in advance: camera and microphone.
+const QList<QWebEnginePage::Feature> &captureFeatures();
 bool isCaptureFeature(QWebEnginePage::Feature feature);
 // Camera and microphone for pages on the allow-list; nothing else, and
 // never the location.

@@ -35,14 +35,8 @@ WebUI::WebUI(QWidget *parent)
     : QWebEngineView(parent), m_bridge([this] { return makeBridge(); })
 {
     m_page = new PinnedPage(this);
-    QWebEngineSettings *settings = m_page->settings();
-    for (auto attribute : {QWebEngineSettings::PluginsEnabled, QWebEngineSettings::AutoLoadImages,
-                           QWebEngineSettings::JavascriptEnabled, QWebEngineSettings::JavascriptCanOpenWindows,
-                           QWebEngineSettings::JavascriptCanAccessClipboard,
-                           QWebEngineSettings::LinksIncludedInFocusChain, QWebEngineSettings::LocalStorageEnabled,
-                           QWebEngineSettings::Accelerated2dCanvasEnabled, QWebEngineSettings::WebGLEnabled})
-        settings->setAttribute(attribute, true);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    // The page's own settings, never the process-wide defaults.
+    WebHostKit::enablePageAttributes(m_page->settings());
     setPage(m_page);
 
     m_context = new JsContext(this, this);
@@ -113,7 +107,7 @@ void WebUI::setPageFeaturePermission(QUrl securityOrigin, QWebEnginePage::Featur
     m_page->setFeaturePermission(securityOrigin, feature,
                                  grant ? QWebEnginePage::PermissionGrantedByUser
                                        : QWebEnginePage::PermissionDeniedByUser);
-    emit featureAnswered(securityOrigin, feature, grant);
+    emit featureAnswered(securityOrigin, int(feature), grant);
 }
 
 void WebUI::loadUrl(const QUrl &url)

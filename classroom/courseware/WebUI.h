@@ -40,7 +40,7 @@ signals:
     void emJsMessage(QByteArray msg);
     void sentmessgTojs(QString);
     // Every answer to a feature request (tests and the log read it).
-    void featureAnswered(QUrl securityOrigin, QWebEnginePage::Feature feature, bool granted);
+    void featureAnswered(QUrl securityOrigin, int feature, bool granted);
 
 public slots:
     void sendMessageToJs(QString msg);

@@ -61,15 +61,9 @@ void WebViewManager::load(const QString &url)
     m_view->setAttribute(Qt::WA_DontCreateNativeAncestors);
     // Camera and microphone asked in advance; the view's rule grants them to
     // listed origins only, and the location is never granted.
-    for (auto feature : {QWebEnginePage::MediaAudioCapture, QWebEnginePage::MediaVideoCapture,
-                         QWebEnginePage::MediaAudioVideoCapture})
+    for (auto feature : WebHostKit::captureFeatures())
         m_view->setPageFeaturePermission(address, feature);
-    if (m_host && !m_host->layout()) {
-        auto *layout = new QHBoxLayout(m_host);
-        layout->setSpacing(0);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_view);
-    }
+    WebHostKit::placeInHost(m_host, m_view);
 }
 
 void WebViewManager::reload()

@@ -46,13 +46,7 @@ bool CustomPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
 
 WebUI::WebUI(QWidget *parent) : QWebEngineView(parent)
 {
-    QWebEngineSettings *defaults = QWebEngineSettings::defaultSettings();
-    for (auto attribute : {QWebEngineSettings::PluginsEnabled, QWebEngineSettings::AutoLoadImages,
-                           QWebEngineSettings::JavascriptEnabled, QWebEngineSettings::JavascriptCanOpenWindows,
-                           QWebEngineSettings::JavascriptCanAccessClipboard,
-                           QWebEngineSettings::LinksIncludedInFocusChain, QWebEngineSettings::LocalStorageEnabled,
-                           QWebEngineSettings::Accelerated2dCanvasEnabled, QWebEngineSettings::WebGLEnabled})
-        defaults->setAttribute(attribute, true);
+    WebHostKit::enablePageAttributes(QWebEngineSettings::defaultSettings());
 
     m_page = new CustomPage(this);
     m_page->setOriginCheck([this](const QUrl &url) { return isAllowed(url); });

@@ -43,15 +43,9 @@ void WebViewManager::load(const QString &url)
     m_view->setAttribute(Qt::WA_DontCreateNativeAncestors);
     // Camera and microphone for the service's own page, asked in advance;
     // the view refuses them to any other origin and never grants location.
-    for (auto feature : {QWebEnginePage::MediaAudioCapture, QWebEnginePage::MediaVideoCapture,
-                         QWebEnginePage::MediaAudioVideoCapture})
+    for (auto feature : WebHostKit::captureFeatures())
         m_view->setPageFeaturePermission(address, feature);
-    if (m_host && !m_host->layout()) {
-        auto *layout = new QHBoxLayout(m_host);
-        layout->setSpacing(0);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_view);
-    }
+    WebHostKit::placeInHost(m_host, m_view);
 }
 
 QString WebViewManager::replyJson(const QString &msg, const QString &errmsg, bool result, const QString &callbackId,

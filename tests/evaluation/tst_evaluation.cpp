@@ -290,6 +290,7 @@ void EvaluationTest::dialogLoadsPageAndHeaderDrags()
     whenModalShown([&](QWidget *w) {
         auto *dialog = qobject_cast<InClassEvalDialog *>(w);
         QVERIFY(dialog);
+        QTimer::singleShot(30000, dialog, &QDialog::close);  // never hang the test
         QCOMPARE(dialog->size(), QSize(430, 272));
         QCOMPARE(dialog->geometry().center(), window.geometry().center());
         WebUI *view = dialog->webViewManager()->view();
@@ -322,6 +323,7 @@ void EvaluationTest::pageCallClosesWithThanksAndLeaveFollows()
     whenModalShown([&](QWidget *w) {
         seen = qobject_cast<InClassEvalDialog *>(w);
         QVERIFY(seen);
+        QTimer::singleShot(30000, seen, &QDialog::close);  // never hang the test
         WebUI *view = seen->webViewManager()->view();
         QVERIFY(zortest::waitUntil([&] { return view->title() == QStringLiteral("课堂评价") && bridgeUp(view); }, 20000));
         connect(seen, &QDialog::finished, [&] { closedAt = m_clock.elapsed(); });
@@ -343,8 +345,10 @@ void EvaluationTest::secondClassOverReplacesFirstDialog()
     bool firstGoneBeforeSecond = false;
     whenModalShown([&](QWidget *w) {
         first = qobject_cast<InClassEvalDialog *>(w);
+        QTimer::singleShot(30000, w, &QWidget::close);  // never hang the test
         whenModalShown([&](QWidget *w2) {
             second = qobject_cast<InClassEvalDialog *>(w2);
+            QTimer::singleShot(30000, w2, &QWidget::close);
             firstGoneBeforeSecond = first.isNull() && second && InClassEvalDialog::current() == second;
             second->close();
         });
@@ -430,6 +434,9 @@ void EvaluationTest::praisePlaysFifteenFramesThenClears()
     for (int k = 0; k < 5; ++k)
         QVERIFY2(qAbs(alphaAt(frames[10 + k], 240, 172) - fades[k]) <= 1,
                  qPrintable(QString::number(alphaAt(frames[10 + k], 240, 172))));
+    // Then the widget holds no frame.
+    QVERIFY(PraiseAnimation::frame().isNull());
+    QTRY_VERIFY(!PraiseAnimation::current());
     // A frame over a window for people to look at.
     QWidget window;
     window.resize(1280, 720);
@@ -441,10 +448,8 @@ void EvaluationTest::praisePlaysFifteenFramesThenClears()
     window.show();
     QTest::qWait(50);
     window.grab().save(screenshotDir() + "/praise-frame.png");
+    shown->finish();
     shown->setParent(nullptr);
-    // Then the widget holds no frame and the labels are hidden and gone.
-    QVERIFY(PraiseAnimation::frame().isNull());
-    QTRY_VERIFY(!PraiseAnimation::current());
 }
 
 void EvaluationTest::longNameIsElided()

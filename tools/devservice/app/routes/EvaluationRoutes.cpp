@@ -57,9 +57,14 @@ h1 { font-size: 16px; font-weight: normal; text-align: center; margin: 22px 0 14
   });
   window.sendEvaluation = function () {
     if (timer) { clearInterval(timer); timer = null; }
-    if (!window._vkbridge) { document.getElementById('note').textContent = 'bridge not ready'; return false; }
-    window._vkbridge.invoke({ plugin: 'common.classEvaluation', sdkVersion: '1.0.1',
-                              data: { action: 'close', score: score } });
+    // The bridge may still be opening its channel: try again shortly.
+    try {
+      window._vkbridge.invoke({ plugin: 'common.classEvaluation', sdkVersion: '1.0.1',
+                                data: { action: 'close', score: score } });
+    } catch (e) {
+      setTimeout(window.sendEvaluation, 200);
+      return false;
+    }
     document.getElementById('note').textContent = '感谢您的参与';
     return true;
   };
