@@ -12,3 +12,8 @@ void JsContext::invoke(QByteArray msg)
     if (m_callback)
         m_callback->messageCallback(msg);
 }
+
+void JsContext::reviveMesFromWebUi(QString msg)
+{
+    emit sentmessgToQml(msg);
+}

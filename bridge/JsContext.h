@@ -25,6 +25,11 @@ public:
 public slots:
     // Hands the bytes on unchanged; does nothing without a callback.
     void invoke(QByteArray msg);
+    // Passes a text of the hosting view on as sentmessgToQml.
+    void reviveMesFromWebUi(QString msg);
+
+signals:
+    void sentmessgToQml(QString strmesg);
 
 private:
     JsContextCallback *m_callback;

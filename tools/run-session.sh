@@ -192,6 +192,8 @@ set_setting bridge serviceOrigins "\"${HTTP_BASE%/},${HTTPS_BASE%/}\""
 # The lesson script's courseware slides come from the service over HTTPS.
 set_setting bridge teachingOrigins "${HTTPS_BASE%/}"
 set_setting bridge coursewareOrigins "${HTTPS_BASE%/}"
+# Where the classroom's manual help requests go.
+set_setting manualHelp requestUrl "${HTTPS_BASE%/}/vivadazive/api/help/manual"
 
 if [ -n "${ZOR_RUN_SECONDS:-}" ]; then
   export ZOR_SCREENSHOT_DIR="$BUILD_DIR/screenshots"

@@ -4,11 +4,14 @@
 #include "VkBridge.h"
 #include "VkJSUtils.h"
 #include "VkPluginManager.h"
+#include "WebHostKit.h"
 
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaObject>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QVariant>
 
 namespace {
@@ -24,9 +27,8 @@ void WebEngineviewQML::setPageConfigScript(const QString &script) { configScript
 QString WebEngineviewQML::pageConfigScript() const { return configScript(); }
 
 WebEngineviewQML::WebEngineviewQML(QObject *parent)
-    : QObject(parent), m_context(new JsContextEX(this)), m_timer(new QTimer)
+    : QObject(parent), m_context(new JsContextEX(this)), m_timer(new QTimer), m_bridge([this] { return makeBridge(); })
 {
-    makeBridge();
     m_timer->setInterval(kPollMs);
     connect(m_timer.get(), &QTimer::timeout, this, &WebEngineviewQML::slotMsgTimer);
     m_timer->start();
@@ -34,22 +36,16 @@ WebEngineviewQML::WebEngineviewQML(QObject *parent)
 
 WebEngineviewQML::~WebEngineviewQML() = default;
 
-void WebEngineviewQML::makeBridge()
+VkBridge *WebEngineviewQML::makeBridge()
 {
-    m_bridge = new VkBridge(this);
-    connect(m_bridge, &VkBridge::sigResponse, this, &WebEngineviewQML::sendMessageToJs);
+    auto *bridge = new VkBridge(this);
+    connect(bridge, &VkBridge::sigResponse, this, &WebEngineviewQML::sendMessageToJs);
+    return bridge;
 }
 
 void WebEngineviewQML::setPageUrl(const QUrl &url)
 {
-    const QUrl page = url.adjusted(QUrl::RemoveFragment);
-    if (page == m_bridge->pageUrl())
-        return;
-    if (!m_bridge->pageUrl().isEmpty()) {
-        delete m_bridge;
-        makeBridge();
-    }
-    m_bridge->setPageUrl(page);
+    m_bridge.follow(url);
 }
 
 void WebEngineviewQML::slotMsgTimer()
@@ -58,7 +54,7 @@ void WebEngineviewQML::slotMsgTimer()
     if (msg.isEmpty())
         return;
     qDebug().noquote() << "++++" << VkJSUtils::describeMessage(msg);
-    m_bridge->handlePageMessage(msg);
+    m_bridge.bridge()->handlePageMessage(msg);
 }
 
 bool WebEngineviewQML::callScene(const char *function, const QVariant *arg, QVariant *result)
@@ -116,4 +112,40 @@ bool WebEngineviewQML::coursewareUrlAllowed(const QString &url)
         return false;
     }
     return true;
+}
+
+void WebEngineviewQML::checkPinnedCertificate(const QString &url)
+{
+    const QUrl u(url, QUrl::StrictMode);
+    const QList<QSslCertificate> bundle = WebHostKit::applicationBundle();
+    if (u.scheme() != QLatin1String("https") || !coursewareUrlAllowed(url) || bundle.isEmpty()) {
+        QMetaObject::invokeMethod(this, [this, url] { emit certificateChecked(url, false); }, Qt::QueuedConnection);
+        return;
+    }
+    // A handshake of our own that trusts only the bundle, and whose server
+    // certificate must be one of it.
+    auto *socket = new QSslSocket(this);
+    QSslConfiguration conf = socket->sslConfiguration();
+    conf.setCaCertificates(bundle);
+    conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    socket->setSslConfiguration(conf);
+    auto answered = std::make_shared<bool>(false);
+    auto answer = [this, socket, url, answered](bool pinned) {
+        if (*answered)
+            return;
+        *answered = true;
+        qInfo().noquote() << "[courseware] certificate of" << WebHostKit::shortUrl(QUrl(url))
+                          << (pinned ? "is the pinned one" : "is not trusted");
+        emit certificateChecked(url, pinned);
+        socket->abort();
+        socket->deleteLater();
+    };
+    connect(socket, &QSslSocket::encrypted, this, [socket, bundle, answer] {
+        answer(bundle.contains(socket->peerCertificate()));
+    });
+    connect(socket, QOverload<const QList<QSslError> &>::of(&QSslSocket::sslErrors), this,
+            [answer](const QList<QSslError> &) { answer(false); });
+    connect(socket, &QAbstractSocket::errorOccurred, this, [answer](QAbstractSocket::SocketError) { answer(false); });
+    QTimer::singleShot(3000, socket, [answer] { answer(false); });
+    socket->connectToHostEncrypted(u.host(), quint16(u.port(443)));
 }

@@ -5,6 +5,8 @@
 // "revieceDataFromNative", and sets the page address, the courseware type and
 // the blackboard layer through the scene's functions.
 
+#include "PageBridgeSlot.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -32,12 +34,17 @@ public:
     void changeCourseType(const QString &type);
     void showBlackboard();
 
-    VkBridge *bridge() const { return m_bridge; }
+    VkBridge *bridge() const { return m_bridge.bridge(); }
 
     // Whether the courseware view may show this address: "about:blank", or
     // an http(s) address whose origin is on the bridge's allow-list.
     static bool coursewareUrlAllowed(const QString &url);
     Q_INVOKABLE bool isCoursewareUrlAllowed(const QString &url) const { return coursewareUrlAllowed(url); }
+
+    // Whether the server of an allowed courseware address presents the
+    // certificate the application's bundle pins (the service's own, which
+    // the web engine's store does not know); answered by certificateChecked.
+    Q_INVOKABLE void checkPinnedCertificate(const QString &url);
 
     // Set by the program from its bridge settings before the scene loads.
     static void setPageConfigScript(const QString &script);
@@ -52,12 +59,13 @@ public slots:
 
 signals:
     void sentmessgTojsA(QString);
+    void certificateChecked(QString url, bool pinned);
 
 private:
-    void makeBridge();
+    VkBridge *makeBridge();
     bool callScene(const char *function, const QVariant *arg, QVariant *result);
 
     JsContextEX *m_context = nullptr;
     std::unique_ptr<QTimer> m_timer;
-    VkBridge *m_bridge = nullptr;
+    PageBridgeSlot m_bridge;
 };

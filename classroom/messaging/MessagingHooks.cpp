@@ -4,6 +4,8 @@
 #include "ControllableToast.h"
 #include "DataCenter.h"
 #include "EventTrail.h"
+#include "InClassEvalDialog.h"
+#include "PraiseAnimation.h"
 #include "RecordDataManager.h"
 #include "SingleApp.h"
 #include "Utils.h"
@@ -51,16 +53,19 @@ MessagingHooks defaults()
     h.sendRecordStatus = [](int status) { RecordDataManager::instance()->sendRecordStatus(status); };
     h.setToolAbleClick = [] {};
     h.setToolDisabled = [] {};
-    h.showClassEvaluation = [] {};
+    // The main window installs its own entry, which centres the dialog over
+    // itself; without a window the dialog runs on its own.
+    h.showClassEvaluation = [] {
+        if (DataCenter::instance()->evaluationOpen() != 0)
+            InClassEvalDialog::runOver(nullptr);
+    };
     h.setPraiseCount = [](int) {};
     h.setWriteToCourse = [](bool) {};
-    // The praise animation comes with its own part of the classroom.
-    h.startPraise = [](const QString &name, QObject *) {
-        qInfo().noquote() << "[KX] no praise animation in this build: praise for" << name << "not shown";
-        return false;
+    h.startPraise = [](const QString &name, QObject *chatManager) {
+        return PraiseAnimation::start(name, chatManager);
     };
-    h.praiseWidget = []() -> QWidget * { return nullptr; };
-    h.praiseFrame = [] { return QImage(); };
+    h.praiseWidget = []() -> QWidget * { return PraiseAnimation::widget(); };
+    h.praiseFrame = [] { return PraiseAnimation::frame(); };
     return h;
 }
 

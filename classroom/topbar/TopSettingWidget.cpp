@@ -4,6 +4,7 @@
 #include "DataCenter.h"
 #include "HeadVideoWidget.h"
 #include "InfoInClass.h"
+#include "ManualHelpDialog.h"
 #include "MainWindowHooks.h"
 #include "NetworkHelper.h"
 #include "PixmapButton.h"
@@ -124,6 +125,9 @@ TopSettingWidget::TopSettingWidget(QWidget *parent)
     connect(PublishManage::instance(), &PublishManage::audioVolumeChanged, this,
             &TopSettingWidget::audioVolumeChanged);
     connect(m_manualHelpBtn, &QPushButton::clicked, this, &TopSettingWidget::onManualHelpClicked);
+    m_helpDialog = new ManualHelpDialog;
+    m_helpDialog->setWindowFlags(Qt::Tool | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint
+                                 | Qt::WindowStaysOnTopHint);
     connect(m_horiSwitch, SIGNAL(toggled(bool)), this, SLOT(onHoriSwitchToggled(bool)));
     m_horiSwitch->setToolTip(QStringLiteral("护眼模式"));
 
@@ -135,7 +139,16 @@ TopSettingWidget::TopSettingWidget(QWidget *parent)
     });
 }
 
-TopSettingWidget::~TopSettingWidget() = default;
+ManualHelpDialog *TopSettingWidget::helpDialog() const
+{
+    return m_helpDialog;
+}
+
+TopSettingWidget::~TopSettingWidget()
+{
+    // The help dialog has no parent: it goes with the top bar.
+    delete m_helpDialog.data();
+}
 
 void TopSettingWidget::buildForm()
 {

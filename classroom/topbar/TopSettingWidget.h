@@ -5,11 +5,13 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 
+class ManualHelpDialog;
 class QLabel;
 class QProcess;
 class QPushButton;
@@ -40,6 +42,8 @@ public:
     PixmapButton *closeButton() const { return m_closeBtn; }
     PixmapButton *minimizeButton() const { return m_minimizeBtn; }
     QProcess *uploader() const { return m_uploader; }
+    // Made with the top bar and never shown by it.
+    ManualHelpDialog *helpDialog() const;
 
 signals:
     void closeSignal();
@@ -73,6 +77,7 @@ private:
     static QWidget *toastParent();
 
     QPushButton *m_manualHelpBtn = nullptr;
+    QPointer<ManualHelpDialog> m_helpDialog;
     QSwitchButton *m_horiSwitch = nullptr;
     QPushButton *m_refreshBtn = nullptr;
     QLabel *m_labelInfo = nullptr;

@@ -3,6 +3,7 @@
 #include "ChatAreaManager.h"
 #include "InteractButtonManager.h"
 #include "HeadVideoWidget.h"
+#include "InClassEvalDialog.h"
 #include "InfoInClass.h"
 #include "InkTabletData.h"
 #include "NoteScribbleManager.h"
@@ -245,7 +246,7 @@ MainWindowHooks defaults()
         if (auto *t = qobject_cast<InkTabletData *>(tablet))
             t->setWriteToCourse(on);
     };
-    h.evaluationExec = [](QWidget *) { absent("evaluationExec"); return false; };
+    h.evaluationExec = [](QWidget *window) { return InClassEvalDialog::runOver(window); };
     return h;
 }
 

@@ -31,6 +31,8 @@ Item {
     property bool gestureIgnored: false
     // The content point of the last press (tests read it).
     property point lastPressPoint: Qt.point(0, 0)
+    // Certificate errors waiting for the pinned-certificate check.
+    property var pendingCertificateErrors: []
 
     readonly property var shapeFiles: ({
         "line": "Shape_LineItem", "dash": "Shape_DashItem", "arrowline": "Shape_LineItemArrow",
@@ -146,6 +148,19 @@ Item {
                     console.log("[QML] Load Succeeded .....", address);
                 else if (loadRequest.status === WebEngineView.LoadFailedStatus)
                     console.log("[QML] Load Failed .....", address, loadRequest.errorString, loadRequest.errorDomain);
+            }
+            // The service's own certificate is pinned by the program's bundle,
+            // which the web engine's store does not hold: an overridable
+            // error of an allowed courseware address waits for native code to
+            // check the server's certificate against the bundle.
+            onCertificateError: {
+                var address = error.url.toString();
+                console.log("[QML] certificate error", error.error, address.split("?")[0]);
+                if (!error.overridable)
+                    return;
+                error.defer();
+                root.pendingCertificateErrors.push(error);
+                webCtl.checkPinnedCertificate(address);
             }
             onJavaScriptConsoleMessage: console.log("[QML] onJavaScriptConsoleMessage:", level, sourceID, lineNumber)
             onUrlChanged: {
@@ -343,6 +358,21 @@ Item {
         WebEngineviewQML {
             id: webCtl
             objectName: "webEngineviewQMLObj"
+
+            onCertificateChecked: {
+                var waiting = root.pendingCertificateErrors;
+                var rest = [];
+                for (var i = 0; i < waiting.length; ++i) {
+                    if (waiting[i].url.toString() !== url) {
+                        rest.push(waiting[i]);
+                    } else if (pinned) {
+                        waiting[i].ignoreCertificateError();
+                    } else {
+                        waiting[i].rejectCertificate();
+                    }
+                }
+                root.pendingCertificateErrors = rest;
+            }
 
             function revieceDataFromNative(strJSON) {
                 return root.runBridgeText(strJSON);

@@ -2,6 +2,7 @@
 
 #include "BridgeLog.h"
 #include "VkBridge.h"
+#include "WebHostKit.h"
 
 #include <QDebug>
 #include <QDesktopServices>
@@ -16,12 +17,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
-namespace {
-QString shortUrl(const QUrl &url)
-{
-    return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
-}
-}  // namespace
+using WebHostKit::shortUrl;
 
 CustomPage::CustomPage(QObject *parent) : QWebEnginePage(parent)
 {
@@ -50,13 +46,7 @@ bool CustomPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
 
 WebUI::WebUI(QWidget *parent) : QWebEngineView(parent)
 {
-    QWebEngineSettings *defaults = QWebEngineSettings::defaultSettings();
-    for (auto attribute : {QWebEngineSettings::PluginsEnabled, QWebEngineSettings::AutoLoadImages,
-                           QWebEngineSettings::JavascriptEnabled, QWebEngineSettings::JavascriptCanOpenWindows,
-                           QWebEngineSettings::JavascriptCanAccessClipboard,
-                           QWebEngineSettings::LinksIncludedInFocusChain, QWebEngineSettings::LocalStorageEnabled,
-                           QWebEngineSettings::Accelerated2dCanvasEnabled, QWebEngineSettings::WebGLEnabled})
-        defaults->setAttribute(attribute, true);
+    WebHostKit::enablePageAttributes(QWebEngineSettings::defaultSettings());
 
     m_page = new CustomPage(this);
     m_page->setOriginCheck([this](const QUrl &url) { return isAllowed(url); });
@@ -91,27 +81,10 @@ void WebUI::initWebChannel()
     auto *channel = new QWebChannel(this);
     channel->registerObject(QStringLiteral("web_bridge"), m_context);
     m_page->setWebChannel(channel);
-    injectPageScript(QStringLiteral("qwebchannel"), readTextFile(QStringLiteral(":/res/js/qwebchannel")));
-    injectPageScript(QStringLiteral("vkbridge"), readTextFile(QStringLiteral(":/res/js/vkbridge")));
-}
-
-void WebUI::injectPageScript(const QString &name, const QString &source)
-{
-    QWebEngineScript script;
-    script.setName(name);
-    script.setSourceCode(source);
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setRunsOnSubFrames(false);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    m_page->scripts().insert(script);
-}
-
-QString WebUI::readTextFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
+    WebHostKit::injectPageScript(m_page, QStringLiteral("qwebchannel"),
+                                 WebHostKit::readTextFile(QStringLiteral(":/res/js/qwebchannel")));
+    WebHostKit::injectPageScript(m_page, QStringLiteral("vkbridge"),
+                                 WebHostKit::readTextFile(QStringLiteral(":/res/js/vkbridge")));
 }
 
 void WebUI::loadUrl(const QUrl &url)
@@ -122,9 +95,7 @@ void WebUI::loadUrl(const QUrl &url)
 
 void WebUI::setPageFeaturePermission(QUrl securityOrigin, QWebEnginePage::Feature feature)
 {
-    const bool capture = feature == QWebEnginePage::MediaAudioCapture || feature == QWebEnginePage::MediaVideoCapture
-        || feature == QWebEnginePage::MediaAudioVideoCapture;
-    const bool grant = capture && isAllowed(securityOrigin);
+    const bool grant = WebHostKit::grantsFeature(m_allowList, securityOrigin, feature);
     qInfo().noquote() << "[WebUI][setPageFeaturePermission]" << shortUrl(securityOrigin) << "feature" << feature
                       << (grant ? "granted" : "denied");
     m_page->setFeaturePermission(securityOrigin, feature,

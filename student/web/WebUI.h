@@ -61,9 +61,6 @@ public:
 
     void messageCallback(const QByteArray &message) override;
 
-    // The whole resource as text; empty when it cannot be opened.
-    static QString readTextFile(const QString &path);
-
 signals:
     void notifyJsMessage(QString msg);
     void sigReload();
@@ -74,8 +71,6 @@ public slots:
     void on_webDownload(QWebEngineDownloadItem *item);
 
 private:
-    void injectPageScript(const QString &name, const QString &source);
-
     CustomPage *m_page = nullptr;
     VkBridge *m_bridge = nullptr;
     JsContext *m_context = nullptr;

@@ -2,6 +2,7 @@
 
 #include "VkJSResponse.h"
 #include "VkJSUtils.h"
+#include "WebHostKit.h"
 #include "WebUI.h"
 
 #include <QDebug>
@@ -42,28 +43,15 @@ void WebViewManager::load(const QString &url)
     m_view->setAttribute(Qt::WA_DontCreateNativeAncestors);
     // Camera and microphone for the service's own page, asked in advance;
     // the view refuses them to any other origin and never grants location.
-    for (auto feature : {QWebEnginePage::MediaAudioCapture, QWebEnginePage::MediaVideoCapture,
-                         QWebEnginePage::MediaAudioVideoCapture})
+    for (auto feature : WebHostKit::captureFeatures())
         m_view->setPageFeaturePermission(address, feature);
-    if (m_host && !m_host->layout()) {
-        auto *layout = new QHBoxLayout(m_host);
-        layout->setSpacing(0);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_view);
-    }
+    WebHostKit::placeInHost(m_host, m_view);
 }
 
 QString WebViewManager::replyJson(const QString &msg, const QString &errmsg, bool result, const QString &callbackId,
                                   int type)
 {
-    const QJsonObject reply{
-        {QStringLiteral("callbackId"), callbackId},
-        {QStringLiteral("status"), result ? 1 : 0},
-        {QStringLiteral("complete"), type},
-        {QStringLiteral("errorMessage"), errmsg},
-        {QStringLiteral("data"), msg},
-    };
-    return QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact));
+    return WebHostKit::hybridReplyJson(msg, errmsg, result, callbackId, type);
 }
 
 void WebViewManager::onSendHybridMessage(QString msg, QString errmsg, bool result, QString callbackId, int type)

@@ -1,7 +1,9 @@
 // The courseware page model against the real page manager and board scene,
 // the scene's web layer and layer order, and the page message queue that
 // joins the page's "web_bridge" object to the bridge.
+#include "LogCapture.h"
 #include "TestEnv.h"
+#include "SelfSignedCert.h"
 #include "Wait.h"
 
 #include "BaseCourseVM.h"
@@ -20,11 +22,18 @@
 #include "VkJSUtils.h"
 #include "VkPluginManager.h"
 #include "WebEngineviewQML.h"
+#include "WebHostKit.h"
+#include "WebLoadErrorWidget.h"
+#include "WebUI.h"
+#include "WebViewManager.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPushButton>
+#include <QQmlAbstractUrlInterceptor>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QtTest>
 #include <QtWebEngine>
@@ -86,6 +95,45 @@ zor::http::Handler fileHandler(const QString &path)
     };
 }
 
+// A page that asks for one feature as soon as it loads and writes what the
+// browser answered into its title.
+const char kAskPage[] = R"HTML(<!DOCTYPE html><html><head><title>asking</title></head><body><script>
+var what = location.search.slice(1);
+function done(t) { document.title = t; }
+if (what === 'geo') {
+  navigator.geolocation.getCurrentPosition(function () { done('geo:granted'); },
+                                           function (e) { done('geo:' + e.code); });
+} else {
+  navigator.mediaDevices.getUserMedia({ audio: true }).then(function () { done('mic:granted'); },
+                                                            function (e) { done('mic:' + e.name); });
+}
+</script></body></html>)HTML";
+
+// A page that records the text the native side hands to
+// window.handleMessageFromNative (after the bridge script set its own).
+const char kReplyPage[] = R"HTML(<!DOCTYPE html><html><head><title>reply</title></head><body><script>
+function hook() {
+  window.handleMessageFromNative = function (m) {
+    document.title = 'got:' + (typeof m === 'string' ? m : JSON.stringify(m));
+  };
+  document.title = 'hooked';
+}
+if (window._vkbridge) hook(); else document.addEventListener('VkBridgeReady', hook, { once: true });
+setTimeout(hook, 300);
+</script></body></html>)HTML";
+
+// Points the scene's shape files at a file that does not exist.
+class MissingShapes : public QQmlAbstractUrlInterceptor
+{
+public:
+    QUrl intercept(const QUrl &url, DataType) override
+    {
+        if (url.fileName().startsWith(QLatin1String("Shape_")))
+            return QUrl(QStringLiteral("qrc:/res/no-such-shape.qml"));
+        return url;
+    }
+};
+
 }  // namespace
 
 class CoursewareTest : public QObject
@@ -123,6 +171,21 @@ private slots:
     void layerOrder();
     void blankHidesWebLayerAndAddressShowsIt();
     void pageReachesNativeThroughScene();
+    void scenePermissions_data();
+    void scenePermissions();
+    void pressStartsAtContentOffsetAndFailedShapeIgnoresGesture();
+    void pinnedCertificateCheck();
+
+    // widget web view host
+    void loadAddress_data();
+    void loadAddress();
+    void featureRule_data();
+    void featureRule();
+    void widgetViewDeniesForeignCaptureAndLocation_data();
+    void widgetViewDeniesForeignCaptureAndLocation();
+    void hybridReplyText();
+    void widgetViewPageReachesNativeAndGetsReply();
+    void loadErrorPanelButtons();
 
 private:
     GraphicsView *view() const { return PageManagerEx::instance()->quickWidget(); }
@@ -141,6 +204,14 @@ private:
 void CoursewareTest::initTestCase()
 {
     m_pages.route("GET", "/deck/index.html", fileHandler(ZOR_SOURCE_DIR "/resources/bridge/pages/courseware-sample.html"));
+    for (zor::http::Server *server : {&m_pages, &m_foreign}) {
+        server->route("GET", "/ask.html", [](const zor::http::Request &) {
+            return zor::http::Response::text(QByteArray(kAskPage), "text/html; charset=utf-8");
+        });
+        server->route("GET", "/reply.html", [](const zor::http::Request &) {
+            return zor::http::Response::text(QByteArray(kReplyPage), "text/html; charset=utf-8");
+        });
+    }
     QVERIFY(m_pages.listen());
     QVERIFY(m_foreign.listen());
     VkBridgeConfig config;
@@ -471,10 +542,236 @@ void CoursewareTest::pageReachesNativeThroughScene()
     web()->setWebUrl("about:blank");
 }
 
+void CoursewareTest::scenePermissions_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("granted");
+    QTest::newRow("location is never granted") << "geo" << false;
+    QTest::newRow("capture for a listed page") << "mic" << true;
+}
+
+void CoursewareTest::scenePermissions()
+{
+    QFETCH(QString, what);
+    QFETCH(bool, granted);
+    zortest::LogCapture log;
+    zortest::LogCapture::clear();
+    QQuickItem *engine = sceneItem("webEngine");
+    QVERIFY(engine);
+    web()->setWebUrl("about:blank");
+    QTest::qWait(100);
+    web()->setWebUrl(m_pages.baseUrl() + "/ask.html?" + what);
+    // The page writes the browser's answer into its title.
+    auto title = [&] { return engine->property("title").toString(); };
+    QVERIFY2(zortest::waitUntil([&] { return title().startsWith(what + ":"); }, 20000), qPrintable(title()));
+    const bool pageGranted = title() == what + ":granted" || (what == "mic" && title() != "mic:NotAllowedError");
+    QVERIFY2(pageGranted == granted, qPrintable(title()));
+    // The scene's answer, when the request reached it, says the same.
+    for (const QString &line : zortest::LogCapture::lines())
+        if (line.contains("[QML] permission"))
+            QVERIFY2(line.endsWith(granted ? "granted" : "denied"), qPrintable(line));
+    web()->setWebUrl("about:blank");
+}
+
+void CoursewareTest::pressStartsAtContentOffsetAndFailedShapeIgnoresGesture()
+{
+    QQuickItem *root = view()->rootItem();
+    QQuickItem *mouse = sceneItem("mouseLayer");
+    QVERIFY(root && mouse);
+    MissingShapes missing;
+    view()->engine()->setUrlInterceptor(&missing);
+    view()->engine()->clearComponentCache();
+    view()->onchangModelQml(false);  // the mouse layer on top
+    root->setProperty("content_y", 150);
+    root->setProperty("graphType", "line");
+    const QPoint at = root->mapToScene(QPointF(100, 40)).toPoint();
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("no shape component"));
+    QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(root->property("lastPressPoint").toPointF(), QPointF(100, 190));
+    QVERIFY(root->property("gestureIgnored").toBool());
+    QCOMPARE(root->property("tempItem").value<QObject *>(), nullptr);
+    QTest::mouseMove(view(), at + QPoint(60, 30));
+    QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, at + QPoint(60, 30));
+    // The release of the ignored gesture changed nothing and ended it.
+    QCOMPARE(root->property("graphType").toString(), QStringLiteral("line"));
+    QCOMPARE(root->property("tempItem").value<QObject *>(), nullptr);
+    QVERIFY(!root->property("gestureIgnored").toBool());
+    view()->engine()->setUrlInterceptor(nullptr);
+    view()->engine()->clearComponentCache();
+    root->setProperty("content_y", 0);
+    root->setProperty("graphType", "seleted");
+}
+
+void CoursewareTest::pinnedCertificateCheck()
+{
+    QTemporaryDir dir;
+    const zor::http::TlsIdentity pinned = zor::http::loadOrCreateLoopbackIdentity(dir.filePath("a"));
+    const zor::http::TlsIdentity other = zor::http::loadOrCreateLoopbackIdentity(dir.filePath("b"));
+    QVERIFY(pinned.isValid() && other.isValid());
+    zor::http::Server good, bad;
+    good.setTls(pinned.certificate, pinned.key);
+    bad.setTls(other.certificate, other.key);
+    QVERIFY(good.listen() && bad.listen());
+    const QString bundle = QCoreApplication::applicationDirPath() + "/ca-bundle.crt";
+    QFile::remove(bundle);
+    QVERIFY(zor::http::writeDerCertificate(pinned.certificate, bundle));
+    VkBridgeConfig config;
+    config.coursewareOrigins = QStringList{m_pages.baseUrl(), good.baseUrl(), bad.baseUrl()};
+    VkPluginManager::instance()->setAllowList(config.allowList());
+    struct Case { QString url; bool pinned; };
+    const QList<Case> cases{{good.baseUrl() + "/deck/index.html", true},
+                            {bad.baseUrl() + "/deck/index.html", false},
+                            {m_pages.baseUrl() + "/deck/index.html", false},  // not https
+                            {m_foreign.baseUrl() + "/x", false}};
+    for (const Case &c : cases) {
+        QSignalSpy answer(web(), &WebEngineviewQML::certificateChecked);
+        web()->checkPinnedCertificate(c.url);
+        QVERIFY2(zortest::waitUntil([&] { return answer.count() == 1; }, 5000), qPrintable(c.url));
+        QCOMPARE(answer.first().at(0).toString(), c.url);
+        QVERIFY2(answer.first().at(1).toBool() == c.pinned, qPrintable(c.url));
+    }
+    QFile::remove(bundle);
+    config.coursewareOrigins = QStringList{m_pages.baseUrl()};
+    VkPluginManager::instance()->setAllowList(config.allowList());
+}
+
+void CoursewareTest::loadAddress_data()
+{
+    const QString pages = VkBridgeConfig::pagesFolder();
+    const QUrl index = QUrl::fromLocalFile(pages + "/index.html");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QUrl>("expected");
+    QTest::newRow("https") << "https://deck.test/a?x=1" << QUrl("https://deck.test/a?x=1");
+    QTest::newRow("http") << "http://deck.test/a" << QUrl("http://deck.test/a");
+    QTest::newRow("scheme in capitals") << "HTTPS://x" << index;
+    QTest::newRow("no scheme") << "x" << index;
+    QTest::newRow("empty") << "" << index;
+    QTest::newRow("script") << "javascript:alert(1)" << index;
+    QTest::newRow("file in pages") << "file://" + pages + "/vkplugin.json" << QUrl::fromLocalFile(pages + "/vkplugin.json");
+    QTest::newRow("file outside pages") << "file:///etc/passwd" << QUrl();
+    QTest::newRow("file climbing out of pages") << "file://" + pages + "/../../CMakeCache.txt" << QUrl();
+    QTest::newRow("missing file in pages") << "file://" + pages + "/none.html" << QUrl();
+}
+
+void CoursewareTest::loadAddress()
+{
+    QFETCH(QString, text);
+    QTEST(WebViewManager::addressFor(text), "expected");
+}
+
+void CoursewareTest::featureRule_data()
+{
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<int>("feature");
+    QTest::addColumn<bool>("granted");
+    QTest::newRow("listed audio") << true << int(QWebEnginePage::MediaAudioCapture) << true;
+    QTest::newRow("listed video") << true << int(QWebEnginePage::MediaVideoCapture) << true;
+    QTest::newRow("listed audio+video") << true << int(QWebEnginePage::MediaAudioVideoCapture) << true;
+    QTest::newRow("listed location") << true << int(QWebEnginePage::Geolocation) << false;
+    QTest::newRow("listed notifications") << true << int(QWebEnginePage::Notifications) << false;
+    QTest::newRow("listed screen capture") << true << int(QWebEnginePage::DesktopVideoCapture) << false;
+    QTest::newRow("foreign audio") << false << int(QWebEnginePage::MediaAudioCapture) << false;
+    QTest::newRow("foreign location") << false << int(QWebEnginePage::Geolocation) << false;
+}
+
+void CoursewareTest::featureRule()
+{
+    QFETCH(bool, listed);
+    QFETCH(int, feature);
+    const QUrl origin(QString((listed ? m_pages : m_foreign).baseUrl() + "/"));
+    QTEST(WebUI::grantsFeature(origin, QWebEnginePage::Feature(feature)), "granted");
+}
+
+void CoursewareTest::widgetViewDeniesForeignCaptureAndLocation_data()
+{
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("feature");
+    QTest::newRow("foreign capture") << false << "mic" << int(QWebEnginePage::MediaAudioCapture);
+    QTest::newRow("listed location") << true << "geo" << int(QWebEnginePage::Geolocation);
+}
+
+void CoursewareTest::widgetViewDeniesForeignCaptureAndLocation()
+{
+    QFETCH(bool, listed);
+    QFETCH(QString, what);
+    QFETCH(int, feature);
+    QWidget host;
+    host.resize(430, 240);
+    WebViewManager manager(&host);
+    QSignalSpy answers(manager.view(), &WebUI::featureAnswered);
+    manager.initWebChannel();
+    host.show();
+    manager.load((listed ? m_pages : m_foreign).baseUrl() + "/ask.html?" + what);
+    auto requested = [&] {
+        for (const QList<QVariant> &a : answers)
+            if (a.at(1).toInt() == feature && !a.at(0).toUrl().hasQuery())  // not the advance answer
+                return true;
+        return false;
+    };
+    QVERIFY2(zortest::waitUntil(requested, 20000), qPrintable("the page's request never came: " + manager.view()->title()));
+    for (const QList<QVariant> &a : answers)
+        if (a.at(1).toInt() == feature)
+            QVERIFY(!a.at(2).toBool());
+    QVERIFY(zortest::waitUntil([&] { return manager.view()->title().contains(':'); }, 10000));
+    QVERIFY2(!manager.view()->title().endsWith("granted"), qPrintable(manager.view()->title()));
+}
+
+void CoursewareTest::hybridReplyText()
+{
+    QCOMPARE(WebHostKit::hybridReplyJson("{\"a\":1}", "", true, "cb_7", 1),
+             QStringLiteral("{\"callbackId\":\"cb_7\",\"complete\":1,\"data\":\"{\\\"a\\\":1}\",\"errorMessage\":\"\",\"status\":1}"));
+    QCOMPARE(WebHostKit::hybridReplyJson("x", "failed", false, "", 0),
+             QStringLiteral("{\"callbackId\":\"\",\"complete\":0,\"data\":\"x\",\"errorMessage\":\"failed\",\"status\":0}"));
+}
+
+void CoursewareTest::widgetViewPageReachesNativeAndGetsReply()
+{
+    QWidget host;
+    host.resize(430, 240);
+    WebViewManager manager(&host);
+    QSignalSpy messages(&manager, &WebViewManager::emWebJsMessage);
+    QSignalSpy loaded(&manager, &WebViewManager::loadFinished);
+    manager.initWebChannel();
+    host.show();
+    manager.load(m_pages.baseUrl() + "/reply.html");
+    QVERIFY(zortest::waitUntil([&] { return loaded.count() >= 1; }, 20000));
+    // The bridge script says it is ready through "web_bridge" at once.
+    QVERIFY2(zortest::waitUntil([&] { return messages.count() >= 1; }, 20000), "no page message reached native");
+    QVERIFY(VkJSUtils::describeMessage(messages.first().first().toByteArray()).contains("qwebChannel.webview"));
+    QVERIFY(zortest::waitUntil([&] { return manager.view()->title() == "hooked"; }, 10000));
+    manager.onSendHybridMessage("done", "", true, "cb_1", 1);
+    QVERIFY(zortest::waitUntil([&] { return manager.view()->title().startsWith("got:"); }, 10000));
+    QCOMPARE(manager.view()->title(),
+             "got:" + QJsonDocument::fromJson(WebHostKit::hybridReplyJson("done", "", true, "cb_1", 1).toUtf8())
+                          .toJson(QJsonDocument::Compact));
+    // Gone view: the manager's calls do nothing.
+    delete manager.view();
+    manager.onSendHybridMessage("late", "", true, "cb_2", 1);
+    manager.initWebChannel();
+    manager.load("x");
+}
+
+void CoursewareTest::loadErrorPanelButtons()
+{
+    WebLoadErrorWidget panel;
+    QSignalSpy reload(&panel, &WebLoadErrorWidget::sigReload);
+    QSignalSpy exit(&panel, &WebLoadErrorWidget::sigExit);
+    panel.reloadButton()->click();
+    QCOMPARE(reload.count(), 1);
+    QCOMPARE(exit.count(), 0);
+    panel.exitButton()->click();
+    QCOMPARE(exit.count(), 1);
+    panel.onButtonClicked();  // not from a button: nothing
+    QCOMPARE(reload.count() + exit.count(), 2);
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Capture requests reach the view only when there is a device to capture.
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--use-fake-device-for-media-stream");
     zortest::TempHome home;
     QApplication app(argc, argv);
     QmlTypeRegistration::registerTypes();

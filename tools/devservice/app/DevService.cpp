@@ -27,7 +27,9 @@ using zor::log::maskSecrets;
 // A header or query value as the log shows it.
 static QString maskedField(const QString &name, const QString &value)
 {
-    return zor::log::isSecretKey(name) ? QString::fromLatin1(zor::log::secretMask()) : value;
+    // A header that carries an address (Referer, Origin) may hold secrets in its query.
+    return zor::log::isSecretKey(name) ? QString::fromLatin1(zor::log::secretMask())
+                                       : zor::log::maskSecretsInText(value);
 }
 
 DevService::DevService(Options options, QObject *parent)

@@ -10,6 +10,8 @@ inline constexpr char kStartSingleRecord[] = "/vivadazive/api/record/startSingle
 inline constexpr char kStopSingleRecord[] = "/vivadazive/api/record/endSingleVideo";
 inline constexpr char kUploadConfig[] = "/vivadazive/api/log/getUploadConfig";
 inline constexpr char kClassEvaluation[] = "/vivadazive/page/evaluation";
+// The classroom's manual help requests.
+inline constexpr char kManualHelp[] = "/vivadazive/api/help/manual";
 inline constexpr char kOlMaiDian[] = "/vivadazive/api/track/olMaidian";
 inline constexpr char kStudentStart[] = "/vivadazive/page/student/start";
 inline constexpr char kOutRoom[] = "/vivadazive/api/course/outRoom";
