@@ -7,7 +7,8 @@
 // teacher notices (one in ten framed over several lines) as fast as the
 // socket takes it.
 //
-// Printed from the same run, best of the rounds for each:
+// Printed from the same run (the modes take turns round by round, so that
+// each meets the same load on the machine), best and median of the rounds:
 //   - the classroom with logging on (the figure with the goal, >= 50,000/s),
 //   - the same with logging off,
 //   - the bare reference: the same bytes split into lines and every body read
@@ -40,6 +41,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -51,7 +53,7 @@ const char kRoom[] = "#c_1001";
 const char kStudent[] = "s_5_1001_5678_1";
 const char kTeacherPrefix[] = "t_5_1001_77!t@127.0.0.1";
 constexpr int kNotices = 100000;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 // The block of lines the server sends per round, and how many notices it holds.
 struct Block {
@@ -233,91 +235,85 @@ double threadCpuSeconds()
 
 void quietHandler(QtMsgType, const QMessageLogContext &, const QString &) {}
 
-// Notices per second through the classroom's path, best of kRounds.
-double classroomRate(BlockServer &server, const Block &block, const QString &chatLogDir, int &dispatched,
-                     double &cpuRate)
-{
-    server.serve(&block);
-    zor::irc::IrcHandler chat;
-    IrcMessageManager *manager = IrcMessageManager::instance();
-    for (const char *type : {"201", "301", "302", "303", "1002"})
-        chat.subscribeMsg(QString::fromLatin1(type), manager);
-    int count = 0;
-    QList<QMetaObject::Connection> counters;
-    auto bump = [&count] { ++count; };
-    counters << QObject::connect(manager, &IrcMessageManager::emitCountDown, bump)
-             << QObject::connect(manager, &IrcMessageManager::emitPauseOrContinue, bump)
-             << QObject::connect(manager, &IrcMessageManager::emitProcessAuthorization, bump)
-             << QObject::connect(manager, &IrcMessageManager::emitAnswerStatus, bump)
-             << QObject::connect(manager, &IrcMessageManager::emitTransferMessage, bump);
+// One logged-in chat client of the classroom with its own server.
+struct ClassroomPath {
+    BlockServer server;
+    std::unique_ptr<zor::irc::IrcHandler> chat;
 
-    bool up = false;
-    QObject::connect(&chat, &zor::irc::IrcHandler::connectStatus, [&](bool flag, const QString &, const QString &) {
-        up = flag;
-    });
-    zor::irc::PMInfo info{kStudent, "Lily", "Lily", "1001", "5", "0", "beijing"};
-    chat.connectServer("app", "key", chatLogDir, info, kStudent, QString(), {kRoom}, true, 0);
-    QElapsedTimer wait;
-    wait.start();
-    while (!up && wait.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    double best = 0;
-    if (up) {
-        // The first round warms the heap and the caches and is not counted.
-        for (int round = -1; round < kRounds; ++round) {
-            count = 0;
-            QElapsedTimer clock;
-            clock.start();
-            const double cpu0 = threadCpuSeconds();
-            server.sendBlock();
-            while (count < block.notices && clock.elapsed() < 120000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            const double seconds = clock.nsecsElapsed() / 1e9;
-            const double cpu = threadCpuSeconds() - cpu0;
-            if (round < 0)
-                continue;
-            dispatched += count;
-            if (count == block.notices) {
-                best = std::max(best, count / seconds);
-                cpuRate = std::max(cpuRate, count / cpu);
-            }
-        }
-    } else {
-        std::fprintf(stderr, "the chat client did not log in\n");
+    bool start(const Block &block, const QString &chatLogDir)
+    {
+        if (!server.listen())
+            return false;
+        writeChatSettings(server.port());
+        server.serve(&block);
+        chat = std::make_unique<zor::irc::IrcHandler>();
+        for (const char *type : {"201", "301", "302", "303", "1002"})
+            chat->subscribeMsg(QString::fromLatin1(type), IrcMessageManager::instance());
+        bool up = false;
+        QObject::connect(chat.get(), &zor::irc::IrcHandler::connectStatus,
+                         [&up](bool flag, const QString &, const QString &) { up = flag; });
+        zor::irc::PMInfo info{kStudent, "Lily", "Lily", "1001", "5", "0", "beijing"};
+        chat->connectServer("app", "key", chatLogDir, info, kStudent, QString(), {kRoom}, true, 0);
+        QElapsedTimer wait;
+        wait.start();
+        while (!up && wait.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QObject::disconnect(chat.get(), &zor::irc::IrcHandler::connectStatus, nullptr, nullptr);
+        return up;
     }
-    for (const auto &c : counters)
-        QObject::disconnect(c);
-    chat.disconnectServer();
-    server.finish();
-    return best;
+    void stop()
+    {
+        if (chat)
+            chat->disconnectServer();
+        server.finish();
+        chat.reset();
+    }
+};
+
+struct Round {
+    double wall = 0;  // notices per second
+    double cpu = 0;   // notices per CPU second of this thread
+    bool complete = false;
+};
+
+// One block through the path, until IrcMessageManager has emitted a signal
+// for every notice.
+Round runRound(ClassroomPath &path, const Block &block, int &count)
+{
+    count = 0;
+    QElapsedTimer clock;
+    clock.start();
+    const double cpu0 = threadCpuSeconds();
+    path.server.sendBlock();
+    while (count < block.notices && clock.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    Round r;
+    r.complete = count == block.notices;
+    r.wall = count / (clock.nsecsElapsed() / 1e9);
+    r.cpu = count / (threadCpuSeconds() - cpu0);
+    return r;
 }
 
 // The same bytes, split into lines and every body read, nothing else.
-double bareRate(const Block &block)
+double bareRound(const Block &block)
 {
-    double best = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        QElapsedTimer clock;
-        clock.start();
-        int bodies = 0;
-        int start = 0;
-        const QByteArray &b = block.bytes;
-        for (;;) {
-            const int nl = b.indexOf('\n', start);
-            if (nl < 0)
-                break;
-            const int colon = b.indexOf(" :", start);
-            const QByteArray text = b.mid(colon + 2, nl - 1 - (colon + 2));
-            start = nl + 1;
-            const QJsonObject o = QJsonDocument::fromJson(text).object();
-            if (!o.value(QStringLiteral("type")).toString().isEmpty())
-                ++bodies;
-        }
-        const double seconds = clock.nsecsElapsed() / 1e9;
-        if (bodies > 0)
-            best = std::max(best, block.notices / seconds);
+    QElapsedTimer clock;
+    clock.start();
+    int bodies = 0;
+    int start = 0;
+    const QByteArray &b = block.bytes;
+    for (;;) {
+        const int nl = b.indexOf('\n', start);
+        if (nl < 0)
+            break;
+        const int colon = b.indexOf(" :", start);
+        const QByteArray text = b.mid(colon + 2, nl - 1 - (colon + 2));
+        start = nl + 1;
+        const QJsonObject o = QJsonDocument::fromJson(text).object();
+        if (!o.value(QStringLiteral("type")).toString().isEmpty())
+            ++bodies;
     }
-    return best;
+    return bodies > 0 ? block.notices / (clock.nsecsElapsed() / 1e9) : 0;
 }
 
 qint64 sizeOfFolder(const QString &dir)
@@ -328,18 +324,20 @@ qint64 sizeOfFolder(const QString &dir)
     return total;
 }
 
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     zortest::TempHome home;
-    BlockServer server;
-    if (!server.listen()) {
-        std::fprintf(stderr, "no loopback listener\n");
-        return 1;
-    }
-    writeChatSettings(server.port());
     const Block block = makeBlock(kNotices);
 
     // The classroom's logging set up the way its start-up does.
@@ -352,42 +350,63 @@ int main(int argc, char **argv)
     ZorLog::getInstance()->setEnableFunc(true);
     const QtMessageHandler previous = qInstallMessageHandler(qtMessageHandler);
 
-    int loggedDispatched = 0;
-    double loggedCpu = 0;
-    const double logged = classroomRate(server, block, chatLogDir, loggedDispatched, loggedCpu);
+    // Two clients, one keeping the chat log and one not; the rounds
+    // alternate between them so that both meet the same load on the machine.
+    ClassroomPath logged, quiet;
+    if (!logged.start(block, chatLogDir) || !quiet.start(block, QString())) {
+        std::fprintf(stderr, "the chat client did not log in\n");
+        return 1;
+    }
+    int count = 0;
+    IrcMessageManager *manager = IrcMessageManager::instance();
+    auto bump = [&count] { ++count; };
+    QObject::connect(manager, &IrcMessageManager::emitCountDown, bump);
+    QObject::connect(manager, &IrcMessageManager::emitPauseOrContinue, bump);
+    QObject::connect(manager, &IrcMessageManager::emitProcessAuthorization, bump);
+    QObject::connect(manager, &IrcMessageManager::emitAnswerStatus, bump);
+    QObject::connect(manager, &IrcMessageManager::emitTransferMessage, bump);
+
+    std::vector<double> onWall, onCpu, offWall, offCpu, bare;
+    bool complete = true;
+    // Round 0 warms the heap and the caches and is not counted.
+    for (int round = 0; round <= kRounds; ++round) {
+        qInstallMessageHandler(qtMessageHandler);
+        const Round on = runRound(logged, block, count);
+        qInstallMessageHandler(quietHandler);
+        const Round off = runRound(quiet, block, count);
+        const double b = bareRound(block);
+        complete = complete && on.complete && off.complete;
+        if (round == 0)
+            continue;
+        onWall.push_back(on.wall);
+        onCpu.push_back(on.cpu);
+        offWall.push_back(off.wall);
+        offCpu.push_back(off.cpu);
+        bare.push_back(b);
+    }
+    qInstallMessageHandler(previous);
+    logged.stop();
+    quiet.stop();
     ZorLog::getInstance()->flush();
-    zor::log::BufferedLogFile::flushAll();
     const qint64 logBytes = sizeOfFolder(logDir);
     const qint64 chatBytes = sizeOfFolder(chatLogDir);
 
-    qInstallMessageHandler(quietHandler);
-    int quietDispatched = 0;
-    double quietCpu = 0;
-    const double quiet = classroomRate(server, block, QString(), quietDispatched, quietCpu);
-    qInstallMessageHandler(previous);
-
-    const double bare = bareRate(block);
-
+    const double best = *std::max_element(onWall.begin(), onWall.end());
+    const double bestBare = *std::max_element(bare.begin(), bare.end());
     std::printf("IRC notices parsed and dispatched in process: %d notices in %d lines per round "
-                "(one in ten framed), best of %d rounds after one warm-up\n",
+                "(one in ten framed); %d rounds after one warm-up, the modes taking turns\n",
                 block.notices, block.lines, kRounds);
-    std::printf("  classroom, logging on  : %9.0f notices/s  (per CPU second of the GUI thread: %.0f; "
-                "log %.1f MB, chat log %.1f MB written)\n",
-                logged, loggedCpu, logBytes / 1e6, chatBytes / 1e6);
-    std::printf("  classroom, logging off : %9.0f notices/s  (per CPU second of the GUI thread: %.0f)\n", quiet,
-                quietCpu);
-    std::printf("  bare reference         : %9.0f notices/s  (split lines, QJsonDocument per body)\n", bare);
-    if (bare > 0)
-        std::printf("  ratio logging on / bare: %.2f\n", logged / bare);
-    std::printf("  goal logging on >= 50000 notices/s: %s\n", logged >= 50000 ? "met" : "not met");
-    const bool complete = loggedDispatched == kRounds * block.notices && quietDispatched == kRounds * block.notices;
+    std::printf("                          notices/s best / median   per CPU second of the GUI thread, best\n");
+    std::printf("  classroom, logging on : %9.0f / %9.0f      %9.0f   (log %.1f MB, chat log %.1f MB written)\n", best,
+                median(onWall), *std::max_element(onCpu.begin(), onCpu.end()), logBytes / 1e6, chatBytes / 1e6);
+    std::printf("  classroom, logging off: %9.0f / %9.0f      %9.0f\n", *std::max_element(offWall.begin(), offWall.end()),
+                median(offWall), *std::max_element(offCpu.begin(), offCpu.end()));
+    std::printf("  bare reference        : %9.0f / %9.0f                 (split lines, QJsonDocument per body)\n",
+                bestBare, median(bare));
+    std::printf("  ratio logging on / bare (best): %.2f\n", best / bestBare);
+    std::printf("  goal logging on >= 50000 notices/s (best): %s\n", best >= 50000 ? "met" : "not met");
     if (!complete)
-        std::fprintf(stderr, "not every notice was dispatched (%d, %d of %d)\n", loggedDispatched, quietDispatched,
-                     kRounds * block.notices);
-    if (qEnvironmentVariableIsSet("BENCH_SHOW_LOG")) {
-        const QByteArray head = zortest::readFile(logDir + "/bench.log").left(4000);
-        std::printf("%s\n", head.constData());
-    }
+        std::fprintf(stderr, "not every notice was dispatched\n");
     ZorLog::destroyInstance();
     return complete ? 0 : 1;
 }

@@ -77,19 +77,25 @@ void TstLog::fullBufferWritesInOrderAndHugeLinesStayWhole()
     const QString path = dir.filePath("c.log");
     BufferedLogFile f;
     QVERIFY(f.open(path));
-    const QByteArray line = QByteArray(1023, 'x') + '\n';  // fills the buffer exactly
-    const int fits = int(BufferedLogFile::kCapacity / size_t(line.size()));
-    for (int i = 0; i < fits; ++i)
+    // Numbered lines of 1024 bytes: four buffers' worth, faster than any
+    // disk, so both buffers fill and the writer has to wait its turn.
+    const int perBuffer = int(BufferedLogFile::kCapacity / 1024);
+    QByteArray expected;
+    for (int i = 0; i < 4 * perBuffer; ++i) {
+        QByteArray line = QByteArray::number(i).rightJustified(8, '0') + ' ';
+        line += QByteArray(1023 - line.size(), 'x') + '\n';
+        expected += line;
         QVERIFY(f.append(line));
-    QVERIFY(f.append("next\n"));  // does not fit: what waited is written first
-    QVERIFY(zortest::readFile(path).size() >= fits * line.size());
+    }
+    // Full buffers go to the file without waiting for the interval's end.
+    QTRY_VERIFY_WITH_TIMEOUT(zortest::readFile(path).size() >= 3 * perBuffer * 1024, 5000);
     const QByteArray huge = QByteArray(int(BufferedLogFile::kCapacity) + 10, 'h') + '\n';
+    QVERIFY(f.append("before\n"));
     QVERIFY(f.append(huge));
     QVERIFY(f.append("last\n"));
     f.close();
     QVERIFY(!f.isOpen());
-    const QByteArray all = zortest::readFile(path);
-    QCOMPARE(all, line.repeated(fits) + "next\n" + huge + "last\n");
+    QCOMPARE(zortest::readFile(path), expected + "before\n" + huge + "last\n");
 }
 
 void TstLog::reopeningWritesWaitingLinesToTheOldFile()

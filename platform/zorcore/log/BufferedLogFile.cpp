@@ -15,24 +15,35 @@ namespace zor::log {
 struct BufferedLogFileAccess {
     // Only async-signal-safe calls: no lock is taken, because the thread
     // that crashed may hold one. Lines an append had not finished are not
-    // counted yet and stay out; a write the helper thread had begun may
-    // reach the file twice, which is better than not at all.
+    // counted yet and stay out; a buffer the helper thread had begun to
+    // write may reach the file twice, which is better than not at all.
     static void flushForSignal(BufferedLogFile *f)
     {
         const int fd = f->m_fd.load();
-        const size_t used = f->m_used.exchange(0);
-        if (fd < 0 || used == 0 || used > BufferedLogFile::kCapacity)
+        if (fd < 0)
             return;
-        const char *p = f->m_buffer.get();
-        size_t left = used;
-        while (left > 0) {
-            const ssize_t n = ::write(fd, p, left);
+        // Oldest first: the buffer being written, the full one, the one
+        // being filled. A buffer is written once even when it has two roles.
+        bool done[2] = {false, false};
+        for (const int i : {f->m_writing.load(), f->m_full.load(), f->m_active.load()}) {
+            if ((i == 0 || i == 1) && !done[i]) {
+                done[i] = true;
+                writeBuffer(fd, f->m_buffers[i].get(), f->m_used[i].exchange(0));
+            }
+        }
+    }
+    static void writeBuffer(int fd, const char *p, size_t size)
+    {
+        if (size > BufferedLogFile::kCapacity)
+            return;
+        while (size > 0) {
+            const ssize_t n = ::write(fd, p, size);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
                 return;
             p += n;
-            left -= size_t(n);
+            size -= size_t(n);
         }
     }
 };
@@ -121,7 +132,7 @@ void unregisterFile(BufferedLogFile *f)
 
 }  // namespace
 
-BufferedLogFile::BufferedLogFile() : m_buffer(new char[kCapacity]) {}
+BufferedLogFile::BufferedLogFile() : m_buffers{std::unique_ptr<char[]>(new char[kCapacity]), std::unique_ptr<char[]>(new char[kCapacity])} {}
 
 BufferedLogFile::~BufferedLogFile()
 {
@@ -138,17 +149,24 @@ BufferedLogFile::~BufferedLogFile()
 bool BufferedLogFile::open(const QString &path)
 {
     installProcessHooks();
+    std::lock_guard<std::mutex> io(m_ioMutex);
+    // Lines that waited for the previous file go there.
+    writeOutIo(true);
     const QByteArray name = QFile::encodeName(path);
     const int fd = name.isEmpty() ? -1 : ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    int old = -1;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        closeLocked();
-        if (fd < 0)
-            return false;
-        m_fd = fd;
-        m_path = path;
-        if (!m_thread.joinable())
+        old = m_fd.exchange(fd);
+        m_path = fd >= 0 ? path : QString();
+        if (fd >= 0 && !m_thread.joinable())
             m_thread = std::thread([this] { run(); });
+    }
+    if (old >= 0)
+        ::close(old);
+    if (fd < 0) {
+        unregisterFile(this);
+        return false;
     }
     registerFile(this);
     return true;
@@ -157,17 +175,26 @@ bool BufferedLogFile::open(const QString &path)
 void BufferedLogFile::close()
 {
     unregisterFile(this);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    closeLocked();
-}
-
-void BufferedLogFile::closeLocked()
-{
-    if (m_fd < 0)
-        return;
-    writeOutLocked();
-    ::close(m_fd.exchange(-1));
-    m_path.clear();
+    std::lock_guard<std::mutex> io(m_ioMutex);
+    int fd = -1;
+    int order[2] = {-1, -1};
+    {
+        // No line can come in between the last buffers and the end of the file.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        fd = m_fd.exchange(-1);
+        order[0] = m_full.exchange(-1);
+        order[1] = m_active;
+        m_path.clear();
+    }
+    for (const int i : order) {
+        if (i < 0)
+            continue;
+        const size_t used = m_used[i].exchange(0);
+        if (fd >= 0)
+            writeAll(fd, m_buffers[i].get(), used);
+    }
+    if (fd >= 0)
+        ::close(fd);
 }
 
 bool BufferedLogFile::isOpen() const
@@ -185,37 +212,54 @@ bool BufferedLogFile::append(const QByteArray &bytes, bool urgent)
 {
     const size_t n = size_t(bytes.size());
     bool wake = false;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
+    for (;;) {
+        std::unique_lock<std::mutex> lock(m_mutex);
         if (m_fd < 0)
             return false;
-        size_t used = m_used.load();
-        if (used + n > kCapacity) {
-            writeOutLocked();
-            used = 0;
-        }
         if (n > kCapacity) {
-            writeAll(bytes.constData(), n);
-        } else if (n > 0) {
-            std::memcpy(m_buffer.get() + used, bytes.constData(), n);
-            if (used == 0) {
-                m_firstPending = std::chrono::steady_clock::now();
-                wake = true;
-            }
-            m_used = used + n;
+            // Too long for a buffer: written on its own, after what waits.
+            lock.unlock();
+            std::lock_guard<std::mutex> io(m_ioMutex);
+            writeOutIo(true);
+            writeAll(m_fd, bytes.constData(), n);
+            return true;
         }
-        if (urgent)
-            writeOutLocked();
+        int active = m_active;
+        size_t used = m_used[active];
+        if (used + n > kCapacity) {
+            const int other = 1 - active;
+            if (m_used[other] != 0) {
+                // Both full: this thread waits for the disk.
+                lock.unlock();
+                flush();
+                continue;
+            }
+            // The helper thread writes the full one; lines go on into the other.
+            m_full = active;
+            m_active = other;
+            active = other;
+            used = 0;
+            wake = true;
+        }
+        std::memcpy(m_buffers[active].get() + used, bytes.constData(), n);
+        if (used == 0 && n > 0) {
+            m_firstPending = std::chrono::steady_clock::now();
+            wake = true;
+        }
+        m_used[active] = used + n;
+        break;
     }
     if (wake)
         m_wake.notify_one();
+    if (urgent)
+        flush();
     return true;
 }
 
 void BufferedLogFile::flush()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    writeOutLocked();
+    std::lock_guard<std::mutex> io(m_ioMutex);
+    writeOutIo(true);
 }
 
 void BufferedLogFile::flushAll()
@@ -227,16 +271,37 @@ void BufferedLogFile::flushAll()
     }
 }
 
-void BufferedLogFile::writeOutLocked()
+void BufferedLogFile::writeOutIo(bool all)
 {
-    const size_t used = m_used.exchange(0);
-    if (used > 0 && m_fd >= 0)
-        writeAll(m_buffer.get(), used);
+    for (;;) {
+        int buffer = -1;
+        int fd = -1;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            fd = m_fd;
+            if (fd < 0)
+                return;
+            if (m_full >= 0) {
+                buffer = m_full.exchange(-1);
+            } else if (all && m_used[m_active] > 0) {
+                // The other buffer is empty here (a full one is written first,
+                // and writes happen only under the io lock), so new lines can
+                // go there at once.
+                buffer = m_active;
+                m_active = 1 - buffer;
+            } else {
+                return;
+            }
+            m_writing = buffer;
+        }
+        writeAll(fd, m_buffers[buffer].get(), m_used[buffer]);
+        m_used[buffer] = 0;
+        m_writing = -1;
+    }
 }
 
-void BufferedLogFile::writeAll(const char *data, size_t size)
+void BufferedLogFile::writeAll(int fd, const char *data, size_t size)
 {
-    const int fd = m_fd.load();
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR)
@@ -253,14 +318,25 @@ void BufferedLogFile::run()
     const auto interval = std::chrono::milliseconds(kFlushIntervalMs);
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stop) {
-        if (m_used.load() == 0) {
+        if (m_full < 0 && m_used[m_active].load() == 0) {
             m_wake.wait(lock);
             continue;
         }
-        const auto due = m_firstPending + interval;
-        m_wake.wait_until(lock, due, [&] { return m_stop || m_used.load() == 0; });
-        if (m_used.load() > 0 && std::chrono::steady_clock::now() >= m_firstPending + interval)
-            writeOutLocked();
+        if (m_full < 0) {
+            const auto due = m_firstPending + interval;
+            m_wake.wait_until(lock, due, [&] { return m_stop || m_full >= 0 || m_used[m_active].load() == 0; });
+        }
+        if (m_stop)
+            break;
+        const bool due = m_used[m_active].load() > 0 && std::chrono::steady_clock::now() >= m_firstPending + interval;
+        if (m_full >= 0 || due) {
+            lock.unlock();
+            {
+                std::lock_guard<std::mutex> io(m_ioMutex);
+                writeOutIo(due);
+            }
+            lock.lock();
+        }
     }
 }
 

@@ -7,7 +7,9 @@
 // last kFlushIntervalMs of them.
 //
 // Thread-safe: append(), flush() and close() may be called from any thread.
-// Each open file has one helper thread that does the timed writes.
+// Each open file has one helper thread that does the writes: lines go into
+// one of two buffers while the other is being written, so the thread that
+// logs waits for the disk only when both are full.
 
 #include <QByteArray>
 #include <QString>
@@ -53,18 +55,26 @@ public:
 private:
     friend struct BufferedLogFileAccess;
     void run();
-    void writeOutLocked();
-    void closeLocked();
-    void writeAll(const char *data, size_t size);
+    // With m_ioMutex held: writes the full buffer waiting for the helper
+    // thread and, when all is set, the one being filled (new lines then go
+    // into the other).
+    void writeOutIo(bool all);
+    void writeAll(int fd, const char *data, size_t size);
 
+    // Lock order: m_ioMutex, then m_mutex. Appending takes only m_mutex, so
+    // a slow disk never holds up the thread that logs.
+    std::mutex m_ioMutex;  // one writer of the file at a time, in order
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::thread m_thread;
     bool m_stop = false;
-    // Read without the lock by the signal handler, hence atomics and a
-    // buffer that never moves.
-    std::unique_ptr<char[]> m_buffer;
-    std::atomic<size_t> m_used{0};
+    // Read without a lock by the signal handler, hence atomics and buffers
+    // that never move.
+    std::unique_ptr<char[]> m_buffers[2];
+    std::atomic<size_t> m_used[2] = {{0}, {0}};
+    std::atomic<int> m_active{0};    // the buffer lines go into
+    std::atomic<int> m_full{-1};     // a full buffer waiting for the helper thread, or -1
+    std::atomic<int> m_writing{-1};  // the buffer being written, or -1
     std::atomic<int> m_fd{-1};
     std::chrono::steady_clock::time_point m_firstPending;
     QString m_path;
