@@ -18,6 +18,7 @@
 #include "IrcHandler.h"
 #include "IrcMessageManager.h"
 #include "IrcProtocol.h"
+#include "IrcTestPeers.h"
 #include "MessageHandler.h"
 #include "TestEnv.h"
 #include "ZorLog.h"
@@ -28,8 +29,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
-#include <QStandardPaths>
 
 #include <arpa/inet.h>
 #include <ctime>
@@ -214,18 +213,6 @@ private:
     bool m_stop = false;
 };
 
-void writeChatSettings(quint16 port)
-{
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::HomeLocation) + "/zor_kx_student";
-    QDir().mkpath(dir);
-    QSettings s(dir + "/setting.ini", QSettings::IniFormat);
-    s.beginGroup("irc");
-    s.setValue("host", "127.0.0.1");
-    s.setValue("port", port);
-    s.endGroup();
-    s.sync();
-}
-
 double threadCpuSeconds()
 {
     timespec ts{};
@@ -244,7 +231,7 @@ struct ClassroomPath {
     {
         if (!server.listen())
             return false;
-        writeChatSettings(server.port());
+        writeIrcSettings(server.port());
         server.serve(&block);
         chat = std::make_unique<zor::irc::IrcHandler>();
         for (const char *type : {"201", "301", "302", "303", "1002"})
