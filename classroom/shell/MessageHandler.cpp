@@ -6,20 +6,36 @@
 #include <QMutex>
 #include <QString>
 
+#include <cstring>
+
 namespace {
 // Allocated once before main runs; used only by the handler under its mutex.
 char g_logLineBuffer[kLogLineBufferSize];
 
-const char *formatFor(QtMsgType type)
+const char *levelFor(QtMsgType type)
 {
     switch (type) {
-    case QtDebugMsg: return "Debug: %s";
-    case QtWarningMsg: return "Warning: %s";
-    case QtCriticalMsg: return "Critical: %s";
-    case QtFatalMsg: return "Fatal: %s";
-    case QtInfoMsg: return "Info: %s";
+    case QtDebugMsg: return "Debug: ";
+    case QtWarningMsg: return "Warning: ";
+    case QtCriticalMsg: return "Critical: ";
+    case QtFatalMsg: return "Fatal: ";
+    case QtInfoMsg: return "Info: ";
     }
-    return "Debug: %s";
+    return "Debug: ";
+}
+
+// The bytes qsnprintf(buffer, size, "<Level>: %s", text) gives: the level,
+// then the text up to its first NUL, cut at size - 1 bytes and terminated.
+// Qt's qsnprintf makes a QString of the line and encodes it back, which
+// costs more than everything else the line needs.
+void formatLine(char *buffer, int size, const char *level, const QByteArray &text)
+{
+    const int levelLength = qMin(int(qstrlen(level)), size - 1);
+    std::memcpy(buffer, level, size_t(levelLength));
+    const int room = size - 1 - levelLength;
+    const int textLength = int(qstrnlen(text.constData(), uint(qMin(text.size(), room))));
+    std::memcpy(buffer + levelLength, text.constData(), size_t(textLength));
+    buffer[levelLength + textLength] = '\0';
 }
 }  // namespace
 
@@ -29,6 +45,9 @@ void qtMessageHandler(QtMsgType type, const QMessageLogContext &context, const Q
     QMutexLocker lock(&mutex);
     QByteArray text = message.toLocal8Bit();
     text.replace('\\', QByteArray());
-    qsnprintf(g_logLineBuffer, kLogLineBufferSize, formatFor(type), text.constData());
+    formatLine(g_logLineBuffer, kLogLineBufferSize, levelFor(type), text);
     ZorLog::getInstance()->trace(context.file, context.line, context.function, "%s", g_logLineBuffer);
+    // Warnings and worse are on disk before the program goes on (or aborts).
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+        ZorLog::getInstance()->flush();
 }

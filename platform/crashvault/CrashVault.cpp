@@ -28,6 +28,9 @@ char g_planId[kFieldMax] = {0};
 char g_version[kFieldMax] = {0};
 char g_os[kFieldMax] = {0};
 std::atomic<bool> g_started{false};
+// What each signal did before StartCrash: another handler (the log's, which
+// writes out its buffered lines) or the default action.
+struct sigaction g_previous[NSIG];
 QMutex g_mutex;
 QString g_notePathText;
 
@@ -104,8 +107,10 @@ void onFatalSignal(int sig)
         writeStr(fd, "\n");
         ::close(fd);
     }
-    // Let the default action end the process (and leave a core if enabled).
-    ::signal(sig, SIG_DFL);
+    // Hand the signal on to what was there before (in the end the default
+    // action ends the process and leaves a core if enabled). The signal stays
+    // blocked until this handler returns.
+    ::sigaction(sig, &g_previous[sig], nullptr);
     ::raise(sig);
 }
 
@@ -142,7 +147,7 @@ bool StartCrash(const QString &appId, const QString &os, const QString &version,
             sa.sa_handler = onFatalSignal;
             sigemptyset(&sa.sa_mask);
             sa.sa_flags = SA_RESETHAND;
-            ::sigaction(sig, &sa, nullptr);
+            ::sigaction(sig, &sa, &g_previous[sig]);
         }
     }
     return true;

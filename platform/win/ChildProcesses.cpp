@@ -1,5 +1,7 @@
 #include "ChildProcesses.h"
 
+#include "BufferedLogFile.h"
+
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QHash>
@@ -82,6 +84,8 @@ int ChildProcesses::endAll(int graceMs)
 
 void ChildProcesses::endSelf(int code)
 {
+    // _exit runs no exit handlers: the buffered logs are written here.
+    zor::log::BufferedLogFile::flushAll();
     ::fflush(nullptr);
     ::_exit(code);
 }

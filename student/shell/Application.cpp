@@ -80,8 +80,12 @@ QList<QByteArray> messagePieces(QtMsgType type, const QString &msg)
 
 void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &msg)
 {
+    zor::log::ZorLog *log = zor::log::ZorLog::getInstance();
     for (const QByteArray &line : messagePieces(type, msg))
-        zor::log::ZorLog::getInstance()->trace(context.file, context.line, context.function, "%s", line.constData());
+        log->trace(context.file, context.line, context.function, "%s", line.constData());
+    // Warnings and worse are on disk before the program goes on (or aborts).
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+        log->flush();
 }
 
 bool createLogFile(QString &logFolder)

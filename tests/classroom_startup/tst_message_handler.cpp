@@ -16,6 +16,7 @@ private slots:
     void formatsEachLevel();
     void longMessageIsCutOnOneLine();
     void messageFromAnotherThreadIsWhole();
+    void warningsAndWorseAreOnDiskAtOnce();
 
 private:
     QByteArray lastLineText();
@@ -38,6 +39,7 @@ void TstMessageHandler::cleanup()
 
 QByteArray TstMessageHandler::lastLineText()
 {
+    ZorLog::getInstance()->flush();
     QByteArray all = zortest::readFile(m_dir.path() + "/log.txt");
     if (all.endsWith('\n'))
         all.chop(1);
@@ -80,6 +82,7 @@ void TstMessageHandler::longMessageIsCutOnOneLine()
     QString message(30000, QLatin1Char('m'));
     message[20471] = QLatin1Char('L');   // the last byte that fits
     qDebug().noquote() << message;
+    ZorLog::getInstance()->flush();
     const QByteArray all = zortest::readFile(m_dir.path() + "/log.txt");
     QCOMPARE(all.count('\n'), 1);
     const QByteArray text = lastLineText();
@@ -99,12 +102,27 @@ void TstMessageHandler::messageFromAnotherThreadIsWhole()
         qDebug().noquote() << QString(5000, QLatin1Char('g'));
     QVERIFY(t->wait(10000));
     delete t;
+    ZorLog::getInstance()->flush();
     const QList<QByteArray> lines = zortest::readFile(m_dir.path() + "/log.txt").split('\n');
     QCOMPARE(lines.size(), 101);
     for (int i = 0; i < 100; ++i) {
         const QByteArray text = lines.at(i).mid(lines.at(i).indexOf("] ") + 2);
         QVERIFY(text == "Debug: " + QByteArray(5000, 't') || text == "Debug: " + QByteArray(5000, 'g'));
     }
+}
+
+void TstMessageHandler::warningsAndWorseAreOnDiskAtOnce()
+{
+    // No flush here: the handler writes a warning's line, and the lines
+    // waiting before it, before it returns.
+    qDebug().noquote() << "before";
+    qWarning().noquote() << "careful";
+    QByteArray all = zortest::readFile(m_dir.path() + "/log.txt");
+    QVERIFY(all.contains("Debug: before\n"));
+    QVERIFY(all.endsWith("Warning: careful\n"));
+    qCritical().noquote() << "broken";
+    all = zortest::readFile(m_dir.path() + "/log.txt");
+    QVERIFY(all.endsWith("Critical: broken\n"));
 }
 
 QTEST_GUILESS_MAIN(TstMessageHandler)

@@ -6,6 +6,9 @@
 #include "TestEnv.h"
 #include "Wait.h"
 
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -60,6 +63,7 @@ private slots:
     void tlsConnectsOnlyToATrustedServer();
     void withoutAConfiguredServerNothingConnects();
     void fullSendQueueDropsVersionLinesNeverLessonLines();
+    void chatLogStaysOpenAndKeepsEveryLine();
 
 private:
     bool connectStudent(IrcHandler &h, const QString &password = kPassword);
@@ -447,6 +451,47 @@ void TestIrcHandler::fullSendQueueDropsVersionLinesNeverLessonLines()
     QVERIFY(slow.isUp());
     QCOMPARE(status.count(), 1);  // only the first "connected"
     slow.close();
+}
+
+
+namespace {
+// How many of this process's descriptors are open on path.
+int openDescriptorsOn(const QString &path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int n = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        n += QFileInfo(fds.filePath(fd)).symLinkTarget() == target ? 1 : 0;
+    return n;
+}
+}  // namespace
+
+void TestIrcHandler::chatLogStaysOpenAndKeepsEveryLine()
+{
+    RecordingReceiver receiver;
+    m_handler->subscribeMsg("130", &receiver);
+    QVERIFY(connectStudent(*m_handler));
+    QVERIFY(connectPeer(*m_teacher, kTeacher));
+    const QString path = m_home->home() + "/zor_kx_student/logs/chat/chat_"
+                         + QDate::currentDate().toString("yyyyMMdd") + ".log";
+    QFile::remove(path);
+
+    QCOMPARE(m_teacher->sendBody("PRIVMSG", kRoom, R"({"n":1,"type":"130"})"), IrcConnection::Sent);
+    QCOMPARE(m_teacher->sendBody("PRIVMSG", kRoom, R"({"n":2,"type":"130"})"), IrcConnection::Sent);
+    QVERIFY(zortest::waitUntil([&] { return receiver.msgs().size() == 2; }));
+    QCOMPARE(m_handler->sendNoticeToChannels({kRoom}, R"({"n":3,"type":"130"})"), 0);
+    // One descriptor for the day, not one opened and closed per line.
+    QCOMPARE(openDescriptorsOn(path), 1);
+
+    // Going away writes what is still buffered.
+    m_handler.reset();
+    QCOMPARE(openDescriptorsOn(path), 0);
+    const QList<QByteArray> lines = zortest::readFile(path).split('\n');
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(lines.at(0).endsWith(" " + kRoom.toUtf8() + " " + kTeacher.toUtf8() + R"( {"n":1,"type":"130"})"));
+    QVERIFY(lines.at(1).endsWith(R"({"n":2,"type":"130"})"));
+    QVERIFY(lines.at(2).endsWith(" " + kStudent.toUtf8() + R"( {"n":3,"type":"130"})"));
 }
 
 QTEST_GUILESS_MAIN(TestIrcHandler)

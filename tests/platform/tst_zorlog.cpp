@@ -23,6 +23,7 @@ void TstZorLog::createsMissingFolderAndWritesOneLinePerCall()
     QVERIFY(ZorLog::getInstance()->setLogFileInfo(folder, "log_x.txt"));
     ZorLog::getInstance()->trace(nullptr, 0, nullptr, "%s", "first");
     ZorLog::getInstance()->trace(__FILE__, __LINE__, "fn", "%s %d", "second", 2);
+    ZorLog::getInstance()->flush();
     const QList<QByteArray> lines = zortest::readFile(folder + "/log_x.txt").split('\n');
     QCOMPARE(lines.size(), 3);   // two lines and the empty rest after the last newline
     QVERIFY(lines.at(0).endsWith("] first"));
@@ -59,6 +60,7 @@ void TstZorLog::linesFromManyThreadsStayWhole()
         QVERIFY(th->wait(20000));
         delete th;
     }
+    ZorLog::getInstance()->flush();
     const QList<QByteArray> lines = zortest::readFile(dir.path() + "/t.txt").split('\n');
     QCOMPARE(lines.size(), 801);
     for (int i = 0; i < 800; ++i)

@@ -9,6 +9,7 @@
 #include "DataCenter.h"
 #include "HttpServer.h"
 #include "InfoInClass.h"
+#include "LocalServerSink.h"
 #include "LogUploader.h"
 #include "NetworkHelper.h"
 #include "QHori.h"
@@ -20,6 +21,7 @@
 #include "TopSettingWidget.h"
 #include "Utils.h"
 #include "WinCompat.h"
+#include "ZorIpcClient.h"
 #include "ChildProcesses.h"
 
 #include <QDir>
@@ -59,6 +61,89 @@ QJsonObject object(const QByteArray &body)
     return QJsonDocument::fromJson(body).object();
 }
 
+// The service's routes over HTTPS on loopback, trusted by this process; the
+// start report answers with what startReply gives.
+std::unique_ptr<zor::http::Server> startServices(const QString &tlsDir, std::function<QByteArray()> startReply,
+                                                 QString *error)
+{
+    const zor::http::TlsIdentity id = zor::http::loadOrCreateLoopbackIdentity(tlsDir, error);
+    if (!id.isValid())
+        return nullptr;
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setCaCertificates(ssl.caCertificates() << id.certificate);
+    QSslConfiguration::setDefaultConfiguration(ssl);
+    auto server = std::make_unique<zor::http::Server>();
+    server->setTls(id.certificate, id.key);
+    const QByteArray ok = R"({"code":0,"data":{}})";
+    for (const char *path : {"/outRoom", "/maidian", "/record/stop"})
+        server->route("POST", path, [ok](const Request &) { return Response::json(ok); });
+    server->route("POST", "/record/start", [startReply](const Request &) { return Response::json(startReply()); });
+    server->route("POST", "/uploadConfig", [](const Request &) {
+        return Response::json("{\"code\":0,\"data\":{\"url\":\"https:\/\/127.0.0.1:1\/upload\"}}");
+    });
+    if (!server->listen())
+        return nullptr;
+    return server;
+}
+
+// Writes the start parameter for the given service base and reads it in.
+bool loadStartParameter(const QString &base, const QString &planId)
+{
+    const QJsonObject param{
+        {"planId", planId},
+        {"zbyStudentId", "501"},
+        {"teacherZbyId", "77"},
+        {"oltoken", kToken},
+        {"token", kToken},
+        {"uid", "501"},
+        {"startSingleRecord", base + "/record/start"},
+        {"stopSingleRecord", base + "/record/stop"},
+        {"strOlMaiDianUrl", base + "/maidian"},
+        {"strGetUploadConfigUrl", base + "/uploadConfig"},
+        {"strLogPath", "student_log.txt"},
+        {"urlArray", QJsonArray{QJsonObject{{"name", "outRoomUrl"}, {"url", base + "/outRoom"}}}},
+    };
+    QFile f(zor::win::startParameterFile());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    f.write(QJsonDocument(param).toJson());
+    f.close();
+    return qobject_cast<SingleApp *>(qApp)->parseCommandLine();
+}
+
+// The leave ends the process by force, so the whole path up to the leave
+// line runs in a copy of this program started with kLeaveChild and the
+// control server's name: the start report gets its record id, "确定" is
+// pressed, and one second later the real leave sends its line and ends.
+constexpr char kLeaveChild[] = "--leave-child";
+
+int runLeaveChild(const QString &controlName)
+{
+    QTemporaryDir dir;
+    QString error;
+    const auto server =
+        startServices(dir.filePath("tls"), [] { return QByteArray(R"({"code":0,"data":{"sid":"abc"}})"); }, &error);
+    if (!server || !loadStartParameter(QStringLiteral("https://127.0.0.1:%1").arg(server->port()), "1234"))
+        return 10;
+    TopSettingWidget::uploaderProgram() = QStringLiteral("/bin/true");
+    ZorIpcClient::instance()->connectToServer(controlName);
+    RecordDataManager::instance()->sendRecordStatus(1);
+    QElapsedTimer clock;
+    clock.start();
+    while (RecordDataManager::instance()->getSid() != QLatin1String("abc") && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (RecordDataManager::instance()->getSid() != QLatin1String("abc"))
+        return 11;
+    static QWidget area;
+    TopSettingManager::instance()->create(&area);
+    TopSettingWidget::askLeave() = [] { return 4; };
+    TopSettingManager::instance()->close();
+    clock.restart();
+    while (clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return 12;  // not reached: the leave ends the process
+}
+
 }  // namespace
 
 class TestTopBar : public QObject {
@@ -68,30 +153,6 @@ class TestTopBar : public QObject {
     std::unique_ptr<zor::http::Server> m_server;
     QString m_base;
     QByteArray m_startReply = "{\"code\":0,\"data\":{\"sid\":\"abc\"}}";
-
-    // Writes the start parameter for the given service base and reads it in.
-    void loadStartParameter(const QString &base, const QString &planId)
-    {
-        const QJsonObject param{
-            {"planId", planId},
-            {"zbyStudentId", "501"},
-            {"teacherZbyId", "77"},
-            {"oltoken", kToken},
-            {"token", kToken},
-            {"uid", "501"},
-            {"startSingleRecord", base + "/record/start"},
-            {"stopSingleRecord", base + "/record/stop"},
-            {"strOlMaiDianUrl", base + "/maidian"},
-            {"strGetUploadConfigUrl", base + "/uploadConfig"},
-            {"strLogPath", "student_log.txt"},
-            {"urlArray", QJsonArray{QJsonObject{{"name", "outRoomUrl"}, {"url", base + "/outRoom"}}}},
-        };
-        QFile f(zor::win::startParameterFile());
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QJsonDocument(param).toJson());
-        f.close();
-        QVERIFY(qobject_cast<SingleApp *>(qApp)->parseCommandLine());
-    }
 
     // A recording stand-in for the uploader program.
     QString writeFakeUploader(int sleepSeconds)
@@ -121,23 +182,10 @@ private slots:
         QVERIFY(m_dir.isValid());
         g_previous = qInstallMessageHandler(captureLog);
         QString error;
-        const zor::http::TlsIdentity id = zor::http::loadOrCreateLoopbackIdentity(m_dir.filePath("tls"), &error);
-        QVERIFY2(id.isValid(), qPrintable(error));
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.setCaCertificates(ssl.caCertificates() << id.certificate);
-        QSslConfiguration::setDefaultConfiguration(ssl);
-        m_server = std::make_unique<zor::http::Server>();
-        m_server->setTls(id.certificate, id.key);
-        const QByteArray ok = R"({"code":0,"data":{}})";
-        for (const char *path : {"/outRoom", "/maidian", "/record/stop"})
-            m_server->route("POST", path, [ok](const Request &) { return Response::json(ok); });
-        m_server->route("POST", "/record/start", [this](const Request &) { return Response::json(m_startReply); });
-        m_server->route("POST", "/uploadConfig", [](const Request &) {
-            return Response::json("{\"code\":0,\"data\":{\"url\":\"https:\/\/127.0.0.1:1\/upload\"}}");
-        });
-        QVERIFY(m_server->listen());
+        m_server = startServices(m_dir.filePath("tls"), [this] { return m_startReply; }, &error);
+        QVERIFY2(m_server, qPrintable(error));
         m_base = QStringLiteral("https://127.0.0.1:%1").arg(m_server->port());
-        loadStartParameter(m_base, "1234");
+        QVERIFY(loadStartParameter(m_base, "1234"));
         TopSettingWidget::uploaderProgram() = writeFakeUploader(0);
     }
 
@@ -230,6 +278,23 @@ private slots:
         QCOMPARE(turns.first().header("channel"), QByteArray("re_zor"));
         QCOMPARE(turns.first().header("appType"), QByteArray("PC"));
         QCOMPARE(turns.first().header("Content-type"), QByteArray("application/json"));
+    }
+
+    // The real leave, in a child process: its line on the control channel
+    // carries the record id of the start report's reply.
+    void leaveLineCarriesTheRecordId()
+    {
+        zortest::LocalServerSink control(zortest::uniqueLocalName("topbar_leave"));
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {kLeaveChild, control.name()});
+        QVERIFY(child.waitForStarted(5000));
+        const QByteArray expected = R"({"sid":"abc","type":"leaveRoom"})" "\r\n";
+        // The child signs in, gets its record id, and leaves a second after "确定".
+        QTRY_VERIFY_WITH_TIMEOUT(child.state() == QProcess::NotRunning, 40000);
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QTRY_COMPARE(control.received, expected);
     }
 
     void leaveRequestBodyForPlanThatIsNotANumber()
@@ -615,6 +680,14 @@ int main(int argc, char *argv[])
 {
     zortest::TempHome home;
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc >= 3 && qstrcmp(argv[1], kLeaveChild) == 0) {
+        const QString controlName = QString::fromLocal8Bit(argv[2]);
+        int one = 1;
+        char *only[] = {argv[0], nullptr};
+        SingleApp app(one, only);
+        zor::network::NetworkHelper::useCurlNetwork(false);
+        return runLeaveChild(controlName);
+    }
     int one = 1;
     char *name = argv[0];
     char *only[] = {name, nullptr};

@@ -1,8 +1,8 @@
 #include "IrcHandler.h"
 
 #include "JsonGuard.h"
+#include "LogClock.h"
 
-#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -354,15 +354,22 @@ void IrcHandler::writeChatLog(const QString &channel, const QString &nick, const
 {
     if (m_logDir.isEmpty())
         return;
-    QDir().mkpath(m_logDir);
-    const QDateTime now = QDateTime::currentDateTime();
-    QFile f(QDir(m_logDir).filePath(QStringLiteral("chat_%1.log").arg(now.toString(QStringLiteral("yyyyMMdd")))));
-    if (!f.open(QIODevice::Append))
-        return;
-    QByteArray line = now.toString(Qt::ISODateWithMs).toUtf8() + ' ' + channel.toUtf8() + ' ' + nick.toUtf8()
-                      + ' ' + body;
+    const zor::log::LocalStamp now = zor::log::LocalStamp::now();
+    // One file per day, opened when the day (or the folder) changes.
+    if (now.date != m_chatLogDate || m_logDir != m_chatLogDir || !m_chatLog.isOpen()) {
+        QDir().mkpath(m_logDir);
+        const QString day = QString::fromLatin1(QByteArray(now.date).replace('-', QByteArray()));
+        if (!m_chatLog.open(QDir(m_logDir).filePath(QStringLiteral("chat_%1.log").arg(day)))) {
+            m_chatLogDate.clear();
+            return;
+        }
+        m_chatLogDate = now.date;
+        m_chatLogDir = m_logDir;
+    }
+    QByteArray line = now.text('T') + ' ' + channel.toUtf8() + ' ' + nick.toUtf8() + ' ' + body;
     line.replace('\r', ' ').replace('\n', ' ');
-    f.write(line + '\n');
+    line += '\n';
+    m_chatLog.append(line);
 }
 
 }  // namespace zor::irc

@@ -25,6 +25,7 @@
 // {"type":"topic","channel":..,"setter":..,"topic":..} that is delivered as
 // the topic found on joining (the setter check applies as usual).
 
+#include "BufferedLogFile.h"
 #include "IrcConnection.h"
 
 #include <QList>
@@ -127,6 +128,10 @@ private:
     QString m_historyBot;
     QSet<QString> m_topicAsked;             // lower-case wire names asked of the bot
     QString m_logDir;
+    // The day's chat log stays open (buffered) while the day and folder last.
+    zor::log::BufferedLogFile m_chatLog;
+    QByteArray m_chatLogDate;
+    QString m_chatLogDir;
 };
 
 }  // namespace zor::irc

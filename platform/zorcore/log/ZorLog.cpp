@@ -1,7 +1,9 @@
 #include "ZorLog.h"
 
-#include <QDateTime>
+#include "LogClock.h"
+
 #include <QDir>
+#include <QMutex>
 #include <QThread>
 
 #include <cstdarg>
@@ -29,11 +31,7 @@ void ZorLog::destroyInstance()
     g_instance = nullptr;
 }
 
-ZorLog::~ZorLog()
-{
-    QMutexLocker lock(&m_mutex);
-    m_file.close();
-}
+ZorLog::~ZorLog() = default;
 
 bool ZorLog::setLogFileInfo(const QString &folder, const QString &fileName)
 {
@@ -41,22 +39,22 @@ bool ZorLog::setLogFileInfo(const QString &folder, const QString &fileName)
         return false;
     if (!QDir().mkpath(folder))
         return false;
-    QMutexLocker lock(&m_mutex);
-    m_file.close();
-    m_file.setFileName(QDir(folder).filePath(fileName));
-    return m_file.open(QIODevice::WriteOnly | QIODevice::Append);
+    return m_file.open(QDir(folder).filePath(fileName));
 }
 
 void ZorLog::setEnableFunc(bool enable)
 {
-    QMutexLocker lock(&m_mutex);
     m_enableFunc = enable;
+}
+
+void ZorLog::flush()
+{
+    m_file.flush();
 }
 
 QString ZorLog::filePath() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_file.isOpen() ? m_file.fileName() : QString();
+    return m_file.path();
 }
 
 void ZorLog::trace(const char *file, int line, const char *function, const char *format, ...)
@@ -66,15 +64,22 @@ void ZorLog::trace(const char *file, int line, const char *function, const char 
         return;
     va_list ap;
     va_start(ap, format);
-    va_list copy;
-    va_copy(copy, ap);
-    const int needed = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
     QByteArray text;
-    if (needed > 0) {
-        text.resize(needed + 1);
-        std::vsnprintf(text.data(), size_t(needed) + 1, format, ap);
-        text.resize(needed);
+    if (format[0] == '%' && format[1] == 's' && format[2] == '\0') {
+        // The message handlers' one format: the text as it stands, without
+        // two passes of vsnprintf over it.
+        const char *s = va_arg(ap, const char *);
+        text = QByteArray::fromRawData(s ? s : "(null)", s ? int(qstrlen(s)) : 6);
+    } else {
+        va_list copy;
+        va_copy(copy, ap);
+        const int needed = std::vsnprintf(nullptr, 0, format, copy);
+        va_end(copy);
+        if (needed > 0) {
+            text.resize(needed + 1);
+            std::vsnprintf(text.data(), size_t(needed) + 1, format, ap);
+            text.resize(needed);
+        }
     }
     va_end(ap);
     writeLine(function, line, text);
@@ -85,11 +90,10 @@ void ZorLog::writeLine(const char *function, int line, const QByteArray &text)
     QByteArray out;
     out.reserve(text.size() + 64);
     out += '[';
-    out += QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss.zzz").toLatin1();
+    out += LocalStamp::now().text();
     out += "][";
     out += QByteArray::number(quintptr(QThread::currentThreadId()), 16);
     out += "] ";
-    QMutexLocker lock(&m_mutex);
     if (m_enableFunc && function && *function) {
         out += '[';
         out += function;
@@ -99,13 +103,8 @@ void ZorLog::writeLine(const char *function, int line, const QByteArray &text)
     }
     out += text;
     out += '\n';
-    if (m_file.isOpen()) {
-        m_file.write(out);
-        // Lessons end by the process being killed: nothing may wait in a buffer.
-        m_file.flush();
-    } else {
+    if (!m_file.append(out))
         std::fwrite(out.constData(), 1, size_t(out.size()), stderr);
-    }
 }
 
 }  // namespace zor::log

@@ -1,10 +1,14 @@
 #pragma once
 // Day log file writer shared by both programs. One process-wide instance;
 // every trace() call becomes one line of the file given to setLogFileInfo().
+// Lines are buffered (see BufferedLogFile.h): they reach the file within
+// 100 ms, at once after flush(), and at exit or on a crash.
 
-#include <QFile>
-#include <QMutex>
+#include "BufferedLogFile.h"
+
 #include <QString>
+
+#include <atomic>
 
 namespace zor::log {
 
@@ -26,6 +30,11 @@ public:
 #endif
         ;
 
+    // Writes every waiting line now. The message handlers call it after a
+    // warning or worse, so that such a line is on disk before anything else
+    // happens.
+    void flush();
+
     QString filePath() const;
 
 private:
@@ -33,9 +42,8 @@ private:
     ~ZorLog();
     void writeLine(const char *function, int line, const QByteArray &text);
 
-    mutable QMutex m_mutex;
-    QFile m_file;
-    bool m_enableFunc = false;
+    BufferedLogFile m_file;
+    std::atomic<bool> m_enableFunc{false};
 };
 
 }  // namespace zor::log
