@@ -13,6 +13,8 @@
 #include "RTCManager.h"
 #include "GraphicsToolManager.h"
 #include "GraphicsView.h"
+#include "HandWriteDialog.h"
+#include "MediaHooks.h"
 #include "PageManagerEx.h"
 #include "SingleApp.h"
 #include "TeachCloudCourseVM.h"
@@ -24,6 +26,7 @@
 #include <QScreen>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QSet>
 #include <QStackedWidget>
 
@@ -40,6 +43,16 @@ void absent(const char *call)
         return;
     said.insert(call);
     qInfo().noquote() << "[seam] main window:" << call << "has no receiver in this build";
+}
+
+// The tablet settings dialog: one per process, without parent, made on first
+// use and reset at every classroom start; only the settings menu opens it.
+HandWriteDialog *handWriteDialog()
+{
+    static QPointer<HandWriteDialog> dialog;
+    if (!dialog)
+        dialog = new HandWriteDialog(nullptr);
+    return dialog;
 }
 
 MainWindowHooks defaults()
@@ -157,7 +170,14 @@ MainWindowHooks defaults()
     };
     h.publishStartVideoMix = [] { PublishManage::instance()->startVideoMix(); };
     h.publishShowDefaultViews = [] { PublishManage::instance()->showDefaultViews(); };
-    h.handWriteResetToDefault = [] { absent("handWriteResetToDefault"); return false; };
+    h.handWriteResetToDefault = [] {
+        handWriteDialog()->resetToDefault();
+        return true;
+    };
+    MediaHooks::instance().handWriteDialogExec = [] {
+        handWriteDialog()->exec();
+        return true;
+    };
     h.mediaDeviceExecCentered = [] {
         PublishManage::instance()->getMediaDeviceSetDialog()->execCentered();
         return true;
