@@ -111,7 +111,7 @@ private:
 class DateListWidget : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kCellWidth = 120;
+    static constexpr int kCellWidth = 150;
     static constexpr int kCellHeight = 84;
     static constexpr int kAnimationMs = 300;
 
