@@ -1,5 +1,6 @@
 #include "Calendar.h"
 
+#include "ClassCards.h"
 #include "DataProvider.h"
 #include "LearnCenterWidget.h"
 
@@ -251,16 +252,7 @@ void DateWidget::paintEvent(QPaintEvent *event)
 DateListWidget::DateListWidget(QWidget *parent)
     : QWidget(parent), m_calendar(new CalendarWidget(this)), m_group(new QButtonGroup(this))
 {
-    m_scroll = new QScrollArea(this);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_content = new QWidget;
-    m_row = new QHBoxLayout(m_content);
-    m_row->setContentsMargins(0, 0, 0, 0);
-    m_row->setSpacing(0);
-    m_scroll->setWidget(m_content);
-    m_scroll->setWidgetResizable(true);
+    m_scroll = makeStrip(this, &m_content, &m_row);
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     auto *prev = new QPushButton(QStringLiteral("‹"), this);
@@ -326,10 +318,7 @@ void DateListWidget::slide(bool back)
     fill(back ? 0 : 14, start, end);
     if (m_animation)
         return;
-    auto *a = new QPropertyAnimation(m_scroll->horizontalScrollBar(), "value", this);
-    a->setDuration(kAnimationMs);
-    a->setStartValue(m_scroll->horizontalScrollBar()->value());
-    a->setEndValue(m_scroll->horizontalScrollBar()->value() + (back ? -7 : 7) * kCellWidth);
+    auto *a = slideScrollBar(m_scroll, (back ? -7 : 7) * kCellWidth, kAnimationMs, this);
     connect(a, &QPropertyAnimation::finished, this, back ? &DateListWidget::updateWidget_pre
                                                          : &DateListWidget::updateWidget_back);
     m_animation = a;
@@ -348,38 +337,34 @@ void DateListWidget::onRightClick()
 
 void DateListWidget::updateWidget_back()
 {
-    for (int i = 0; i < 7; ++i) {
-        DateWidget *old = m_cells.takeFirst();
-        m_row->removeWidget(old);
-        m_group->removeButton(old);
-        old->deleteLater();
-        auto *c = new DateWidget(m_content);
-        c->setFixedSize(kCellWidth, kCellHeight);
-        // The new outer week continues the dates so the next slide knows them.
-        c->setDayInfo(DayLessonCount{m_cells.last()->dayInfo().date.addDays(1), 0, 0});
-        m_row->addWidget(c);
-        m_cells << c;
-        m_group->addButton(c);
-    }
-    m_scroll->horizontalScrollBar()->setValue(7 * kCellWidth);
-    if (m_animation)
-        m_animation->deleteLater();
-    m_animation = nullptr;
-    updateWeekSelected(m_calendar->calendar()->selectedDate());
+    recycleWeek(false);
 }
 
 void DateListWidget::updateWidget_pre()
 {
+    recycleWeek(true);
+}
+
+void DateListWidget::recycleWeek(bool back)
+{
+    // After sliding, the week that left the view is recreated on the other
+    // side, dated on from its neighbour so the next slide knows its days.
     for (int i = 0; i < 7; ++i) {
-        DateWidget *old = m_cells.takeLast();
+        DateWidget *old = back ? m_cells.takeLast() : m_cells.takeFirst();
         m_row->removeWidget(old);
         m_group->removeButton(old);
         old->deleteLater();
         auto *c = new DateWidget(m_content);
         c->setFixedSize(kCellWidth, kCellHeight);
-        c->setDayInfo(DayLessonCount{m_cells.first()->dayInfo().date.addDays(-1), 0, 0});
-        m_row->insertWidget(0, c);
-        m_cells.prepend(c);
+        if (back) {
+            c->setDayInfo(DayLessonCount{m_cells.first()->dayInfo().date.addDays(-1), 0, 0});
+            m_row->insertWidget(0, c);
+            m_cells.prepend(c);
+        } else {
+            c->setDayInfo(DayLessonCount{m_cells.last()->dayInfo().date.addDays(1), 0, 0});
+            m_row->addWidget(c);
+            m_cells << c;
+        }
         m_group->addButton(c);
     }
     m_scroll->horizontalScrollBar()->setValue(7 * kCellWidth);

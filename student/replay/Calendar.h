@@ -134,6 +134,7 @@ public slots:
 private:
     void fill(int first, const QDate &start, const QDate &end);
     void slide(bool back);
+    void recycleWeek(bool back);
 
     CalendarWidget *m_calendar;
     QScrollArea *m_scroll;

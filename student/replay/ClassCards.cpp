@@ -95,6 +95,32 @@ void load(QNetworkAccessManager *nam, const QString &url, QObject *context,
 
 }  // namespace ImageCache
 
+// ---- strips ------------------------------------------------------------------
+
+QScrollArea *makeStrip(QWidget *parent, QWidget **content, QHBoxLayout **row)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    *content = new QWidget;
+    *row = new QHBoxLayout(*content);
+    (*row)->setContentsMargins(0, 0, 0, 0);
+    (*row)->setSpacing(0);
+    scroll->setWidget(*content);
+    scroll->setWidgetResizable(true);
+    return scroll;
+}
+
+QPropertyAnimation *slideScrollBar(QScrollArea *scroll, int delta, int ms, QObject *parent)
+{
+    auto *a = new QPropertyAnimation(scroll->horizontalScrollBar(), "value", parent);
+    a->setDuration(ms);
+    a->setStartValue(scroll->horizontalScrollBar()->value());
+    a->setEndValue(scroll->horizontalScrollBar()->value() + delta);
+    return a;
+}
+
 // ---- small pieces --------------------------------------------------------------
 
 HeadImg::HeadImg(const QString &picture, QWidget *parent) : QWidget(parent)
@@ -503,16 +529,7 @@ void CardWidget::paintEvent(QPaintEvent *)
 CardListWidget::CardListWidget(QWidget *parent) : QWidget(parent)
 {
     using namespace CardStrip;
-    m_scroll = new QScrollArea(this);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_content = new QWidget;
-    m_row = new QHBoxLayout(m_content);
-    m_row->setContentsMargins(0, 0, 0, 0);
-    m_row->setSpacing(0);
-    m_scroll->setWidget(m_content);
-    m_scroll->setWidgetResizable(true);
+    m_scroll = makeStrip(this, &m_content, &m_row);
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(m_scroll);
@@ -704,15 +721,12 @@ void CardListWidget::updateIndexByToday(QDate date)
     refreshCards(m_curIndex);
 }
 
-void CardListWidget::animate(int delta, const char *finishedSlot)
+void CardListWidget::animate(int delta, const std::function<void()> &finished)
 {
     if (m_animation)
         m_animation->stop();
-    auto *a = new QPropertyAnimation(m_scroll->horizontalScrollBar(), "value", this);
-    a->setDuration(CardStrip::kAnimationMs);
-    a->setStartValue(m_scroll->horizontalScrollBar()->value());
-    a->setEndValue(m_scroll->horizontalScrollBar()->value() + delta);
-    connect(a, SIGNAL(finished()), this, finishedSlot);
+    auto *a = slideScrollBar(m_scroll, delta, CardStrip::kAnimationMs, this);
+    connect(a, &QPropertyAnimation::finished, this, finished);
     m_animation = a;
     m_animating = true;
     a->start(QAbstractAnimation::DeleteWhenStopped);
@@ -735,7 +749,7 @@ void CardListWidget::onLeftClick()
             m_curIndex += m_frontCount;
         }
     }
-    animate(-CardStrip::kPageStep * CardStrip::kCardWidth, SLOT(updateWidget_pre()));
+    animate(-CardStrip::kPageStep * CardStrip::kCardWidth, [this] { updateWidget_pre(); });
 }
 
 void CardListWidget::onRightClick()
@@ -752,7 +766,7 @@ void CardListWidget::onRightClick()
         qInfo() << "CardListWidget::updateWidget_back  new Data";
         fetchInto(m_records.at(n - 3)->date.addDays(1), 1, n - 2, false);
     }
-    animate(CardStrip::kPageStep * CardStrip::kCardWidth, SLOT(updateWidget_back()));
+    animate(CardStrip::kPageStep * CardStrip::kCardWidth, [this] { updateWidget_back(); });
 }
 
 void CardListWidget::updateWidget_back()
@@ -803,20 +817,10 @@ void CardListWidget::slipAnimation(bool isLeft)
         if (r >= 0 && r < m_records.size())
             m_cards[k]->card()->setCourseInfo(*m_records.at(r));
     }
-    const int delta = (isLeft ? -1 : 1) * CardStrip::kPageStep * CardStrip::kCardWidth;
-    if (m_animation)
-        m_animation->stop();
-    auto *a = new QPropertyAnimation(m_scroll->horizontalScrollBar(), "value", this);
-    a->setDuration(CardStrip::kAnimationMs);
-    a->setStartValue(m_scroll->horizontalScrollBar()->value());
-    a->setEndValue(m_scroll->horizontalScrollBar()->value() + delta);
-    connect(a, &QPropertyAnimation::finished, this, [this] {
+    animate((isLeft ? -1 : 1) * CardStrip::kPageStep * CardStrip::kCardWidth, [this] {
         refreshCards(m_curIndex);
         m_animating = false;
     });
-    m_animation = a;
-    m_animating = true;
-    a->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void CardListWidget::showDate(const QDate &date)

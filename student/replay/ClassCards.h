@@ -40,6 +40,11 @@ void load(QNetworkAccessManager *nam, const QString &url, QObject *context,
           const std::function<void(const QImage &)> &done);
 }  // namespace ImageCache
 
+// A horizontal strip: a scroll area without bars over a row, and the
+// animation that slides it by `delta` pixels (both strips use them).
+QScrollArea *makeStrip(QWidget *parent, QWidget **content, QHBoxLayout **row);
+QPropertyAnimation *slideScrollBar(QScrollArea *scroll, int delta, int ms, QObject *parent);
+
 // Layout of the strip, kept in one place.
 namespace CardStrip {
 constexpr int kSlots = 5;
@@ -205,7 +210,7 @@ private:
     CardWidget *makeCard(int record);
     void rebuildCards();
     void fetchInto(const QDate &start, int direction, int at, bool front);
-    void animate(int delta, const char *finishedSlot);
+    void animate(int delta, const std::function<void()> &finished);
 
     QScrollArea *m_scroll;
     QWidget *m_content;

@@ -1,5 +1,6 @@
 #include "ClassEvaluateWidget.h"
 
+#include "VkOriginAllowList.h"
 #include "WebUI.h"
 
 #include <QDebug>
@@ -23,13 +24,6 @@ const char ClassEvaluateWidget::kUserAgent[] =
 namespace {
 constexpr char kProgramVersion[] = "1.6.7.0";
 
-bool sameOrigin(const QUrl &a, const QUrl &b)
-{
-    return a.isValid() && b.isValid() && a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
-           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-           && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
-                  == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
-}
 }  // namespace
 
 // ---- page ------------------------------------------------------------------
@@ -43,7 +37,9 @@ CustomWebEnginePage::CustomWebEnginePage(QWebEngineProfile *profile, QObject *pa
 bool CustomWebEnginePage::isAllowed(const QUrl &url) const
 {
     const QString scheme = url.scheme().toLower();
-    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && sameOrigin(url, m_origin);
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+           && !VkOriginAllowList::originOf(url).isEmpty()
+           && VkOriginAllowList::originOf(url) == VkOriginAllowList::originOf(m_origin);
 }
 
 bool CustomWebEnginePage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
