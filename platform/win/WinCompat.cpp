@@ -1,5 +1,8 @@
 #include "WinCompat.h"
 
+#include <ifaddrs.h>
+#include <net/if.h>
+
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -144,6 +147,20 @@ bool clearClassDropShadow(WindowHandle window)
 {
     qInfo() << "[win] class drop shadow of" << window << "left as is (no window classes on this system)";
     return false;
+}
+
+bool internetGetConnectedState()
+{
+    ifaddrs *list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return false;
+    bool connected = false;
+    for (ifaddrs *a = list; a && !connected; a = a->ifa_next) {
+        const unsigned flags = a->ifa_flags;
+        connected = (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
+    }
+    freeifaddrs(list);
+    return connected;
 }
 
 }  // namespace zor::win

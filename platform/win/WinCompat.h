@@ -60,4 +60,8 @@ QString startParameterFile();
 // windows have no class style: logged, false.
 bool clearClassDropShadow(WindowHandle window);
 
+// InternetGetConnectedState: whether the computer has a network connection.
+// On Linux: a network interface other than loopback is up and running.
+bool internetGetConnectedState();
+
 }  // namespace zor::win

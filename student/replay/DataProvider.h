@@ -7,6 +7,7 @@
 // results; the month request answers with sigDateForMonthFinish.
 
 #include "LearnCenterTypes.h"
+#include "LoadingDlg.h"
 
 #include <QJsonValue>
 #include <QMutex>
@@ -18,7 +19,6 @@ class QWidget;
 
 namespace replay {
 
-class LoadingDlg;
 
 // The addresses and student id a request needs, copied on the GUI thread.
 struct ProviderConfig {
