@@ -158,9 +158,11 @@ void DeviceDetect::initUI()
 
 VolumeLabel *DeviceDetect::levelBar() const { return m_level; }
 
-void DeviceDetect::openModal()
+void DeviceDetect::openModal(const QRect &geometry)
 {
     DeviceDetect dialog(nullptr);
+    if (geometry.isValid())
+        dialog.setGeometry(geometry);
     dialog.initSpeaker();
     dialog.exec();
 }

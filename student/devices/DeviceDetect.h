@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <QRect>
 
 #include <atomic>
 
@@ -40,7 +41,8 @@ public:
     ~DeviceDetect() override;
 
     // What its openers do: a dialog without parent, initSpeaker, exec(), gone.
-    static void openModal();
+    // A valid geometry places it there (the learning centre's opener).
+    static void openModal(const QRect &geometry = QRect());
 
     void initSpeaker();
     void startCameraCapture(int index);

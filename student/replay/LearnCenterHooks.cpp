@@ -1,5 +1,6 @@
 #include "LearnCenterHooks.h"
 
+#include "DeviceDetect.h"
 #include "WinCompat.h"
 
 #include <QDebug>
@@ -11,13 +12,9 @@ LearnCenterHooks defaults()
 {
     LearnCenterHooks h;
     h.internetConnected = [] { return zor::win::internetGetConnectedState(); };
-    h.showDeviceDetect = [](QWidget *, const QRect &) {
-        static bool logged = false;
-        if (!logged) {
-            logged = true;
-            qWarning() << "[LearnCenterHooks] the device check dialog is not wired; nothing shown";
-        }
-        return false;
+    h.showDeviceDetect = [](QWidget *, const QRect &geometry) {
+        DeviceDetect::openModal(geometry);
+        return true;
     };
     return h;
 }

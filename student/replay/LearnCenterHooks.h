@@ -3,8 +3,7 @@
 // each (tests replace single entries; reset() puts the defaults back):
 // - internetConnected: the system's connection state (the platform call);
 // - showDeviceDetect: the device check dialog, run modally at the given
-//   screen geometry with the speaker list filled. The dialog is built apart;
-//   until it is wired here the default logs once and shows nothing (false).
+//   screen geometry with the speaker list filled.
 
 #include <QRect>
 #include <functional>

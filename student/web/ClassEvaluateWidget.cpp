@@ -1,6 +1,7 @@
 #include "ClassEvaluateWidget.h"
 
 #include "VkOriginAllowList.h"
+#include "WebHostKit.h"
 #include "WebUI.h"
 
 #include <QDebug>
@@ -128,7 +129,7 @@ void ClassEvaluateWidget::initWebView()
         // The page finds "webobject" through the channel's script.
         QWebEngineScript script;
         script.setName(QStringLiteral("qwebchannel"));
-        script.setSourceCode(WebUI::readTextFile(QStringLiteral(":/qtwebchannel/qwebchannel.js"))
+        script.setSourceCode(WebHostKit::readTextFile(QStringLiteral(":/qtwebchannel/qwebchannel.js"))
                              + QStringLiteral("\nnew QWebChannel(qt.webChannelTransport, function (ch) {"
                                               " window.webobject = ch.objects.webobject; });"));
         script.setInjectionPoint(QWebEngineScript::DocumentReady);
