@@ -7,6 +7,7 @@
 #include "InkTabletData.h"
 #include "NoteScribbleManager.h"
 #include "TopSettingManager.h"
+#include "MediaDeviceSetDialog.h"
 #include "PublishManage.h"
 #include "RTCManager.h"
 #include "GraphicsView.h"
@@ -146,10 +147,13 @@ MainWindowHooks defaults()
             head->setMicChecked(on);
         return head != nullptr;
     };
-    h.publishStartVideoMix = [] { absent("publishStartVideoMix"); };
+    h.publishStartVideoMix = [] { PublishManage::instance()->startVideoMix(); };
     h.publishShowDefaultViews = [] { PublishManage::instance()->showDefaultViews(); };
     h.handWriteResetToDefault = [] { absent("handWriteResetToDefault"); return false; };
-    h.mediaDeviceExecCentered = [] { absent("mediaDeviceExecCentered"); return false; };
+    h.mediaDeviceExecCentered = [] {
+        PublishManage::instance()->getMediaDeviceSetDialog()->execCentered();
+        return true;
+    };
     // The chat builds its page inside the chat area and adds it to the stack itself.
     h.chatAreaManager = []() -> QObject * { return ChatAreaManager::instance(); };
     h.chatCreate = [](QWidget *chatArea, QWidget *stack) -> QWidget * {

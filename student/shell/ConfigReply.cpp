@@ -40,6 +40,11 @@ const NamedField kRdNames[] = {
     {"getUploadConfigUrl", &ContextData::getUploadConfigUrl},
     {"getOlMaidianUrl", &ContextData::getOlMaidianUrl},
     {"getDeviceScore", &ContextData::getDeviceScore},
+    // The learning centre and the student-centre window's replays.
+    {"classCardUrl", &ContextData::classCardUrl},
+    {"lessonCountUrl", &ContextData::lessonCountUrl},
+    {"lessonDateUrl", &ContextData::lessonDateUrl},
+    {"replayEnterUrl", &ContextData::replayEnterUrl},
 };
 
 // Every named field gets the url of the last element with its name, or an
@@ -59,6 +64,18 @@ void fillFrom(ContextData &record, const QJsonArray &list, const NamedField (&na
             }
         }
     }
+}
+
+// host and a path joined with exactly one "/" between them.
+QString joinHostPath(const QString &host, const QString &path)
+{
+    if (host.isEmpty())
+        return QString();
+    if (host.endsWith(QLatin1Char('/')) && path.startsWith(QLatin1Char('/')))
+        return host + path.mid(1);
+    if (!host.endsWith(QLatin1Char('/')) && !path.startsWith(QLatin1Char('/')))
+        return host + QLatin1Char('/') + path;
+    return host + path;
 }
 
 }  // namespace
@@ -81,6 +98,15 @@ bool apply(ContextData &record, const QJsonObject &reply)
     fillFrom(record, rdList, kRdNames);
     record.urlArray = rdList;
     qInfo().noquote() << "strSaveNoteImageUrl" << record.saveNoteImageUrl;
+    // The native sign-in's token request and the class-code request.
+    record.loginRequestUrl.clear();
+    for (const QJsonValue &v : rdList) {
+        const QJsonObject element = v.toObject();
+        if (element.value(QLatin1String("name")).toString() == QLatin1String("loginRequestUrl"))
+            record.loginRequestUrl = element.value(QLatin1String("url")).toString();
+    }
+    const QString byCode = data.value(QLatin1String("by_code_jw")).toString();
+    record.classCodeUrl = joinHostPath(record.host, byCode.isEmpty() ? QStringLiteral("/api/live3/course/enter/by_code_jw") : byCode);
     if (data.contains(QLatin1String("locktime_jw")))
         record.lockTimeUrl = record.host + data.value(QLatin1String("locktime_jw")).toString();
     return true;

@@ -266,7 +266,8 @@ void NetworkHelper::post(const QNetworkRequest &request, const QByteArray &body,
     // Query strings may carry credentials too.
     const QString url = zor::log::maskSecretsInText(req.url().toString());
     qDebug().noquote() << "[NetworkHelper] post" << tag << url
-                       << QString::fromUtf8(zor::log::maskSecretsInJson(body));
+                       << (m_bodyIsSecret ? QStringLiteral("<%1 bytes, not logged>").arg(body.size())
+                                          : QString::fromUtf8(zor::log::maskSecretsInJson(body)));
 
     const QUrl target = req.url();
     const QString scheme = target.scheme().toLower();

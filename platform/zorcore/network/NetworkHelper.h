@@ -1,7 +1,8 @@
 #pragma once
 // HTTP POSTs of both programs. One helper per request, owned by the requesting
 // object; exactly one httpFinished per post, on the helper's thread (the GUI
-// thread), also on a transport error, a time-out and a body that is not JSON.
+// thread, or the worker thread a helper was made on), also on a transport
+// error, a time-out and a body that is not JSON.
 
 #include <QByteArray>
 #include <QJsonValue>
@@ -51,6 +52,9 @@ public:
     static bool isSecureServiceUrl(const QString &url);
 
     QString tag() const { return m_tag; }
+    // The request body carries a credential under a key the masker cannot
+    // know (a one-time code): its log line gives only the body's size.
+    void setBodyIsSecret(bool secret) { m_bodyIsSecret = secret; }
 
     // POST `body` to `url`. `logReply` also writes the (masked) reply body to
     // the log. timeoutMs <= 0 means no time-out of our own.
@@ -64,6 +68,7 @@ signals:
 
 private:
     QString m_tag;
+    bool m_bodyIsSecret = false;
 };
 
 }  // namespace zor::network

@@ -21,4 +21,10 @@ inline constexpr char kClientVersion[] = "/vivadazive/api/version";
 // The teaching courseware slides the lesson script switches to.
 inline constexpr char kCoursewareSlides[] = "/vivadazive/courseware/slides/index.html";
 
+// The account library's routes (see platform/idgate/idgate_sdk.h), the
+// sign-in token request and the class-code entry of the native sign-in.
+inline constexpr char kAccountBase[] = "/idgate/api";
+inline constexpr char kLoginToken[] = "/vivadazive/api/login/token";
+inline constexpr char kClassCode[] = "/api/live3/course/enter/by_code_jw";
+
 }  // namespace zor::dev::paths

@@ -62,12 +62,18 @@ QJsonObject configReply(const DevService &service)
         {"getDeviceScore", api + "device/score"},
         {"getThumbsUpList", p::kThumbsUpList},
         {"outRoomUrl", p::kOutRoom},
+        {"classCardUrl", api + "learn/classCard"},
+        {"lessonCountUrl", api + "learn/lessonCount"},
+        {"lessonDateUrl", api + "learn/lessonDate"},
+        {"replayEnterUrl", api + "replay/enter"},
+        {"loginRequestUrl", p::kLoginToken},
     });
     const QJsonObject data{
         {"host", service.serviceUrl("/")},
         {"h5UrlList", h5},
         {"rdUrlList", rd},
         {"locktime_jw", "vivadazive/api/course/locktime"},
+        {"by_code_jw", p::kClassCode},
     };
     return QJsonObject{{"errcode", 0}, {"errmsg", "ok"}, {"data", data}};
 }
