@@ -16,6 +16,7 @@
 #include "HandWriteDialog.h"
 #include "MediaHooks.h"
 #include "PageManagerEx.h"
+#include "SeamLog.h"
 #include "SingleApp.h"
 #include "TeachCloudCourseVM.h"
 #include "WebEngineviewQML.h"
@@ -32,17 +33,10 @@
 
 namespace {
 
-// A neighbour that has not installed its entry: say so once per call, so a
-// lesson's log shows what the window could not do without filling it.
+// A neighbour that has not installed its entry.
 void absent(const char *call)
 {
-    static QMutex mutex;
-    static QSet<QByteArray> said;
-    QMutexLocker lock(&mutex);
-    if (said.contains(call))
-        return;
-    said.insert(call);
-    qInfo().noquote() << "[seam] main window:" << call << "has no receiver in this build";
+    seam::absentOnce("main window", call);
 }
 
 // The tablet settings dialog: one per process, without parent, made on first

@@ -1,9 +1,6 @@
 #include "InkTabletLink.h"
 
 #include <QDebug>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QTcpSocket>
@@ -112,8 +109,7 @@ void InkTabletLink::connectNow()
 {
     if (!m_socket)
         return;
-    m_buffer.clear();
-    m_skipping = false;
+    m_reader.clear();
     m_socket->abort();
     m_socket->connectToHost(m_host, m_port);
 }
@@ -150,89 +146,45 @@ void InkTabletLink::reportDown()
 
 void InkTabletLink::onReadyRead()
 {
-    m_buffer.append(m_socket->readAll());
-    for (;;) {
-        const int nl = m_buffer.indexOf('\n');
-        if (nl < 0) {
-            if (m_buffer.size() > kMaxLineBytes) {
-                if (!m_skipping)
-                    qWarning() << "[InkTablet] line longer than" << kMaxLineBytes << "bytes dropped";
-                m_skipping = true;
-                m_buffer.clear();
-            }
-            return;
-        }
-        const QByteArray line = m_buffer.left(nl);
-        m_buffer.remove(0, nl + 1);
-        if (m_skipping) {
-            m_skipping = false;  // the end of the dropped line
-            continue;
-        }
-        if (line.size() > kMaxLineBytes) {
-            qWarning() << "[InkTablet] line longer than" << kMaxLineBytes << "bytes dropped";
-            continue;
-        }
-        if (!line.trimmed().isEmpty())
-            handleLine(line);
-    }
+    m_reader.append(m_socket->readAll());
+    QByteArray line;
+    while (m_reader.next(line))
+        handleLine(line);
+    if (const int dropped = m_reader.takeDropped())
+        qWarning() << "[InkTablet]" << dropped << "line(s) longer than" << kMaxLineBytes << "bytes dropped";
 }
 
 void InkTabletLink::handleLine(const QByteArray &line)
 {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
-    const QJsonObject o = doc.object();
-    const QString type = o.value(QLatin1String("type")).toString();
-    auto malformed = [&line](const char *why) {
-        qWarning().noquote() << "[InkTablet] malformed line dropped (" << why << "):" << line.left(120);
-    };
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        malformed("not a JSON object");
+    const PenLine event = parsePenLine(line);
+    if (event.kind == PenLine::Invalid) {
+        qWarning().noquote() << "[InkTablet] malformed line dropped (" << event.error << "):" << line.left(120);
         return;
     }
-    auto isInt = [](const QJsonValue &v) { return v.isDouble() && v.toDouble() == double(qint64(v.toDouble())); };
-
     QMutexLocker lock(&m_mutex);
-    if (type == QLatin1String("status")) {
-        if (!isInt(o.value(QLatin1String("status")))) {
-            malformed("status");
-            return;
-        }
-        m_info.deviceName = o.value(QLatin1String("name")).toString().toStdString();
+    switch (event.kind) {
+    case PenLine::Status:
+        m_info.deviceName = event.name;
         if (m_delivering && m_callback)
-            m_callback->onDeviceStatus(DeviceStatus(o.value(QLatin1String("status")).toInt()), m_info.deviceName);
-    } else if (type == QLatin1String("size")) {
-        const QJsonValue w = o.value(QLatin1String("w")), h = o.value(QLatin1String("h"));
-        if (!isInt(w) || !isInt(h) || w.toDouble() < 0 || h.toDouble() < 0 || w.toDouble() > 1e6 || h.toDouble() > 1e6) {
-            malformed("size");
-            return;
-        }
-        m_info.boardWidth = unsigned(w.toInt());
-        m_info.boardHeight = unsigned(h.toInt());
+            m_callback->onDeviceStatus(DeviceStatus(event.status), m_info.deviceName);
+        break;
+    case PenLine::Size:
+        m_info.boardWidth = unsigned(event.width);
+        m_info.boardHeight = unsigned(event.height);
         if (m_delivering && m_callback)
-            m_callback->onBoardSize(w.toInt(), h.toInt());
-    } else if (type == QLatin1String("pen")) {
-        if (!isInt(o.value(QLatin1String("status")))) {
-            malformed("pen");
-            return;
-        }
+            m_callback->onBoardSize(event.width, event.height);
+        break;
+    case PenLine::Pen:
         if (m_delivering && m_callback)
-            m_callback->onPenStatus(PenStatus(o.value(QLatin1String("status")).toInt()));
-    } else if (type == QLatin1String("points")) {
-        const QJsonArray points = o.value(QLatin1String("points")).toArray();
-        for (const QJsonValue &p : points) {
-            const QJsonArray xy = p.toArray();
-            if (xy.size() != 2 || !isInt(xy.at(0)) || !isInt(xy.at(1))) {
-                malformed("point");
-                return;
-            }
-        }
-        for (const QJsonValue &p : points) {
+            m_callback->onPenStatus(PenStatus(event.status));
+        break;
+    case PenLine::Points:
+        for (const QPoint &p : event.points)
             if (m_delivering && m_callback)
-                m_callback->onPenPoint(p.toArray().at(0).toInt(), p.toArray().at(1).toInt());
-        }
-    } else {
-        malformed("unknown type");
+                m_callback->onPenPoint(p.x(), p.y());
+        break;
+    case PenLine::Invalid:
+        break;
     }
 }
 

@@ -2,7 +2,8 @@
 // The socket side of the pen stand-in: lives on the library's own thread,
 // reads the pen simulator's JSON lines and turns each into one call-back.
 //
-// Lines the simulator sends (one JSON object each, at most kMaxLineBytes):
+// Lines the simulator sends (one JSON object each, at most kMaxLineBytes;
+// read by PenLine):
 //   {"type":"status","status":2,"name":"..."}   device status and name
 //   {"type":"size","w":2000,"h":3000}             tablet size in device units
 //   {"type":"pen","status":3}                     pen status
@@ -10,8 +11,8 @@
 // Anything else is dropped and logged.
 
 #include "InkTablet.h"
+#include "PenLine.h"
 
-#include <QByteArray>
 #include <QHostAddress>
 #include <QMutex>
 #include <QObject>
@@ -25,7 +26,6 @@ namespace inkt {
 class InkTabletLink : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kMaxLineBytes = 4096;
     // Reconnect back-off doubles from the first to the last value; after
     // kMaxReconnects failed attempts in a row the link gives up.
     static constexpr int kFirstBackoffMs = 250;
@@ -60,8 +60,7 @@ private:
     QThread *m_thread = nullptr;
     QTcpSocket *m_socket = nullptr;
     QTimer *m_retry = nullptr;
-    QByteArray m_buffer;
-    bool m_skipping = false;   // inside an over-long line: drop up to its end
+    PenLineReader m_reader;
     bool m_connected = false;
     int m_failures = 0;
     int m_backoffMs = kFirstBackoffMs;

@@ -1,24 +1,15 @@
 #include "NotesHooks.h"
 
+#include "SeamLog.h"
 #include "SingleApp.h"
 
 #include <QCoreApplication>
-#include <QDebug>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QSet>
 
 namespace {
 
 void absent(const char *call)
 {
-    static QMutex mutex;
-    static QSet<QByteArray> said;
-    QMutexLocker lock(&mutex);
-    if (said.contains(call))
-        return;
-    said.insert(call);
-    qInfo().noquote() << "[seam] notes:" << call << "has no receiver in this build";
+    seam::absentOnce("notes", call);
 }
 
 NotesHooks defaults()
