@@ -289,7 +289,11 @@ void UpdateDialog::onFastUpdateRes(bool stat, int err)
 {
     const QString root = UpdatePaths::installRoot();
     const QString program = root + QLatin1Char('/') + targetFolderName() + QLatin1Char('/') + UpdatePaths::appName();
-    // Every file of the new build was checked against the signed list.
+    // Every file of the new build was checked against the signed list; the
+    // list carries no file modes, so the program is made executable here.
+    if (stat && QFileInfo(program).isFile() && !QFileInfo(program).isSymLink())
+        QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner | QFileDevice::ExeGroup
+                                           | QFileDevice::ExeOther | QFileDevice::ReadOwner);
     if (stat && QFileInfo(program).isExecutable()) {
         updateStartSetting(UpdatePaths::appDir());
         if (QFileInfo(root).isDir())

@@ -6,6 +6,7 @@
 // the update dialog mid-progress and the device dialog.
 
 #include "Context.h"
+#include "DevServiceFixture.h"
 #include "DataCenter.h"
 #include "DeviceSelectDialog.h"
 #include "FileDownLoader.h"
@@ -34,6 +35,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QSslConfiguration>
@@ -446,6 +449,59 @@ private slots:
         QVERIFY(res.wait(10000));
         QCOMPARE(res.at(0), (QList<QVariant>{true, 0}));
         t->wait();
+    }
+
+    void fastPassFromTheDevelopmentService()
+    {
+        // The service offers a small build, signed with the build's key.
+        QTemporaryDir source;
+        QVERIFY(writeFile(source.path() + "/ZorLiveRoomStu", "#!/bin/sh\necho new\n"));
+        QVERIFY(writeFile(source.path() + "/lib/data file.txt", "payload"));
+        qputenv("ZOR_DEV_CLASSROOM_UPDATE_VERSION", "2.0.0.1");
+        qputenv("ZOR_DEV_CLASSROOM_UPDATE_SOURCE", source.path().toUtf8());
+        zortest::DevServiceProcess service;
+        QVERIFY2(service.start(), qPrintable(service.output()));
+        qunsetenv("ZOR_DEV_CLASSROOM_UPDATE_VERSION");
+        qunsetenv("ZOR_DEV_CLASSROOM_UPDATE_SOURCE");
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        conf.setCaCertificates(conf.caCertificates() + QSslCertificate::fromPath(service.caBundle(), QSsl::Der));
+        QSslConfiguration::setDefaultConfiguration(conf);
+
+        // The version answer offers 2.0.0.1; its list and manifest download.
+        UpdateManager::setServiceOrigin(service.httpsBase());
+        UpdateManager m;
+        QString listUrl;
+        UpdateUi::instance().runDialog = [&](UpdateDialog *d) { listUrl = d->listUrl(); };
+        m.requestVersion();
+        QVERIFY(zortest::waitUntil([&] { return !listUrl.isEmpty(); }, 15000));
+        UpdateUi::instance().runDialog = [this](UpdateDialog *d) {
+            ++m_dialogs;
+            m_lastListUrl = d->listUrl();
+        };
+        UpdateManager::setServiceOrigin(m_server.baseUrl());
+        const QString root = makeRoot();
+        QDir().mkpath(root + "/dl");
+        // (Fetched here directly: the loaders trust only the CA bundle beside
+        // this program, which holds another test server's certificate.)
+        QNetworkAccessManager nam;
+        for (const QString &suffix : {QString(), QStringLiteral(".sig")}) {
+            QNetworkReply *reply = nam.get(QNetworkRequest(QUrl(listUrl + suffix)));
+            QVERIFY(zortest::waitUntil([&] { return reply->isFinished(); }, 30000));
+            QCOMPARE(reply->error(), QNetworkReply::NoError);
+            QVERIFY(writeFile(root + "/list.dat" + suffix, reply->readAll()));
+            delete reply;
+        }
+        UpdateThread t;
+        t.setParameters(root + "/list.dat", "1.6.7.0", "teacher", "zor_live_tmp",
+                        listUrl.left(listUrl.lastIndexOf('/')), "2.0.0.1", "1.6.7.0", QString());
+        t.setInstallRoot(root);
+        t.setDownloadFolder(root + "/dl");
+        t.setSignature(zortest::readFile(root + "/list.dat.sig"),
+                       PackageCheck::readPublicKey(QStringLiteral(ZOR_APP_DIR "/update_pubkey.txt")));
+        QCOMPARE(t.updateFiles(), 0);
+        QCOMPARE(zortest::readFile(root + "/teacher/lib/data file.txt"), QByteArray("payload"));
+        QVERIFY(zortest::readFile(root + "/teacher/ZorLiveRoomStu").contains("echo new"));
+        service.stop();
     }
 
     void updateDialogMidProgress()
