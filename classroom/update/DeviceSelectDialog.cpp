@@ -36,20 +36,11 @@ void absent(const char *call)
 
 }  // namespace
 
-DeviceSelectHooks &DeviceSelectHooks::instance()
-{
-    static DeviceSelectHooks hooks;
-    static bool filled = false;
-    if (!filled) {
-        filled = true;
-        reset();
-    }
-    return hooks;
-}
+namespace {
 
-void DeviceSelectHooks::reset()
+DeviceSelectHooks defaultHooks()
 {
-    DeviceSelectHooks &h = instance();
+    DeviceSelectHooks h;
     h.cameras = [] { absent("cameras"); return QList<devsel::CameraInfo>(); };
     h.startCamera = [](const devsel::CameraInfo &, const devsel::Capability &) { absent("startCamera"); };
     h.horRotate = [](bool) { absent("horRotate"); };
@@ -70,7 +61,18 @@ void DeviceSelectHooks::reset()
     h.startVideoMix = [] { absent("startVideoMix"); };
     h.sendRtmpLog = [](const QString &, const QJsonObject &) { absent("sendRtmpLog"); };
     h.setNoiseReduce = [](bool) { absent("setNoiseReduce"); };
+    return h;
 }
+
+}  // namespace
+
+DeviceSelectHooks &DeviceSelectHooks::instance()
+{
+    static DeviceSelectHooks hooks = defaultHooks();
+    return hooks;
+}
+
+void DeviceSelectHooks::reset() { instance() = defaultHooks(); }
 
 DeviceSelectDialog::DeviceSelectDialog(QWidget *parent) : QDialog(parent)
 {

@@ -12,23 +12,11 @@
 
 #include <cstdlib>
 
-UpdateUi &UpdateUi::instance()
-{
-    static UpdateUi ui = [] {
-        UpdateUi u;
-        return u;
-    }();
-    static bool filled = false;
-    if (!filled) {
-        filled = true;
-        reset();
-    }
-    return ui;
-}
+namespace {
 
-void UpdateUi::reset()
+UpdateUi defaults()
 {
-    UpdateUi &ui = instance();
+    UpdateUi ui;
     ui.messageBox = [](const QString &title, const QString &text, int mask, const QString &t1, const QString &t2) {
         return StyledMessageBox::showMessage(title, text, mask, t1, t2);
     };
@@ -41,4 +29,15 @@ void UpdateUi::reset()
         std::_Exit(0);
     };
     ui.runDialog = [](UpdateDialog *dialog) { dialog->exec(); };
+    return ui;
 }
+
+}  // namespace
+
+UpdateUi &UpdateUi::instance()
+{
+    static UpdateUi ui = defaults();
+    return ui;
+}
+
+void UpdateUi::reset() { instance() = defaults(); }
