@@ -13,7 +13,7 @@ PKGS=(
   qttranslations5-l10n
   qml-module-qtquick2 qml-module-qtquick-controls2 qml-module-qtquick-window2
   qml-module-qtquick-layouts qml-module-qtwebengine qml-module-qtwebchannel
-  qml-module-qtmultimedia libqt5multimedia5-plugins qml-module-qtquick-shapes
+  qml-module-qtmultimedia libqt5multimedia5-plugins qml-module-qtquick-shapes qml-module-qtquick-controls
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools gstreamer1.0-plugins-bad
   libcurl4-openssl-dev libyuv-dev libssl-dev openssl
   xvfb xauth xdotool ngircd libcommuni-dev

@@ -10,7 +10,8 @@
 #  3. bootrun, which starts the student program with the environment "dev"
 #     selected in the user's setting.ini; its start page signs in and enters
 #     class after a countdown, and the student program starts the classroom.
-# ZOR_LESSON=<file.json> replaces lesson values; ZOR_RUN_SECONDS=<n> ends the
+# ZOR_LESSON=<file.json> replaces lesson values; ZOR_DEV_SOAK=<plan> plays the
+# development service's soak lesson (tools/soak.sh); ZOR_RUN_SECONDS=<n> ends the
 # programs after n seconds (for unattended runs; the screenshots of each stage
 # then go to <build>/screenshots). Without it the session lasts until the
 # student program has ended (its window closed) or Ctrl-C. On a private
@@ -117,6 +118,8 @@ if [ -n "$holders" ]; then
 fi
 DEV_ARGS=(--state-dir "$STATE" --app-dir "$VERSION_DIR" --https-port "$HTTPS_PORT" --no-control --auto-enter)
 if [ -n "${ZOR_LESSON:-}" ]; then DEV_ARGS+=(--lesson "$ZOR_LESSON"); fi
+# A soak lesson (tools/soak.sh) instead of the lesson script.
+if [ -n "${ZOR_DEV_SOAK:-}" ]; then DEV_ARGS+=(--soak "$ZOR_DEV_SOAK"); fi
 start_group "$APP/zor_devservice" "${DEV_ARGS[@]}"
 DEV_PID=$LAST_PID
 STUDENT_PID=""
@@ -201,6 +204,14 @@ if [ -n "${ZOR_RUN_SECONDS:-}" ] || [ "${ZOR_RUN_PRIVATE_DISPLAY:-}" = 1 ]; then
   CONSENT_DIR="${XDG_CACHE_HOME:-$HOME/.cache}/zor_kx_student"
   mkdir -p "$CONSENT_DIR"
   touch "$CONSENT_DIR/zor-stu-agreed-file"
+  # Nor the device dialog at room entry: it is accepted as it opens (logged),
+  # and a machine without devices gets the synthetic set.
+  set_setting devices autoAccept true
+  set_setting devices synthetic "${ZOR_SYNTHETIC_DEVICES:-true}"
+else
+  # Someone is there to answer it.
+  set_setting devices autoAccept false
+  if [ -n "${ZOR_SYNTHETIC_DEVICES:-}" ]; then set_setting devices synthetic "$ZOR_SYNTHETIC_DEVICES"; fi
 fi
 
 # The web engine refuses to run as root with its sandbox (root runs are

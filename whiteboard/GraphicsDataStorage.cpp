@@ -1,5 +1,7 @@
 #include "GraphicsDataStorage.h"
 
+#include "SoakTrace.h"
+
 #include "GraphicsDataPackage.h"
 #include "LockedSingleton.h"
 #include "WhiteboardLog.h"
@@ -222,6 +224,9 @@ bool GraphicsDataStorage::decodeAndStore(const PacketContent &packet, GraphicsDa
         clearMaps(s);
     else
         applyToMaps(d, p.otherElements, p.otherStrokes, p.otherUndoneStrokes, s.points.other);
+    if (d.phase == StrokePhase::End && d.actionType == GraphicsAction::Draw && d.graphicsType == GraphicsKind::Pen)
+        qCInfo(lcSoak).nospace() << "stroke " << d.graphicId << " by " << packet.userId << " on "
+                                 << pageKey(packet.coursewareId, packet.pageId);
     return true;
 }
 

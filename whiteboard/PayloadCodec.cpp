@@ -6,14 +6,21 @@
 
 namespace payload {
 
-QByteArray encode(const GraphicsData &d)
+QByteArray encode(const GraphicsData &d, PointForm form)
 {
     QByteArray bytes;
     if (d.actionType == GraphicsAction::Update || d.actionType == GraphicsAction::Draw) {
         bytes.reserve(24 + 16 * d.points.size());
         QDataStream s(&bytes, QIODevice::WriteOnly);
         s << d.graphicsType << d.srcWidth << d.srcHeight << d.penWidth << d.auxValue << d.color
-          << d.phase << d.points;
+          << d.phase;
+        if (form == PointForm::Int32) {
+            s << qint32(d.points.size());
+            for (const QPointF &p : d.points)
+                s << qint32(p.x()) << qint32(p.y());
+        } else {
+            s << d.points;
+        }
         if (d.graphicsType == GraphicsKind::Text)
             s << d.text << d.fontSize << d.contentY;
     } else if (d.actionType == GraphicsAction::Delete) {
@@ -23,9 +30,12 @@ QByteArray encode(const GraphicsData &d)
     return bytes;
 }
 
-bool decode(qint16 actionType, const QByteArray &bytes, GraphicsData &d)
+bool decode(qint16 actionType, const QByteArray &bytes, GraphicsData &d, PointForm form)
 {
     if (bytes.isEmpty())
+        return true;
+    const bool ints = form == PointForm::Int32;
+    if (ints && actionType == GraphicsAction::Laser)
         return true;
     ByteReader r(bytes);
     switch (actionType) {
@@ -39,17 +49,24 @@ bool decode(qint16 actionType, const QByteArray &bytes, GraphicsData &d)
         r.read(d.auxValue);
         r.read(d.color);
         r.read(d.phase);
-        const quint32 n = r.readCount(16);
+        const quint32 n = r.readCount(ints ? 8 : 16);
         d.points.reserve(int(n));
         for (quint32 i = 0; i < n; ++i) {
-            double x = 0, y = 0;
-            r.readDouble(x);
-            r.readDouble(y);
-            d.points.append(QPointF(x, y));
+            if (ints) {
+                qint32 x = 0, y = 0;
+                r.read(x);
+                r.read(y);
+                d.points.append(QPointF(x, y));
+            } else {
+                double x = 0, y = 0;
+                r.readDouble(x);
+                r.readDouble(y);
+                d.points.append(QPointF(x, y));
+            }
         }
         if (!r.ok())
             d.points.clear();
-        if (d.graphicsType == GraphicsKind::Image && r.ok() && !r.atEnd()) {
+        if (!ints && d.graphicsType == GraphicsKind::Image && r.ok() && !r.atEnd()) {
             // Our own writer sends images without an address, so its absence
             // is not an error; a peer's address is plain http or Base64.
             r.readBytes(d.url);

@@ -1,6 +1,10 @@
 #include "MediaHooks.h"
 
+#include "AudioMixSource.h"
+#include "PublishManage.h"
+
 #include <EventTrail.h>
+#include <MicCapture.h>
 
 #include <QDebug>
 
@@ -37,10 +41,11 @@ MediaHooks defaults()
     h.trackKeyEvent = [](const QString &name, const QString &value, const QString &detail) {
         track::pushKeyEvent(1, name, value, detail);
     };
-    h.micHasNoDevice = absent<bool>("microphone device check", false);
-    h.setMicMuted = absentVoid<bool>("microphone mute");
+    h.micHasNoDevice = [] { return PublishManage::instance()->getMicCapture()->getAudioDevice().isEmpty(); };
+    h.setMicMuted = [](bool muted) { PublishManage::instance()->getAudioMixSource()->setMute(muted); };
     h.showDefaultPage = absentVoid<>("main window default page");
     h.showDefaultBoardPicture = absentVoid<>("board default picture");
+    h.handWriteDialogExec = absent<bool>("tablet settings dialog", false);
     return h;
 }
 

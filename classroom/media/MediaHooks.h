@@ -1,10 +1,11 @@
 #pragma once
-// The calls the head video area and the publish manager make into parts of
-// the classroom that are not here yet (the microphone capture and its mix
-// source, the main window's default page, the board's default picture) and
-// into tracking. One replaceable function per call: the defaults of missing
-// neighbours log once and give the absent answer; the neighbours install
-// their entries when they start; tests replace single entries.
+// The calls the head video area, the publish manager and the settings menu
+// make into their neighbours (the microphone capture and its mix source, the
+// main window's default page, the board's default picture, the tablet
+// settings dialog) and into tracking. One replaceable function per call: the
+// defaults of missing neighbours log once and give the absent answer; the
+// neighbours install their entries when they start; tests replace single
+// entries.
 
 #include <QString>
 
@@ -21,6 +22,8 @@ struct MediaHooks {
     std::function<void()> showDefaultPage;
     // The board's default 4:3 picture.
     std::function<void()> showDefaultBoardPicture;
+    // Runs the tablet settings dialog modally; false when there is none.
+    std::function<bool()> handWriteDialogExec;
 
     static MediaHooks &instance();
     // Puts every entry back to its default.

@@ -4,6 +4,7 @@
 #include "InteractButtonManager.h"
 #include "IrcRoomInfo.h"
 #include "MessagingHooks.h"
+#include "SoakTrace.h"
 #include "TeacherIRCManager.h"
 #include "Utils.h"
 
@@ -96,6 +97,7 @@ void ChatAreaManager::ircNotifyMsg(QString senderNick, QString content, QString 
         return;
     m_chatArea->addMessage(senderNick, body.value(QStringLiteral("name")).toString(),
                            body.value(QStringLiteral("msg")).toString(), false);
+    qCInfo(lcSoak).noquote() << "notice" << content;
     if (chatPageShown()) {
         m_unread = 0;
         return;
@@ -196,6 +198,7 @@ void ChatAreaManager::onHistoryMsg(QList<HistoryMsg> historyMsgs)
         m_chatArea->addHistoryMessage(item.nick, body.value(QStringLiteral("name")).toString(),
                                       body.value(QStringLiteral("msg")).toString(), item.time,
                                       item.nick == m_ownNick);
+        qCInfo(lcSoak).noquote() << "history" << item.content;
     }
     if (!historyMsgs.isEmpty())
         m_historyCursor = historyMsgs.last().time;

@@ -1,6 +1,7 @@
 #include "IrcMessageManager.h"
 
 #include "MessagingHooks.h"
+#include "SoakTrace.h"
 #include "TeacherIRCManager.h"
 
 #include <QDebug>
@@ -57,6 +58,7 @@ void IrcMessageManager::ircNotifyMsg(QString senderNick, QString content, QStrin
     if (notice.isEmpty())
         return;
     qInfo().noquote() << "[KX] ircNotifyMsg ==> " << content;
+    qCInfo(lcSoak).noquote() << "notice" << content;
 
     m_noticeType = notice.value(QStringLiteral("type")).toString();
     const int status = readNumber(notice.value(QStringLiteral("status")));

@@ -1,44 +1,75 @@
 #include "SoundPlayer.h"
 
 #include <QAudioDeviceInfo>
+#include <QCoreApplication>
 #include <QDebug>
+#include <QHash>
 #include <QMediaPlayer>
 #include <QMediaPlaylist>
+#include <QPair>
+#include <QPointer>
 #include <QUrl>
 
 namespace {
 
+// Building a media player costs seconds on some machines (the media back end
+// probes video outputs), and a countdown that is hidden early never plays its
+// sounds: the player of a sound is built when it first plays, once per
+// process, and kept for the next countdown.
+QMediaPlayer *sharedPlayer(const QString &path, bool loop)
+{
+    static QHash<QPair<QString, bool>, QPointer<QMediaPlayer>> players;
+    QPointer<QMediaPlayer> &slot = players[qMakePair(path, loop)];
+    if (slot)
+        return slot;
+    auto *player = new QMediaPlayer(QCoreApplication::instance());
+    const QMediaContent media(QUrl::fromLocalFile(path));
+    if (loop) {
+        auto *playlist = new QMediaPlaylist(player);
+        playlist->addMedia(media);
+        playlist->setPlaybackMode(QMediaPlaylist::CurrentItemInLoop);
+        player->setPlaylist(playlist);
+    } else {
+        player->setMedia(media);
+    }
+    slot = player;
+    return player;
+}
+
 class MediaSoundPlayer : public SoundPlayer {
 public:
     MediaSoundPlayer(const QString &path, bool loop, int volume, QObject *parent)
-        : SoundPlayer(path, parent), m_player(new QMediaPlayer(this))
+        : SoundPlayer(path, parent), m_loop(loop), m_volume(volume)
     {
-        m_player->setVolume(volume);
-        const QMediaContent media(QUrl::fromLocalFile(path));
-        if (loop) {
-            m_playlist = new QMediaPlaylist(this);
-            m_playlist->addMedia(media);
-            m_playlist->setPlaybackMode(QMediaPlaylist::CurrentItemInLoop);
-            m_player->setPlaylist(m_playlist);
-        } else {
-            m_player->setMedia(media);
-        }
+    }
+    ~MediaSoundPlayer() override
+    {
+        // The sound ends with its owner, as when the player was its own.
+        if (m_started && m_player && m_player->property(kOwnerKey).value<QObject *>() == this)
+            m_player->stop();
     }
     void play() override
     {
         m_started = true;
+        m_player = sharedPlayer(m_path, m_loop);
+        m_player->setProperty(kOwnerKey, QVariant::fromValue<QObject *>(this));
+        m_player->setVolume(m_volume);
+        m_player->stop();
         m_player->play();
     }
     void stop() override
     {
         m_started = false;
-        m_player->stop();
+        if (m_player && m_player->property(kOwnerKey).value<QObject *>() == this)
+            m_player->stop();
     }
     bool isAudible() const override { return true; }
 
 private:
-    QMediaPlayer *m_player;
-    QMediaPlaylist *m_playlist = nullptr;
+    static constexpr const char *kOwnerKey = "zorSoundOwner";
+    bool m_loop;
+    int m_volume;
+    QPointer<QMediaPlayer> m_player;
 };
 
 class SilentSoundPlayer : public SoundPlayer {

@@ -2,7 +2,9 @@
 // A short sound file played once or repeated until stopped. Plays through Qt
 // Multimedia; on a machine without an audio output a silent sink is chosen
 // at run time (and logged) that keeps the same start/stop state but makes no
-// sound.
+// sound. Creating one is cheap: the media player behind a sound is built at
+// its first play and shared by every SoundPlayer of that sound in the process
+// (the last one started plays it).
 
 #include <QObject>
 #include <QString>

@@ -212,8 +212,8 @@ bool TeacherIRCManager::isTeacherNick(const QString &nick, const QString &planId
 
 bool TeacherIRCManager::isLessonControlType(const QString &type)
 {
-    static const QSet<QString> control{"100", "101", "105", "201", "202", "203", "204",
-                                       "301", "302", "303", "1000", "1002"};
+    static const QSet<QString> control{"100", "101", "102", "103", "104", "105", "106", "201", "202", "203",
+                                       "204", "301", "302", "303", "1000", "1002"};
     return control.contains(type);
 }
 

@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QQuickItem>
-#include <QThread>
 
 class PendingQuickItem : public QQuickItem {
     Q_OBJECT
@@ -17,13 +16,4 @@ class PendingQmlObject : public QObject {
     Q_OBJECT
 public:
     explicit PendingQmlObject(QObject *parent = nullptr) : QObject(parent) {}
-};
-
-// Records the GUI thread, as the board helper does.
-class PendingMainHelper : public QObject {
-    Q_OBJECT
-public:
-    explicit PendingMainHelper(QObject *parent = nullptr) : QObject(parent) {}
-    static void setMainThreadId();
-    static QThread *mainThread();
 };

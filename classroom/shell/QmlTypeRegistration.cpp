@@ -4,7 +4,13 @@
 
 #include "QmlTypeRegistration.h"
 
+#include "EllipseItem.h"
+#include "FontHelp.h"
+#include "LineItem.h"
+#include "LineItemArrow.h"
+#include "MainHelper.h"
 #include "PendingQmlTypes.h"
+#include "TriangleItem.h"
 
 #include <QMetaType>
 #include <QtQml>
@@ -14,42 +20,6 @@
 #define ZOR_VIDEOIMAGEITEM VideoImageItem
 #else
 #define ZOR_VIDEOIMAGEITEM PendingQuickItem
-#endif
-#if __has_include("LineItem.h")
-#include "LineItem.h"
-#define ZOR_LINEITEM LineItem
-#else
-#define ZOR_LINEITEM PendingQuickItem
-#endif
-#if __has_include("LineItemArrow.h")
-#include "LineItemArrow.h"
-#define ZOR_LINEITEMARROW LineItemArrow
-#else
-#define ZOR_LINEITEMARROW PendingQuickItem
-#endif
-#if __has_include("TriangleItem.h")
-#include "TriangleItem.h"
-#define ZOR_TRIANGLEITEM TriangleItem
-#else
-#define ZOR_TRIANGLEITEM PendingQuickItem
-#endif
-#if __has_include("EllipseItem.h")
-#include "EllipseItem.h"
-#define ZOR_ELLIPSEITEM EllipseItem
-#else
-#define ZOR_ELLIPSEITEM PendingQuickItem
-#endif
-#if __has_include("MainHelper.h")
-#include "MainHelper.h"
-#define ZOR_MAINHELPER MainHelper
-#else
-#define ZOR_MAINHELPER PendingMainHelper
-#endif
-#if __has_include("FontHelp.h")
-#include "FontHelp.h"
-#define ZOR_FONTHELP FontHelp
-#else
-#define ZOR_FONTHELP PendingQmlObject
 #endif
 #if __has_include("JsContextEX.h")
 #include "JsContextEX.h"
@@ -63,31 +33,11 @@
 #else
 #define ZOR_WEBENGINEVIEWQML PendingQuickItem
 #endif
-
-#if !__has_include("InkTabletExtersion.h")
-// The pen library's two enumerations travel through queued connections; the
-// pen wrapper registers them when its one instance is made, before main.
-// Until the board library brings the wrapper, a bare one does the same.
-namespace {
-enum class PendingDeviceStatus : int {};
-enum class PendingPenStatus : int {};
-}  // namespace
-Q_DECLARE_METATYPE(PendingDeviceStatus)
-Q_DECLARE_METATYPE(PendingPenStatus)
-namespace {
-class InkTabletExtersion : public QObject {
-public:
-    InkTabletExtersion() : QObject(nullptr)
-    {
-        qRegisterMetaType<PendingDeviceStatus>("DeviceStatus");
-        qRegisterMetaType<PendingPenStatus>("PenStatus");
-    }
-    // The pen device and its call-back target; none until a pen is set up.
-    QObject *m_device = nullptr;
-    QObject *m_callback = nullptr;
-};
-InkTabletExtersion g_inkTabletExtersion;
-}  // namespace
+#if __has_include("InkTabletExtersion.h")
+#include "InkTabletExtersion.h"
+// The pen wrapper registers the pen library's two enumerations as meta types
+// when its one instance is made, before main; this keeps it in the program.
+[[maybe_unused]] static InkTabletExtersion *const g_penWrapper = InkTabletExtersion::instance();
 #endif
 
 namespace QmlTypeRegistration {
@@ -95,19 +45,19 @@ namespace QmlTypeRegistration {
 void registerTypes()
 {
     qmlRegisterType<ZOR_VIDEOIMAGEITEM>("GLGraphics", 1, 0, "VideoImageItem");
-    qmlRegisterType<ZOR_LINEITEM>("GLGraphics", 1, 0, "LineItem");
-    qmlRegisterType<ZOR_LINEITEMARROW>("GLGraphics", 1, 0, "LineItemArrow");
-    qmlRegisterType<ZOR_TRIANGLEITEM>("GLGraphics", 1, 0, "TriangleItem");
-    qmlRegisterType<ZOR_ELLIPSEITEM>("GLGraphics", 1, 0, "EllipseItem");
-    qmlRegisterType<ZOR_MAINHELPER>("GLGraphics", 1, 0, "MainHelper");
-    qmlRegisterType<ZOR_FONTHELP>("GLGraphics", 1, 0, "FontHelp");
+    qmlRegisterType<LineItem>("GLGraphics", 1, 0, "LineItem");
+    qmlRegisterType<LineItemArrow>("GLGraphics", 1, 0, "LineItemArrow");
+    qmlRegisterType<TriangleItem>("GLGraphics", 1, 0, "TriangleItem");
+    qmlRegisterType<EllipseItem>("GLGraphics", 1, 0, "EllipseItem");
+    qmlRegisterType<MainHelper>("GLGraphics", 1, 0, "MainHelper");
+    qmlRegisterType<FontHelp>("GLGraphics", 1, 0, "FontHelp");
     qmlRegisterType<ZOR_JSCONTEXTEX>("JsContextEX", 1, 0, "JsContextEX");
     qmlRegisterType<ZOR_WEBENGINEVIEWQML>("GLGraphics", 1, 0, "WebEngineviewQML");
 }
 
 void setMainThreadId()
 {
-    ZOR_MAINHELPER::setMainThreadId();
+    MainHelper::setMainThreadId();
 }
 
 }  // namespace QmlTypeRegistration

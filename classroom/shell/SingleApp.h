@@ -30,6 +30,8 @@ public:
     QString outRoomUrl() const { return m_outRoomUrl; }
     QString startSingleRecordUrl() const { return m_startSingleRecord; }
     QString stopSingleRecordUrl() const { return m_stopSingleRecord; }
+    // The lesson service's base address ("host" of the start parameter).
+    QString host() const { return m_host; }
     QString logFilePath() const { return m_logFilePath; }
 
     // Page-turn counter of one lesson in the per-machine settings file,

@@ -4,7 +4,10 @@
 #include "InteractButtonManager.h"
 #include "HeadVideoWidget.h"
 #include "InfoInClass.h"
+#include "InkTabletData.h"
+#include "NoteScribbleManager.h"
 #include "TopSettingManager.h"
+#include "MediaDeviceSetDialog.h"
 #include "PublishManage.h"
 #include "RTCManager.h"
 #include "GraphicsView.h"
@@ -150,10 +153,13 @@ MainWindowHooks defaults()
             head->setMicChecked(on);
         return head != nullptr;
     };
-    h.publishStartVideoMix = [] { absent("publishStartVideoMix"); };
+    h.publishStartVideoMix = [] { PublishManage::instance()->startVideoMix(); };
     h.publishShowDefaultViews = [] { PublishManage::instance()->showDefaultViews(); };
     h.handWriteResetToDefault = [] { absent("handWriteResetToDefault"); return false; };
-    h.mediaDeviceExecCentered = [] { absent("mediaDeviceExecCentered"); return false; };
+    h.mediaDeviceExecCentered = [] {
+        PublishManage::instance()->getMediaDeviceSetDialog()->execCentered();
+        return true;
+    };
     // The chat builds its page inside the chat area and adds it to the stack itself.
     h.chatAreaManager = []() -> QObject * { return ChatAreaManager::instance(); };
     h.chatCreate = [](QWidget *chatArea, QWidget *stack) -> QWidget * {
@@ -216,15 +222,25 @@ MainWindowHooks defaults()
     h.graphicsToolShortcutKey = [](int) { absent("graphicsToolShortcutKey"); };
     h.graphicsToolSetUndoEnabled = [](bool) { absent("graphicsToolSetUndoEnabled"); };
     h.graphicsToolSetRedoEnabled = [](bool) { absent("graphicsToolSetRedoEnabled"); };
-    h.noteScribbleManager = [] { absent("noteScribbleManager"); return nullptr; };
-    h.noteCreate = [](QWidget *, QWidget *) { absent("noteCreate"); return nullptr; };
-    h.noteSetCourseId = [] { absent("noteSetCourseId"); };
-    h.noteInitId = [](const QString &, const QString &) { absent("noteInitId"); };
-    h.noteExitTestText = [] { absent("noteExitTestText"); return QString(); };
-    h.noteSendCurrentNoteStatus = [] { absent("noteSendCurrentNoteStatus"); };
-    h.noteSetTcpConnectStatus = [](bool) { absent("noteSetTcpConnectStatus"); };
-    h.inkTabletCreate = [](QObject *) { absent("inkTabletCreate"); return nullptr; };
-    h.inkTabletSetWriteToCourse = [](QObject *, bool) { absent("inkTabletSetWriteToCourse"); };
+    // The notes module and the smart pen (whiteboard/notes). The module
+    // builds its boards inside the stack it is given.
+    h.noteScribbleManager = []() -> QObject * { return NoteScribbleManager::instance(); };
+    h.noteCreate = [](QWidget *noteArea, QWidget *stack) -> QWidget * {
+        NoteScribbleManager::instance()->create(noteArea, qobject_cast<QStackedWidget *>(stack));
+        return nullptr;
+    };
+    h.noteSetCourseId = [] { NoteScribbleManager::instance()->setCourseId(); };
+    h.noteInitId = [](const QString &liveId, const QString &userId) {
+        NoteScribbleManager::instance()->initId(liveId, userId);
+    };
+    h.noteExitTestText = [] { return NoteScribbleManager::instance()->outTestWareInfo(); };
+    h.noteSendCurrentNoteStatus = [] { NoteScribbleManager::instance()->onSendCurrentNoteStatus(); };
+    h.noteSetTcpConnectStatus = [](bool on) { NoteScribbleManager::instance()->setTcpConnectStatus(on); };
+    h.inkTabletCreate = [](QObject *parent) -> QObject * { return new InkTabletData(parent); };
+    h.inkTabletSetWriteToCourse = [](QObject *tablet, bool on) {
+        if (auto *t = qobject_cast<InkTabletData *>(tablet))
+            t->setWriteToCourse(on);
+    };
     h.evaluationExec = [](QWidget *) { absent("evaluationExec"); return false; };
     return h;
 }

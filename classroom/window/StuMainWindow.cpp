@@ -12,6 +12,7 @@
 #include "InkWire.h"
 #include "IrcMessageManager.h"
 #include "IrcRoomInfo.h"
+#include "MainHelper.h"
 #include "MainWindowHooks.h"
 #include "MessagingHooks.h"
 #include "ModuleTable.h"
@@ -181,6 +182,8 @@ StuMainWindow::StuMainWindow(QWidget *parent) : QMainWindow(parent)
     setWindowFlag(Qt::FramelessWindowHint);
     g_window = this;
     installMessagingEntries();
+    // The board helper hands the scene only courseware addresses this check accepts.
+    MainHelper::setCoursewareUrlCheck([](const QString &url) { return coursewareUrlAllowed(QUrl(url)); });
     connect(m_graphicsToolBar, SIGNAL(moved(int, int)), this, SLOT(onSubMove(int, int)));
     connect(m_topSetting, SIGNAL(moved(int, int)), this, SLOT(onSubMove(int, int)));
 

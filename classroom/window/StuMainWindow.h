@@ -67,6 +67,8 @@ public:
     QLabel *updateTip() const { return m_updateTip; }
 
     void initRtc();
+    // The real-time media manager of this room entry; null before initRtc.
+    QObject *rtcManager() const { return m_rtc; }
     // The last real-time status the engine reported (3: a remote user left).
     int lastRtcStatus() const { return m_lastRtcStatus; }
     void initTcpWorkHelper();

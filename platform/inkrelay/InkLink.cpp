@@ -7,6 +7,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace InkRelaySdk {
 
 namespace {
@@ -29,6 +31,11 @@ Address relayAddress()
     a.host = s.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")).toString();
     a.port = quint16(s.value(QStringLiteral("port"), 0).toUInt());
     return a;
+}
+
+QByteArray pageKeyOf(const QByteArray &coursewareId, const QByteArray &pageId)
+{
+    return coursewareId + '\0' + pageId;
 }
 
 PacketContent marker(qint16 action, const inkwire::Frame &f)
@@ -62,6 +69,51 @@ void InkLink::configure(const inkwire::Login &login)
     m_backoffMs = kFirstBackoffMs;
     m_refused = false;
     m_lastState = -1;
+    m_wasReady = false;
+    m_seen.clear();
+    m_catchingUp.clear();
+}
+
+void InkLink::setPage(const QByteArray &coursewareId, const QByteArray &pageId)
+{
+    m_coursewareId = coursewareId;
+    m_pageId = pageId;
+}
+
+void InkLink::askForMissed()
+{
+    if (m_pageId.isEmpty() && m_coursewareId.isEmpty())
+        return;
+    const QByteArray key = pageKeyOf(m_coursewareId, m_pageId);
+    // The relay sends the others' packets after one message id: the oldest
+    // of the newest seen from each, so that nobody's are skipped.
+    const QHash<QByteArray, qint32> seen = m_seen.value(key);
+    qint32 from = 0;
+    if (!seen.isEmpty())
+        from = *std::min_element(seen.cbegin(), seen.cend());
+    inkwire::Frame f;
+    f.type = inkwire::FrameType::Replay;
+    f.code = 0;
+    f.coursewareId = m_coursewareId;
+    f.pageId = m_pageId;
+    f.msgId = qMax(0, from);
+    const QByteArray bytes = inkwire::encodeFrame(f);
+    if (bytes.isEmpty())
+        return;
+    m_catchingUp.insert(key);
+    m_socket->write(bytes);
+    qCInfo(lcLink) << "link back: asking for what was drawn after message" << f.msgId;
+}
+
+bool InkLink::note(const PacketContent &packet, bool catchUp)
+{
+    if (packet.userId == m_login.userId.toUtf8())
+        return true;
+    qint32 &newest = m_seen[pageKeyOf(packet.coursewareId, packet.pageId)][packet.userId];
+    if (catchUp && packet.msgId <= newest)
+        return false;
+    newest = qMax(newest, packet.msgId);
+    return true;
 }
 
 void InkLink::open()
@@ -198,22 +250,34 @@ void InkLink::handle(const inkwire::Frame &f)
         qCInfo(lcLink) << "logged in";
         m_lastState = 1;
         emit connectedState(1);
+        if (m_wasReady)
+            askForMissed();
+        m_wasReady = true;
         const QList<QByteArray> pending = std::exchange(m_pending, {});
         for (const QByteArray &frame : pending)
             m_socket->write(frame);
         return;
     }
+    // The relay answers replay requests in order, so a catch-up replay is
+    // the one of its page that comes next with type 0.
+    const QByteArray key = pageKeyOf(f.coursewareId, f.pageId);
     switch (f.type) {
     case FrameType::Packet:
+        note(f.packet, false);
         emit livePacket(f.packet);
         break;
     case FrameType::ReplayBegin:
         emit replayPacket(marker(103, f), f.code);
         break;
-    case FrameType::ReplayPacket:
-        emit replayPacket(f.packet, f.code);
+    case FrameType::ReplayPacket: {
+        const bool catchUp = f.code == 0 && m_catchingUp.contains(pageKeyOf(f.packet.coursewareId, f.packet.pageId));
+        if (note(f.packet, catchUp))
+            emit replayPacket(f.packet, f.code);
         break;
+    }
     case FrameType::ReplayEnd:
+        if (f.code == 0)
+            m_catchingUp.remove(key);
         emit replayPacket(marker(104, f), f.code);
         break;
     case FrameType::KickOut:

@@ -4,8 +4,10 @@
 
 #include "InkWire.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 class QTcpSocket;
@@ -40,6 +42,11 @@ public slots:
     void close();
     // Sends now when logged in, else once the login is accepted.
     void send(const QByteArray &frame);
+    // The page the classroom shows. After a lost link is back, what the
+    // others drew on it meanwhile is asked for again (a replay of type 0
+    // from the last message seen), and what also came live is not given
+    // twice.
+    void setPage(const QByteArray &coursewareId, const QByteArray &pageId);
 
 signals:
     void connectedState(int state);
@@ -58,6 +65,9 @@ private:
     void handle(const inkwire::Frame &frame);
     void dropSocket(bool flush = false);
     void reportDown();
+    void askForMissed();
+    // False for a packet of a catch-up replay that already came.
+    bool note(const PacketContent &packet, bool catchUp);
 
     inkwire::Login m_login;
     inkwire::FrameReader m_reader;
@@ -68,6 +78,12 @@ private:
     bool m_refused = false;
     int m_lastState = -1;  // last state reported
     QList<QByteArray> m_pending;
+    QByteArray m_coursewareId;
+    QByteArray m_pageId;
+    bool m_wasReady = false;  // a login was accepted since configure()
+    // Per page key: the newest message id seen from each other user.
+    QHash<QByteArray, QHash<QByteArray, qint32>> m_seen;
+    QSet<QByteArray> m_catchingUp;  // page keys with a catch-up replay under way
 };
 
 }  // namespace InkRelaySdk

@@ -101,6 +101,8 @@ void InkRelay::postCourseIdAndPageId(const QByteArray &courseId, const QByteArra
     f.type = inkwire::FrameType::Page;
     f.coursewareId = courseId;
     f.pageId = pageId;
+    InkLink *link = d->link;
+    onLinkThread(link, [link, courseId, pageId] { link->setPage(courseId, pageId); });
     post(d->link, f);
 }
 

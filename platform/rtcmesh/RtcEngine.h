@@ -42,6 +42,7 @@ enum CONNECTION_STATE : int {
     CONNECTION_DISCONNECTED = 1,
     CONNECTION_CONNECTING = 2,
     CONNECTION_CONNECTED = 3,
+    CONNECTION_RECONNECTING = 4,  // the room was lost; joining again by itself
     CONNECTION_FAILED = 5,
 };
 

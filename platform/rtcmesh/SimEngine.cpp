@@ -2,6 +2,9 @@
 
 #include "SimSession.h"
 
+#include <DeviceBackend.h>
+#include <SyntheticDevices.h>
+
 #include <QAudioDeviceInfo>
 #include <QCameraInfo>
 #include <QCoreApplication>
@@ -36,6 +39,12 @@ void copyText(const QByteArray &text, char *out, int size)
 QVector<SimDeviceList::Device> audioDevices(QAudio::Mode mode)
 {
     QVector<SimDeviceList::Device> out;
+    if (zor::media::syntheticDevicesSelected()) {
+        const char *name = mode == QAudio::AudioOutput ? zor::media::SyntheticDevices::speakerName()
+                                                       : zor::media::SyntheticDevices::microphoneName();
+        out.append(SimDeviceList::Device{QByteArray(name), QByteArray("synthetic")});
+        return out;
+    }
     for (const QAudioDeviceInfo &info : QAudioDeviceInfo::availableDevices(mode))
         out.append({info.deviceName().toUtf8(), info.deviceName().toUtf8()});
     return out;
@@ -98,6 +107,13 @@ SimEngine::~SimEngine()
 IDeviceCollection *SimEngine::getVideoDevices()
 {
     QVector<SimDeviceList::Device> devices;
+    // The synthetic device set (setting) stands for the machine's devices;
+    // the engine's own picture without a camera is its test pattern.
+    if (zor::media::syntheticDevicesSelected()) {
+        m_video.setDevices({SimDeviceList::Device{QByteArray(zor::media::SyntheticDevices::cameraName()),
+                                                  QByteArray("synthetic")}});
+        return &m_video;
+    }
     for (const QCameraInfo &info : QCameraInfo::availableCameras())
         devices.append({info.description().toUtf8(), info.deviceName().toUtf8()});
     m_video.setDevices(devices);

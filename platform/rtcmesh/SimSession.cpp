@@ -20,6 +20,8 @@ namespace {
 constexpr int kRemoteWidth = 640;
 constexpr int kRemoteHeight = 480;
 constexpr int kFrameIntervalMs = 66;  // 15 frames per second
+constexpr int kFirstRejoinMs = 500;   // joining a lost room again: first wait, doubling
+constexpr int kMaxRejoinMs = 8000;
 constexpr int kStatsIntervalMs = 2000;
 
 // BT.601 limited-range colours of the bars: white, yellow, cyan, green,
@@ -132,8 +134,10 @@ void CpuSampler::sample(double *system, double *own)
 }
 
 SimSession::SimSession(SharedState &state, QObject *parent)
-    : QObject(parent), m_state(state), m_frameTimer(this), m_statsTimer(this)
+    : QObject(parent), m_state(state), m_rejoinTimer(this), m_frameTimer(this), m_statsTimer(this)
 {
+    m_rejoinTimer.setSingleShot(true);
+    connect(&m_rejoinTimer, &QTimer::timeout, this, &SimSession::join);
     m_frameTimer.setInterval(kFrameIntervalMs);
     m_statsTimer.setInterval(kStatsIntervalMs);
     connect(&m_frameTimer, &QTimer::timeout, this, &SimSession::tickFrames);
@@ -146,6 +150,8 @@ SimSession::~SimSession() = default;
 
 void SimSession::shutdown()
 {
+    m_rejoining = false;
+    m_rejoinTimer.stop();
     m_frameTimer.stop();
     m_statsTimer.stop();
     m_camera.reset();
@@ -218,6 +224,7 @@ void SimSession::handle(const QJsonObject &e)
     const unsigned int uid = unsigned(e.value("uid").toVariant().toLongLong());
     if (event == "joined") {
         m_joined = true;
+        m_rejoining = false;
         m_firstLocalSent = false;
         if (h) {
             h->onConnectionStateChanged(CONNECTION_CONNECTED, "connected");
@@ -265,6 +272,8 @@ void SimSession::handle(const QJsonObject &e)
 
 void SimSession::leave()
 {
+    m_rejoining = false;
+    m_rejoinTimer.stop();
     if (!m_socket) {
         // Not in a room: the leave is complete at once.
         if (auto *h = handler())
@@ -310,11 +319,25 @@ void SimSession::onDisconnected()
     m_socket->deleteLater();
     m_socket->disconnect(this);
     m_socket = nullptr;
+    if (wasJoined) {
+        m_rejoining = true;
+        m_rejoinDelayMs = 0;
+    }
     if (auto *h = handler()) {
-        h->onConnectionStateChanged(CONNECTION_DISCONNECTED, "connection lost");
+        h->onConnectionStateChanged(m_rejoining ? CONNECTION_RECONNECTING : CONNECTION_DISCONNECTED,
+                                    "connection lost");
         if (wasJoined)
             h->onError(RTC_ERR_CONNECTION_LOST, "connection to the media room lost");
     }
+    if (m_rejoining)
+        scheduleRejoin();
+}
+
+void SimSession::scheduleRejoin()
+{
+    m_rejoinDelayMs = m_rejoinDelayMs == 0 ? kFirstRejoinMs : qMin(m_rejoinDelayMs * 2, kMaxRejoinMs);
+    qInfo() << "rtcmesh: media room lost; joining again in" << m_rejoinDelayMs << "ms";
+    m_rejoinTimer.start(m_rejoinDelayMs);
 }
 
 void SimSession::onSocketError()
@@ -327,6 +350,11 @@ void SimSession::onSocketError()
     m_socket->disconnect(this);
     m_socket->deleteLater();
     m_socket = nullptr;
+    if (m_rejoining) {
+        // Still away: the loss was reported once; try again later.
+        scheduleRejoin();
+        return;
+    }
     if (auto *h = handler()) {
         h->onConnectionStateChanged(CONNECTION_FAILED, msg.constData());
         h->onError(RTC_ERR_CONNECT_FAILED, msg.constData());

@@ -81,6 +81,7 @@ private:
     void tickStats();
     void deliverLocal(const RTCVideoFrame &frame);
     void finishLeave();
+    void scheduleRejoin();
     IRTCEngineEventHandler *handler() const { return m_state.handler.load(); }
 
     struct Remote {
@@ -95,6 +96,11 @@ private:
     QByteArray m_inbox;
     bool m_joined = false;
     bool m_leaving = false;
+    // A room lost while joined is joined again, with a back-off, until
+    // joined or left (as engines do on a network loss).
+    bool m_rejoining = false;
+    int m_rejoinDelayMs = 0;
+    QTimer m_rejoinTimer;
     QHash<unsigned int, Remote> m_remotes;
     // Children, so they move to the engine thread with the session.
     QTimer m_frameTimer;

@@ -376,9 +376,121 @@ Item {
             }
         }
 
+        FontHelp {
+            id: fonthelp
+        }
+
         MainHelper {
             id: drawHelper
             objectName: "mainHelper"
+
+            Component.onCompleted: {
+                drawHelper.width = drawHelper.getPPtWidth();
+                drawHelper.height = drawHelper.getPPtHeight();
+                drawHelper.loadCompleted();
+            }
+
+            // Makes a shape item for the helper: a child of the flickable's
+            // content, filed by the helper under its key.
+            function makeShape(file, quietOnError) {
+                var component = Qt.createComponent("qrc:/res/" + file + ".qml");
+                if (component.status !== Component.Ready) {
+                    if (!quietOnError)
+                        console.log("Error loading component:", component.errorString());
+                    return null;
+                }
+                return component.createObject(flickable.contentItem);
+            }
+            function finishShape(item, uuid, role, z) {
+                item.z = z;
+                item.key = uuid;
+                if (role !== undefined)
+                    item.roletype = role;
+                item.updateAnchor(false);
+                item.updateMainhelper(drawHelper);
+                item.updateGraphType("seleted");
+                drawHelper.insertFinished(item);
+            }
+            function insertTwoPoint(file, quiet, role, uuid, pw, color, x1, y1, x2, y2) {
+                var item = makeShape(file, quiet);
+                if (item === null)
+                    return;
+                item.m_pwidth = pw;
+                item.m_color = color;
+                item.m_pt1 = Qt.point(x1, y1);
+                item.m_pt2 = Qt.point(x2, y2);
+                finishShape(item, uuid, role, 11);
+            }
+            function insertLine(role, uuid, pw, color, x1, y1, x2, y2) {
+                insertTwoPoint("Shape_LineItem", true, role, uuid, pw, color, x1, y1, x2, y2);
+            }
+            function insertdashLine(role, uuid, pw, color, x1, y1, x2, y2) {
+                insertTwoPoint("Shape_DashItem", false, role, uuid, pw, color, x1, y1, x2, y2);
+            }
+            function insertRect(role, uuid, pw, color, x1, y1, x2, y2) {
+                insertTwoPoint("Shape_RectItem", false, role, uuid, pw, color, x1, y1, x2, y2);
+            }
+            function insertEllipse(role, uuid, pw, color, x1, y1, x2, y2) {
+                insertTwoPoint("Shape_EllipseItem", true, role, uuid, pw, color, x1, y1, x2, y2);
+            }
+            function insertArrowLine(uuid, sendData, x1, y1, x2, y2, x3, y3, x4, y4) {
+                var item = makeShape("Shape_LineItemArrow", true);
+                if (item === null)
+                    return;
+                var d = JSON.parse(sendData);
+                item.m_pwidth = d.pw;
+                item.m_color = d.color;
+                item.m_pt1 = Qt.point(x1, y1);
+                item.m_pt2 = Qt.point(x2, y2);
+                item.m_pt3 = Qt.point(x3, y3);
+                item.m_pt4 = Qt.point(x4, y4);
+                finishShape(item, uuid, d.role, 11);
+            }
+            function insertTrianle(role, uuid, pw, color, x1, y1, x2, y2, x3, y3) {
+                var item = makeShape("Shape_TriangleItem", true);
+                if (item === null)
+                    return;
+                item.m_pwidth = pw;
+                item.m_color = color;
+                item.m_pt1 = Qt.point(x1, y1);
+                item.m_pt2 = Qt.point(x2, y2);
+                item.m_pt3 = Qt.point(x3, y3);
+                finishShape(item, uuid, role, 11);
+            }
+            function insertText(ids, pw, color, x1, y1, x2, y2, texts, txtsize, borderviser) {
+                var item = makeShape("Shape_TxtItem", true);
+                if (item === null)
+                    return;
+                var useRoot = root.m_ppptwidth === 0 || root.m_ppptheight === 0;
+                item.m_pwidth = pw;
+                item.m_color = color;
+                item.m_pt1 = Qt.point(x1, y1);
+                item.m_pt2 = Qt.point(x2, y2);
+                item.m_commtext = String(texts);
+                item.m_fontsize = txtsize;
+                item.m_hidetxtBorder = borderviser;
+                item.m_pptwidth = useRoot ? root.width : root.m_ppptwidth;
+                item.m_pptheight = useRoot ? root.height : root.m_ppptheight;
+                finishShape(item, parseInt(ids[1]), ids[0], 11);
+                item.settest(1);
+            }
+            function insertImage(uuid, x, y, x1, y1, w, h) {
+                var item = makeShape("Shape_ImageItem", true);
+                if (item === null)
+                    return;
+                item.pt1 = Qt.point(x, y);
+                item.pt2 = Qt.point(x1, y1);
+                finishShape(item, uuid, undefined, 1);
+            }
+            function insertImageEx(uuid, x, y, x1, y1, w, h, url) {
+                var item = makeShape("Shape_ImageItem", true);
+                if (item === null)
+                    return;
+                item.pt1 = Qt.point(x, y);
+                item.pt2 = Qt.point(x1, y1);
+                item.url = url;
+                finishShape(item, uuid, undefined, 1);
+            }
 
             // Received text goes to the page's one fixed entry as a JSON
             // string argument; it is never run as script.

@@ -4,6 +4,7 @@
 #include "MainQuickWidget.h"
 #include "MessageBoxW.h"
 #include "PullStream.h"
+#include "ReadRelayData.h"
 #include "ReplayDataManager.h"
 #include "ReplayLogic.h"
 #include "ReplayOverlays.h"
@@ -261,13 +262,13 @@ void ReplayPlayPage::onProgressBarChange(float schedule, int duration)
         return;
     }
     const StatusData status = m_timeline->getStatusByProgress(qint64(schedule * 1000));
-    if (m_board && status.pageWidth > 0 && status.pageHeight > 0) {
+    if (m_board && status.width > 0 && status.height > 0) {
         const int w = m_board->width();
-        const int h = w * status.pageHeight / status.pageWidth;
+        const int h = w * status.height / status.width;
         if (h != m_board->height())
             m_contentHeight = h;
         m_board->setSourceSize(QSize(w, h));
-        m_board->setContentPos(0, -int(double(m_contentHeight * status.yOffset) / status.pageHeight));
+        m_board->setContentPos(0, -int(double(m_contentHeight * status.yOffset) / status.height));
         qDebug() << "[ReplayPlayPage] pptViewW:" << m_board->width() << " pptViewH:" << m_board->height();
     }
     m_timeline->showData(status, m_board);
@@ -446,6 +447,22 @@ void ReplayPlayPage::onCenterToRoomSignal(int type, QVariant var)
     m_ctrl->onSetFullScreenState(full);
     m_titleArea->setFixedHeight(full ? 0 : 50);
     updateUi();
+}
+
+void ReplayPlayPage::onDownloaderResourse(ReplayDataDownLoader::DataResource source)
+{
+    qInfo() << "[ReplayPlayPage] data file" << source.index << source.localPath;
+    auto *reader = new ReadRelayData(nullptr);
+    connect(reader, &ReadRelayData::readDatas, this, &ReplayPlayPage::onReadDatas);
+    reader->readFile(source.localPath, source.index);
+}
+
+void ReplayPlayPage::onReadDatas(QList<IrcData> &ircDatas, ReplayData &data)
+{
+    if (QObject *reader = sender())
+        reader->deleteLater();
+    m_timeline->addIrcDatas(ircDatas, data.index);
+    m_timeline->addReplayData(data);
 }
 
 }  // namespace replay

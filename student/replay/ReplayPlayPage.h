@@ -6,6 +6,8 @@
 // stores the playback position.
 
 #include "MainQuickWidget.h"
+#include "ReplayDataDownLoader.h"
+#include "ReplayDataTypes.h"
 #include "ReplayOverlays.h"
 #include "VideoQuickWidget.h"
 
@@ -61,6 +63,7 @@ public:
     QWidget *videoArea() const { return m_video; }
     QTimer *stallTimer() const { return m_stallTimer; }
     int speedCode() const { return m_speedCode; }
+    ReplayDataManager *timeline() const { return m_timeline; }
 
 signals:
     void sigClose();
@@ -85,6 +88,10 @@ public slots:
     void onMinWindow();
     void onMaxWindow();
     void onCenterToRoomSignal(int type, QVariant var);
+    // Mode 2: one board data file is downloaded and checked; it is read at
+    // once and its pages and page turns join the timeline.
+    void onDownloaderResourse(replay::ReplayDataDownLoader::DataResource source);
+    void onReadDatas(QList<replay::IrcData> &ircDatas, replay::ReplayData &data);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

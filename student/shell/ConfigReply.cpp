@@ -40,6 +40,11 @@ const NamedField kRdNames[] = {
     {"getUploadConfigUrl", &ContextData::getUploadConfigUrl},
     {"getOlMaidianUrl", &ContextData::getOlMaidianUrl},
     {"getDeviceScore", &ContextData::getDeviceScore},
+    // The learning centre and the student-centre window's replays.
+    {"classCardUrl", &ContextData::classCardUrl},
+    {"lessonCountUrl", &ContextData::lessonCountUrl},
+    {"lessonDateUrl", &ContextData::lessonDateUrl},
+    {"replayEnterUrl", &ContextData::replayEnterUrl},
 };
 
 // Every named field gets the url of the last element with its name, or an

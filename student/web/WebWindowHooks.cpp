@@ -2,12 +2,15 @@
 
 #include "AboutDialog.h"
 #include "CourseListTitle.h"
+#include "DeviceDetect.h"
+#include "HardwareResultView.h"
 #include "PrintHandler.h"
 #include "PrivacyDialog.h"
 #include "WebMainWindow.h"
 #include "ReplayStarter.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <QSet>
 
 namespace {
@@ -31,12 +34,22 @@ WebWindowHooks defaults()
 {
     WebWindowHooks h;
     h.startReplay = [](QWidget *mainWindow) { replay::openReplayWindow(mainWindow); };
-    h.openDeviceCheck = [](QWidget *) { notBuilt("device check"); };
+    h.openDeviceCheck = [](QWidget *) {
+        DeviceDetect dialog(nullptr);
+        dialog.initSpeaker();
+        dialog.exec();
+    };
     if (updateCheckEntry())
         h.checkUpdate = updateCheckEntry();
     else
         h.checkUpdate = [](QWidget *) { notBuilt("update check"); };
-    h.postHardwareReport = [] { notBuilt("hardware report"); };
+    // The notice lives with the web window; one report per call.
+    h.postHardwareReport = [] {
+        static QPointer<HardwareResultView> view;
+        if (!view)
+            view = new HardwareResultView(WebMainWindow::mainWindow());
+        view->postDeviceInfo();
+    };
     h.showAgreement = [](int kind, std::function<void()> onClosed) {
         auto *dialog = new PrivacyDialog(kind, nullptr);
         QObject::connect(dialog, &PrivacyDialog::sigClosed, dialog, [onClosed] {

@@ -13,6 +13,7 @@
 #include "Wait.h"
 #include "ZorIpcClient.h"
 
+#include <QJsonArray>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
@@ -94,9 +95,11 @@ private:
     std::unique_ptr<zor::dev::DevService> m_service;
     QString m_secret;
 
-    bool startService()
+    bool startService(bool soak = false)
     {
         zor::dev::Options o;
+        if (soak)
+            o.soak = zor::dev::SoakPlan();
         o.stateDir = m_dir->path() + "/state";
         o.appDir = m_dir->path() + "/app";
         o.ipcName = QStringLiteral("zor_inkrelay_test_%1").arg(QCoreApplication::applicationPid());
@@ -305,6 +308,59 @@ private slots:
         QVERIFY(waitUntil([&] { return w.lastState() == 1; }, 15000));
         w.onPostMessage(packet("1", 1));
         QVERIFY(waitUntil([&] { return w.live.size() == 1; }));
+    }
+
+    // The relay restarts (keeping its pages) while the teacher draws: once
+    // back, the worker asks for what was drawn on its page meanwhile, and
+    // every teacher packet reaches the student exactly once.
+    void catchesUpAfterTheRelayRestarts()
+    {
+        m_service.reset();
+        QVERIFY(startService(true));
+        Worker student;
+        QVERIFY(login(student, kStudent));
+        student.postCourseIdAndPageId("cw", "1");
+        auto stroke = [this](double y) {
+            emit m_service->teacherStep(QJsonObject{
+                {"ink", QJsonObject{{"coursewareId", "cw"}, {"pageId", "1"},
+                                    {"strokes", QJsonArray{QJsonArray{QJsonArray{10, y}, QJsonArray{20, y},
+                                                                      QJsonArray{30, y}}}}}}});
+        };
+        auto teacherIds = [&student] {
+            QList<qint32> ids;
+            for (int i = 0; i < student.live.size(); ++i)
+                if (student.livePacket(i).userId == kTeacher)
+                    ids << student.livePacket(i).msgId;
+            for (int i = 0; i < student.replays.size(); ++i)
+                if (student.replayPacket(i).userId == kTeacher)
+                    ids << student.replayPacket(i).msgId;
+            std::sort(ids.begin(), ids.end());
+            return ids;
+        };
+        stroke(10);  // start, move, end: messages 1 to 3
+        QVERIFY(waitUntil([&] { return student.live.size() == 3; }));
+
+        m_service->restartServer("relay");
+        QVERIFY(waitUntil([&] { return student.lastState() == 0; }));
+        stroke(20);  // kept by the relay, heard by nobody
+        QVERIFY(waitUntil([&] { return student.lastState() == 1; }, 15000));
+        QVERIFY(waitUntil([&] { return teacherIds().size() >= 6; }));
+        QTest::qWait(200);
+        QCOMPARE(teacherIds(), (QList<qint32>{1, 2, 3, 4, 5, 6}));
+        // They came as a replay of the page manager's type, framed.
+        QCOMPARE(student.replayPacket(0).actionType, qint16(103));
+        QCOMPARE(student.replayType(0), 0);
+        QCOMPARE(student.replayPacket(student.replays.size() - 1).actionType, qint16(104));
+
+        // A second restart asks from message 6 on: nothing is given twice.
+        m_service->restartServer("relay");
+        QVERIFY(waitUntil([&] { return student.lastState() == 0; }));
+        QVERIFY(waitUntil([&] { return student.lastState() == 1; }, 15000));
+        QVERIFY(waitUntil([&] { return student.replays.size() == 7; }));  // 103, 3 packets, 104, 103, 104
+        stroke(30);
+        QVERIFY(waitUntil([&] { return teacherIds().size() == 9; }));
+        QTest::qWait(200);
+        QCOMPARE(teacherIds(), (QList<qint32>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
     }
 
     void hostileStreamsAreCutOff_data()

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMediaPlayer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -234,6 +235,30 @@ private slots:
         QCOMPARE(w.digits(), (QStringList{"0", "0", "0", "0"}));
         QVERIFY(!w.tickRunning());
         QVERIFY(w.lastThreePlayer()->isStarted() == false);  // stopped when the end sound starts
+    }
+
+    // A countdown is made for every countdown notice: making one builds no
+    // media player (seconds each on some machines), and the players built
+    // for its sounds serve every later countdown.
+    void countdownsShareTheirSoundPlayers()
+    {
+        auto players = [] { return QCoreApplication::instance()->findChildren<QMediaPlayer *>().size(); };
+        const int before = players();
+        for (int i = 0; i < 5; ++i) {
+            CountDownWidget hiddenEarly(30, m_main.get());
+            QVERIFY(hiddenEarly.findChildren<QMediaPlayer *>().isEmpty());
+        }
+        QCOMPARE(players(), before);
+        int built = 0;
+        for (int i = 0; i < 3; ++i) {
+            CountDownWidget w(2, m_main.get());
+            w.onTimer();
+            QVERIFY(w.lastThreePlayer()->isStarted());
+            if (i == 0)
+                built = players();
+            QCOMPARE(players(), built);
+        }
+        QVERIFY(built <= before + 1);
     }
 
     void setterDigitsWrap_data()

@@ -16,6 +16,9 @@
 
 #include <QDir>
 #include <QtQml>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 namespace {
@@ -149,6 +152,66 @@ private slots:
             5000);
         for (const QList<QVariant> &e : qAsConst(events))
             QVERIFY(e.at(0).toJsonObject().value("cmd") != "001");
+    }
+
+    // The media room goes away while joined (a restart): the engine reports
+    // that it is reconnecting, keeps trying, and is in the room again once
+    // the room is back on its port.
+    void joinsAgainWhenTheMediaRoomComesBack()
+    {
+        QTcpServer room;
+        QVERIFY(room.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = room.serverPort();
+        QList<QTcpSocket *> members;
+        connect(&room, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *s = room.nextPendingConnection()) {
+                members << s;
+                connect(s, &QTcpSocket::readyRead, s, [s] {
+                    const QByteArray in = s->readAll();
+                    if (in.contains("\"join\""))
+                        s->write("{\"event\":\"joined\",\"uid\":3001,\"room\":\"1001\"}\n");
+                    if (in.contains("\"leave\"")) {
+                        s->write("{\"event\":\"left\"}\n");
+                        s->disconnectFromHost();
+                    }
+                });
+            }
+        });
+        QSettings settings(m_home.path() + "/zor_kx_student/setting.ini", QSettings::IniFormat);
+        const QVariant servicePort = settings.value("rtcmesh/port");
+        settings.setValue("rtcmesh/port", port);
+        settings.sync();
+
+        MediaInfo info;
+        info.token = "dev-rtc-student-token";
+        info.width = 960;
+        info.height = 720;
+        QVERIFY(ZorRtcEngine::instance()->init(info));
+        QSignalSpy events(ZorRtcEngine::instance(), &ZorRtcEngine::eventNotify);
+        auto count = [&events](const QString &cmd, int state = -1) {
+            return int(std::count_if(events.begin(), events.end(), [&](const QList<QVariant> &e) {
+                const QJsonObject o = e.at(0).toJsonObject();
+                return o.value("cmd") == cmd && (state < 0 || o.value("state").toInt() == state);
+            }));
+        };
+        ZorRtcEngine::instance()->joinRoom();
+        QTRY_COMPARE_WITH_TIMEOUT(count("001"), 1, 5000);
+
+        room.close();
+        for (QTcpSocket *s : qAsConst(members))
+            s->abort();
+        QTRY_COMPARE_WITH_TIMEOUT(count("018", rtc::CONNECTION_RECONNECTING), 1, 5000);
+        QTest::qWait(1200);  // an attempt or two against the closed port
+        QCOMPARE(count("001"), 1);
+        QCOMPARE(count("018", rtc::CONNECTION_FAILED), 0);
+        QVERIFY(room.listen(QHostAddress::LocalHost, port));
+        QTRY_COMPARE_WITH_TIMEOUT(count("001"), 2, 10000);
+
+        // Leaving ends the attempts for good.
+        ZorRtcEngine::instance()->leaveRoom();
+        QTRY_VERIFY_WITH_TIMEOUT(count("003") >= 1, 5000);
+        settings.setValue("rtcmesh/port", servicePort);
+        settings.sync();
     }
 
 private:

@@ -107,6 +107,7 @@ class TestWindow : public QObject {
         return m_window.get();
     }
 
+    int m_deviceDialogs = 0;
     void installObservers()
     {
         MainWindowHooks &h = MainWindowHooks::instance();
@@ -117,6 +118,8 @@ class TestWindow : public QObject {
         h.workerStop = [this] { ++m_stops; };
         h.workerStartServer = [this] { ++m_linkOpens; };
         h.publishShowDefaultViews = [this] { ++m_defaultViews; };
+        // The real device dialog is modal; its own tests run it.
+        h.mediaDeviceExecCentered = [this] { ++m_deviceDialogs; return true; };
         MessagingHooks::instance().trackKeyEvent = [this](const QString &e, const QString &v, const QString &d) {
             m_events.append({e, v.isEmpty() ? -1 : int(v.at(0).unicode()), d});
         };
@@ -285,6 +288,7 @@ private slots:
         StuMainWindow *w = window();
         w->onEnterRoomResult(true, QString());
         QCOMPARE(w->praiseCountLabel()->text(), QStringLiteral("x12"));
+        QVERIFY2(m_deviceDialogs >= 1, "room entry did not run the device dialog");
         QVERIFY(w->praiseBadge()->isVisible());
         QCOMPARE(w->praiseBadge()->pos(), QPoint(1403, 976));
         QVERIFY(w->updateTip() && w->updateTip()->isVisible());

@@ -5,6 +5,7 @@
 #include "GraUtils.h"
 #include "GraphicsDataPackage.h"
 #include "GraphicsDataStorage.h"
+#include "MainHelper.h"
 #include "PenItem.h"
 
 #include <QKeyEvent>
@@ -18,10 +19,7 @@
 
 #include <cstdlib>
 
-#if __has_include("VideoImageItem.h")
 #include "VideoImageItem.h"
-#define ZOR_HAS_VIDEOIMAGEITEM 1
-#endif
 
 namespace {
 constexpr int kMaxSamples = 8;
@@ -30,14 +28,11 @@ constexpr unsigned kGlMaxSamples = 0x8D57;
 
 void showOnImageItem(QQuickItem *item, const QImage &image)
 {
-#ifdef ZOR_HAS_VIDEOIMAGEITEM
     if (auto *video = qobject_cast<VideoImageItem *>(item))
         video->setImage(image, false);
-#else
-    Q_UNUSED(item)
-    Q_UNUSED(image)
-#endif
 }
+
+bool isShapeKind(qint16 kind) { return kind >= GraphicsKind::Line && kind <= GraphicsKind::Image; }
 }  // namespace
 
 GraphicsView::GraphicsView(QWidget *parent, int roleType) : QHoriQuickWidget(parent)
@@ -67,14 +62,6 @@ GraphicsView::GraphicsView(QWidget *parent, int roleType) : QHoriQuickWidget(par
     initCoat(this);
 
     connect(quickWindow(), &QQuickWindow::activeFocusItemChanged, this, &GraphicsView::onActiveFocusItemChanged);
-
-    // Until the board helper inside the scene calls onQmlLoadCompleted itself
-    // (100 ms after it is complete), the view does so 100 ms after the scene
-    // is ready.
-    connect(this, &QQuickWidget::statusChanged, this, [this](QQuickWidget::Status status) {
-        if (status == QQuickWidget::Ready)
-            QTimer::singleShot(100, this, &GraphicsView::onQmlLoadCompleted);
-    });
 }
 
 GraphicsView::~GraphicsView() = default;
@@ -110,21 +97,25 @@ void GraphicsView::onQmlLoadCompleted()
     root->setHeight(height());
 
     if (auto *ppt = root->findChild<QQuickItem *>(QStringLiteral("pptVideo"))) {
-#ifdef ZOR_HAS_VIDEOIMAGEITEM
         if (qobject_cast<VideoImageItem *>(ppt)) {
             m_pptVideo = ppt;
             showOnImageItem(m_pptVideo, QImage(QStringLiteral(":/res/default.png")));
         }
-#else
-        Q_UNUSED(ppt)
-#endif
     }
 
     QQuickItem *flickable = root->findChild<QQuickItem *>(QStringLiteral("flickableObj"));
     if (!flickable)
         return;
+    if (auto *helper = qobject_cast<MainHelper *>(flickable->findChild<QObject *>(QStringLiteral("mainHelper")))) {
+        m_mainHelper = helper;
+        helper->setroletype(0);
+        connect(helper, &MainHelper::updateGraphicItem, this, &GraphicsView::onUpdateGraphicItem, Qt::UniqueConnection);
+        connect(helper, &MainHelper::updateGraphicItemNoSave, this, &GraphicsView::onUpdateGraphicItemNoSave,
+                Qt::UniqueConnection);
+        connect(helper, &MainHelper::modeChanged, this, &GraphicsView::modeChanged, Qt::UniqueConnection);
+        connect(helper, &MainHelper::sigClearRedoStack, this, &GraphicsView::onClearRedoStack, Qt::UniqueConnection);
+    }
     m_webEngineviewQML = flickable->findChild<QObject *>(QStringLiteral("webEngineviewQMLObj"));
-    m_helperItem = flickable->findChild<QObject *>(QStringLiteral("mainHelper"));
     emit sigMainQmlComplete();
 }
 
@@ -139,7 +130,8 @@ void GraphicsView::setCoursewareId(const QByteArray &id)
     m_courseId = QString::fromUtf8(id);
     m_penItem->setCoursewareId(id);
     m_otherPenItem->setCoursewareId(id);
-    swithcosetype(m_courseId);
+    if (m_mainHelper)
+        m_mainHelper->swithcosetype(m_courseId);
 }
 
 void GraphicsView::setPageId(const QByteArray &id)
@@ -206,14 +198,16 @@ void GraphicsView::setContentOffset(int x, int y)
 
 void GraphicsView::clearBoard(bool sendClear, bool clearImages)
 {
-    Q_UNUSED(clearImages)  // shapes and images belong to the board helper
+    if (m_mainHelper)
+        m_mainHelper->clearAllGraphicItems(clearImages);
     m_penItem->clearScreen(sendClear);
     m_otherPenItem->clearScreen(sendClear);
 }
 
-void GraphicsView::restoreInsertImage(QString, QString)
+void GraphicsView::restoreInsertImage(QString coursewareId, QString pageId)
 {
-    // The board helper restores the page's pictures.
+    if (m_mainHelper)
+        m_mainHelper->restoreInsertImage(coursewareId, pageId);
 }
 
 void GraphicsView::onExternalGraphicData(int role, const GraphicsData &data, bool isReplay)
@@ -233,6 +227,8 @@ void GraphicsView::onExternalGraphicData(int role, const GraphicsData &data, boo
         return;
     }
     if (data.actionType == GraphicsAction::Clear) {
+        if (m_mainHelper)
+            m_mainHelper->clearAllGraphicItems(true);
         m_penItem->clearScreen(false);
         m_otherPenItem->clearScreen(false);
         GraphicsDataStorage *store = GraphicsDataStorage::instance();
@@ -242,9 +238,16 @@ void GraphicsView::onExternalGraphicData(int role, const GraphicsData &data, boo
         m_penItem->clearRedoLines(m_courseId, m_pageId);
         return;
     }
-    // A shape element: drawn by the board helper, nothing to do without it.
     if (data.graphicsType == GraphicsKind::Image && data.actionType == GraphicsAction::Draw)
-        qCDebug(lcBoard) << "Task-1 id = " << data.graphicId << data.url;
+        qCDebug(lcBoard) << "Task-1 id = " << data.graphicId << data.url.left(80);
+    if (!m_mainHelper || !m_penItem)
+        return;
+    GraphicsData copy = data;
+    m_mainHelper->updateItemId(data.graphicId);
+    m_penItem->recalculatePoint(copy, isReplay);
+    m_mainHelper->updateGraphicByRemoteData(copy);
+    if (!copy.points.isEmpty() && !isReplay)
+        emit otherRolePoint(copy.points.last());
 }
 
 void GraphicsView::onHandWriteData(int type, int x, int y)
@@ -276,10 +279,18 @@ void GraphicsView::addExternalImage(const QImage &image)
 
 void GraphicsView::addExternalImageEx(const QImage &image, const QString &url)
 {
-    Q_UNUSED(url)
-    // Inserting the picture as an element is the board helper's work.
     if (!m_mainHelper || image.width() <= 0 || image.height() <= 0)
         return;
+    const QSize board(GraUtils::getSizeWidth(), GraUtils::getSizeHeight());
+    const QRectF rect = imagePlacement(image.size(), board);
+    QImage picture = image;
+    if (rect.size().toSize() != image.size())
+        picture = GraUtils::scaleImage(image, int(rect.width()), int(rect.height()), 1);
+    const int id = m_mainHelper->getItemId();
+    if (url.isEmpty())
+        m_mainHelper->insertImageToQml(id, rect, m_courseId, m_pageId, picture);
+    else
+        m_mainHelper->insertImageToQmlEx(id, rect, m_courseId, m_pageId, picture, url);
 }
 
 void GraphicsView::showCoursewareImage(const QImage &image)
@@ -301,12 +312,14 @@ void GraphicsView::showCoursewareImage(const QImage &image)
 
 int GraphicsView::getItemId()
 {
-    // The board helper hands out the element ids; without it the pen layer
-    // counts on its own.
-    return 0;
+    return m_mainHelper ? m_mainHelper->getItemId() : 0;
 }
 
-void GraphicsView::deleteSelectedItem() {}
+void GraphicsView::deleteSelectedItem()
+{
+    if (m_mainHelper)
+        m_mainHelper->deleteSelectedItem();
+}
 
 void GraphicsView::setToolMode(const QString &mode)
 {
@@ -318,10 +331,13 @@ void GraphicsView::setToolMode(const QString &mode)
         m_penItem->setAttribute(Qt::WA_TransparentForMouseEvents, true);
         return;
     }
+    MainHelper *helper = m_mainHelper;
     if (mode == QLatin1String("EditorPenItem")) {
         m_penItem->setAttribute(Qt::WA_TransparentForMouseEvents, false);
         m_penItem->setPenMode(true);
         setRootProperty("graphType", QStringLiteral("pen"));
+        if (helper)
+            helper->seletcurrtxtitem();
     } else if (mode == QLatin1String("EditorEraserItem")) {
         m_penItem->setAttribute(Qt::WA_TransparentForMouseEvents, false);
         m_penItem->setPenMode(false);
@@ -335,13 +351,30 @@ void GraphicsView::setToolMode(const QString &mode)
     m_penItem->setAttribute(Qt::WA_TransparentForMouseEvents, true);
 
     if (mode == QLatin1String("select")) {
+        const bool wasText = m_rootItem->property("graphType").toString() == QLatin1String("txt");
         setRootProperty("graphType", QStringLiteral("seleted"));
+        if (helper) {
+            if (wasText)
+                helper->seletcurrtxtitem();
+            else
+                helper->unSeletedAllItems();
+            helper->changLeveValue(false);
+        }
         return;
     }
-    if (mode != QLatin1String("level")) {
+    if (mode == QLatin1String("level")) {
+        if (helper)
+            helper->changLeveValue(true);
+    } else {
         qCDebug(lcBoard) << "3333--" << mode;
         setRootProperty("graphType", QStringLiteral("seleted"));
+        if (helper) {
+            helper->seletcurrtxtitem();
+            helper->changLeveValue(false);
+        }
     }
+    if (helper)
+        helper->updateMouseEnabled(false);
     static const QList<QPair<QString, QString>> kinds = {
         {QStringLiteral("EditorLineItem"), QStringLiteral("line")},
         {QStringLiteral("______  "), QStringLiteral("dash")},
@@ -363,6 +396,8 @@ void GraphicsView::setFontSize(int value)
 {
     const int size = value == 0 ? 12 : value == 1 ? 16 : value == 2 ? 26 : value;
     setRootProperty("m_fontsize", size);
+    if (m_mainHelper)
+        m_mainHelper->setCurrentItemFontSize(size);
 }
 
 void GraphicsView::onClearRedoStack()
@@ -370,43 +405,33 @@ void GraphicsView::onClearRedoStack()
     m_penItem->clearRedoLines(m_courseId, m_pageId);
 }
 
-bool GraphicsView::callHelper(const char *function, const QVariant *arg)
-{
-    if (!m_helperItem)
-        return false;
-    QVariant ret;
-    const bool ok = arg ? QMetaObject::invokeMethod(m_helperItem, function, Qt::AutoConnection,
-                                                    Q_RETURN_ARG(QVariant, ret), Q_ARG(QVariant, *arg))
-                        : QMetaObject::invokeMethod(m_helperItem, function, Qt::AutoConnection,
-                                                    Q_RETURN_ARG(QVariant, ret));
-    if (!ok)
-        qCWarning(lcBoard) << "scene function missing:" << function;
-    return ok;
-}
-
 void GraphicsView::onSentMesgToQml(QString str)
 {
-    const QVariant arg(str);
-    callHelper("revieceDataFromNative", &arg);
+    if (m_mainHelper)
+        m_mainHelper->changeQMlweb(str);
 }
 
 void GraphicsView::onchangModelQml(bool b_enable)
 {
-    const QVariant arg(b_enable);
-    callHelper("changeQmLModel", &arg);
+    if (m_mainHelper)
+        m_mainHelper->changeQmlMode(b_enable);
 }
 
-void GraphicsView::showbackborad() { callHelper("showbackborad", nullptr); }
+void GraphicsView::showbackborad()
+{
+    if (m_mainHelper)
+        m_mainHelper->showbackborad();
+}
 
 void GraphicsView::swithcosetype(QString typr)
 {
-    const QVariant arg(typr);
-    callHelper("swithcosetype", &arg);
+    if (m_mainHelper)
+        m_mainHelper->swithcosetype(typr);
 }
 
 QString GraphicsView::getCurrentItem()
 {
-    return QString();
+    return m_mainHelper ? m_mainHelper->getCurrentItem() : QString();
 }
 
 void GraphicsView::onActiveFocusItemChanged()
@@ -424,23 +449,45 @@ void GraphicsView::slot_undoGraphic()
 {
     const UndoEntry entry = GraphicsDataStorage::instance()->undo(m_courseId.toUtf8(), m_pageId.toUtf8());
     const GraphicsData &r = entry.undoRecord;
-    // Shape records are applied by the board helper.
-    if (r.actionType == GraphicsAction::Draw && r.isPenStroke())
+    if (r.actionType == GraphicsAction::Draw && r.isPenStroke()) {
         m_penItem->undo();
+        return;
+    }
+    if (!m_mainHelper || !isShapeKind(r.graphicsType))
+        return;
+    if (r.actionType == GraphicsAction::Delete) {
+        m_mainHelper->deleteItemById(r.graphicId);
+    } else if (r.actionType == GraphicsAction::Draw || r.actionType == GraphicsAction::Update) {
+        m_mainHelper->updateGraphicByRemoteData(r);
+        GraphicsDataPackage::instance()->sendGraphicsData(r, false);
+    }
 }
 
 void GraphicsView::slot_redoGraphic()
 {
     const UndoEntry entry = GraphicsDataStorage::instance()->redo(m_courseId.toUtf8(), m_pageId.toUtf8());
     const GraphicsData &r = entry.redoRecord;
-    if (r.actionType == GraphicsAction::Draw && r.isPenStroke())
+    if (r.actionType == GraphicsAction::Draw && r.isPenStroke()) {
         m_penItem->redo();
+        return;
+    }
+    if (!m_mainHelper || !isShapeKind(r.graphicsType))
+        return;
+    if (r.actionType == GraphicsAction::Draw) {
+        m_mainHelper->updateGraphicByRemoteData(r);
+        GraphicsDataPackage::instance()->encode(r);
+    } else if (r.actionType == GraphicsAction::Update || r.actionType == GraphicsAction::Delete) {
+        m_mainHelper->updateGraphicByRemoteData(r);
+        GraphicsDataPackage::instance()->sendGraphicsData(r, false);
+    }
 }
 
 void GraphicsView::setLineWidth(int lineWidth)
 {
     m_penItem->setPenWidth(lineWidth);
     setRootProperty("m_pwidth", lineWidth);
+    if (m_mainHelper)
+        m_mainHelper->setCurrentItemPenWidth(lineWidth);
 }
 
 void GraphicsView::setEraseWidth(int earseWidth)
@@ -451,7 +498,10 @@ void GraphicsView::setEraseWidth(int earseWidth)
 void GraphicsView::setBoardColor(QColor color)
 {
     m_penItem->setPenColor(color);
-    setRootProperty("m_color", QString::asprintf("#%02x%02x%02x", color.red(), color.green(), color.blue()));
+    const QString text = QString::asprintf("#%02x%02x%02x", color.red(), color.green(), color.blue());
+    setRootProperty("m_color", text);
+    if (m_mainHelper)
+        m_mainHelper->setCurrentItemColor(text);
 }
 
 void GraphicsView::completeOwnRecord(GraphicsData &copy) const
@@ -494,7 +544,7 @@ bool GraphicsView::eventFilter(QObject *watched, QEvent *event)
         const bool allowed = DataCenter::instance()->drawAuthorized();
         if (key->key() == Qt::Key_Delete) {
             if (allowed && m_mainHelper)
-                deleteSelectedItem();
+                m_mainHelper->deleteSelectedItem();
             return true;
         }
         m_modifiers = key->modifiers();

@@ -11,13 +11,14 @@
 #include "QHori.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QPointF>
 #include <QQuickWidget>
 #include <QSize>
 #include <QString>
 
 class GraphicsDataInterface;
-class MainHelper;
+#include "MainHelper.h"
 class PenItem;
 class QQuickItem;
 
@@ -62,6 +63,7 @@ public:
     PenItem *penItem() const { return m_penItem; }
     PenItem *otherPenItem() const { return m_otherPenItem; }
     QQuickItem *rootItem() const { return m_rootItem; }
+    MainHelper *mainHelper() const { return m_mainHelper; }
     QString courseId() const { return m_courseId; }
     QString pageId() const { return m_pageId; }
     QString toolMode() const { return m_mode; }
@@ -102,7 +104,7 @@ private:
     QQuickItem *m_pptVideo = nullptr;
     PenItem *m_penItem = nullptr;
     PenItem *m_otherPenItem = nullptr;
-    MainHelper *m_mainHelper = nullptr;
+    QPointer<MainHelper> m_mainHelper;
     QQuickItem *m_rootItem = nullptr;
     QSize m_boardSize;
     QString m_courseId;
@@ -111,11 +113,7 @@ private:
     Qt::KeyboardModifiers m_modifiers;
     QPixmap m_shadowPixmap;
     int m_roleType = 0;
-    // Calls a function the scene declares on its "mainHelper" element.
-    bool callHelper(const char *function, const QVariant *arg);
-
     QObject *m_webEngineviewQML = nullptr;
-    QObject *m_helperItem = nullptr;
     int m_contentX = 0;
     int m_contentY = 0;
     QImage m_shownImage;

@@ -1,7 +1,8 @@
 #pragma once
 // HTTP POSTs of both programs. One helper per request, owned by the requesting
 // object; exactly one httpFinished per post, on the helper's thread (the GUI
-// thread), also on a transport error, a time-out and a body that is not JSON.
+// thread, or the worker thread a helper was made on), also on a transport
+// error, a time-out and a body that is not JSON.
 
 #include <QByteArray>
 #include <QJsonValue>

@@ -18,6 +18,7 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace zor::dev {
 
@@ -79,6 +80,11 @@ bool DevService::start(QString *error)
     if (!m_http.listen(m_options.httpPort))
         return fail(QStringLiteral("cannot listen for HTTP on port %1").arg(m_options.httpPort));
 
+    if (m_options.soak) {
+        m_soakLedger = std::make_unique<QFile>(soakLedgerFile());
+        if (!m_soakLedger->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            return fail("cannot write " + soakLedgerFile());
+    }
     for (const RouteSet &set : routeSets())
         set.install(*this);
 
@@ -140,6 +146,49 @@ QString DevService::addressFile() const { return m_options.stateDir + "/devservi
 QString DevService::startParameterFile() const { return m_options.stateDir + "/start-param.json"; }
 QString DevService::requestLogFile() const { return m_options.stateDir + "/requests.jsonl"; }
 QString DevService::caBundleFile() const { return m_options.appDir + "/ca-bundle.crt"; }
+QString DevService::soakLedgerFile() const { return m_options.stateDir + "/soak-ledger.txt"; }
+
+void DevService::addRestartable(const QString &name, Restartable restartable)
+{
+    m_restartables.insert(name, std::move(restartable));
+}
+
+void DevService::soakRecord(const QString &line)
+{
+    if (!m_soakLedger)
+        return;
+    m_soakLedger->write(line.toUtf8() + '\n');
+    m_soakLedger->flush();
+}
+
+void DevService::lessonScriptBegan()
+{
+    if (!m_options.soak || m_soakBegan)
+        return;
+    m_soakBegan = true;
+    soakRecord(QStringLiteral("soak begin"));
+    for (const SoakRestart &r : soakRestarts(*m_options.soak)) {
+        const QString server = r.server;
+        QTimer::singleShot(int(r.atMs), this, [this, server] { restartServer(server); });
+    }
+}
+
+void DevService::restartServer(const QString &server)
+{
+    const auto it = m_restartables.constFind(server);
+    if (it == m_restartables.constEnd()) {
+        qWarning().noquote() << "[devservice] soak: no" << server << "server to restart";
+        return;
+    }
+    qInfo().noquote() << "[devservice] soak: stopping" << server;
+    soakRecord(QStringLiteral("restart %1 down").arg(server));
+    it->stop();
+    QTimer::singleShot(m_options.soak->downMs, this, [this, server] {
+        qInfo().noquote() << "[devservice] soak: starting" << server << "again";
+        m_restartables.value(server).start();
+        soakRecord(QStringLiteral("restart %1 up").arg(server));
+    });
+}
 
 http::Response DevService::failure(int httpStatus, int code, const QString &msg)
 {

@@ -6,7 +6,9 @@
 
 #include "HttpServer.h"
 #include "Lesson.h"
+#include "SoakLesson.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -14,6 +16,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QFile;
 class QLocalServer;
 class QLocalSocket;
 
@@ -29,6 +36,7 @@ struct Options {
     bool controlServer = true;
     bool plainUrls = false;  // start parameter URLs over http instead of https
     bool autoEnter = false;  // the start page signs in and enters class by itself
+    std::optional<SoakPlan> soak;  // play a soak lesson with restarts (SoakLesson.h)
 };
 
 class DevService : public QObject {
@@ -76,6 +84,24 @@ public:
     // are not HTTP (the scribble relay). No credentials in `entry`.
     void logEvent(const QJsonObject &entry);
 
+    // Soak runs. A server the soak stops and starts again registers itself
+    // here: stop() takes it away (its clients see the connection end), start()
+    // brings it back on the same address.
+    struct Restartable {
+        std::function<void()> stop;
+        std::function<void()> start;
+    };
+    void addRestartable(const QString &name, Restartable restartable);
+    // Stops a registered server now and starts it again after the plan's
+    // time away (what the soak does on its schedule).
+    void restartServer(const QString &name);
+    // One line of the soak ledger (nothing when not soaking).
+    void soakRecord(const QString &line);
+    QString soakLedgerFile() const;
+    // The teacher has begun the lesson script: the soak's restarts are timed
+    // from here.
+    void lessonScriptBegan();
+
     // {"code":code,"msg":msg} with the HTTP status.
     static http::Response failure(int httpStatus, int code, const QString &msg);
     // Writes values into one group of <home>/zor_kx_student/setting.ini, where
@@ -105,6 +131,9 @@ private:
     QList<QJsonObject> m_log;
     QList<QJsonObject> m_controlMessages;
     QStringList m_hiddenBodies;
+    QHash<QString, Restartable> m_restartables;
+    std::unique_ptr<QFile> m_soakLedger;
+    bool m_soakBegan = false;
 };
 
 }  // namespace zor::dev

@@ -35,7 +35,13 @@ int main(int argc, char **argv)
     QCommandLineOption noControl("no-control", "Do not serve the control channel.");
     QCommandLineOption plain("plain-urls", "Give the programs http:// URLs instead of https://.");
     QCommandLineOption autoEnter("auto-enter", "The student start page signs in and enters class by itself after a countdown.");
-    parser.addOptions({stateDir, appDir, lesson, httpsPort, httpPort, ipcName, noControl, plain, autoEnter});
+    QCommandLineOption soak("soak",
+                            "Play a soak lesson of the given length instead of the lesson script, restarting the "
+                            "chat server, the relay and the media room meanwhile: "
+                            "minutes[:notices,strokes per second[:chat,relay,media restarts]] "
+                            "(defaults 10,20 and 2,2,1).",
+                            "plan");
+    parser.addOptions({stateDir, appDir, lesson, httpsPort, httpPort, ipcName, noControl, plain, autoEnter, soak});
     parser.process(app);
 
     zor::dev::Options options;
@@ -48,6 +54,15 @@ int main(int argc, char **argv)
     options.controlServer = !parser.isSet(noControl);
     options.plainUrls = parser.isSet(plain);
     options.autoEnter = parser.isSet(autoEnter);
+    if (parser.isSet(soak)) {
+        zor::dev::SoakPlan plan;
+        QString why;
+        if (!zor::dev::SoakPlan::parse(parser.value(soak), &plan, &why)) {
+            qCritical().noquote() << "[devservice]" << why;
+            return 2;
+        }
+        options.soak = plan;
+    }
 
     zor::dev::DevService service(options);
     QString error;

@@ -21,8 +21,8 @@ IrcConnection::Options optionsFor(const ChatLogin &login)
     o.realName = login.nick;
     for (const QString &room : login.rooms)
         o.channels << (room.startsWith('#') || room.startsWith('&') ? room : QLatin1Char('#') + room);
-    o.burstLines = 10;
-    o.lineIntervalMs = 50;
+    o.burstLines = login.burstLines;
+    o.lineIntervalMs = login.lineIntervalMs;
     o.minBackoffMs = 500;
     o.maxBackoffMs = 5000;
     return o;
@@ -59,6 +59,8 @@ TeacherSimulator::TeacherSimulator(QObject *parent) : QObject(parent)
                                       << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
             });
     connect(&m_conn, &IrcConnection::statusChanged, this, [this](bool up) {
+        if (!up)
+            m_students.clear();
         if (up && !m_preludePlayed) {
             m_preludePlayed = true;
             playPrelude();
@@ -102,8 +104,54 @@ void TeacherSimulator::stop()
     m_conn.close();
 }
 
+void TeacherSimulator::trackPresence(const IrcMessage &msg)
+{
+    const QString nick = msg.nick.toLower();
+    const bool away = m_students.isEmpty();
+    if (msg.command == "JOIN" && isStudentNick(msg.nick)) {
+        m_students.insert(nick);
+    } else if (msg.command == "353") {
+        for (QByteArray n : msg.param(3).split(' ')) {
+            const QString name = QString::fromUtf8(n.replace('@', "").replace('+', ""));
+            if (isStudentNick(name))
+                m_students.insert(name.toLower());
+        }
+    } else if (msg.command == "PART" || msg.command == "QUIT") {
+        m_students.remove(nick);
+    } else if (msg.command == "KICK") {
+        m_students.remove(QString::fromUtf8(msg.param(1)).toLower());
+    } else if (msg.command == "NICK" && m_students.remove(nick)) {
+        if (isStudentNick(QString::fromUtf8(msg.param(0))))
+            m_students.insert(QString::fromUtf8(msg.param(0)).toLower());
+    }
+    if (away && !m_students.isEmpty())
+        emit studentArrived();
+    if (!holding())
+        sendHeld();
+}
+
+bool TeacherSimulator::holding() const
+{
+    return m_paused || (m_holdWhileAway && (m_students.isEmpty() || !m_conn.isUp()));
+}
+
+void TeacherSimulator::setPaused(bool paused)
+{
+    m_paused = paused;
+    if (!holding())
+        sendHeld();
+}
+
+void TeacherSimulator::sendHeld()
+{
+    const QList<QJsonObject> held = std::exchange(m_held, {});
+    for (const QJsonObject &step : held)
+        playStep(step);
+}
+
 void TeacherSimulator::onMessage(const IrcMessage &msg)
 {
+    trackPresence(msg);
     if (m_next >= 0)
         return;
     bool student = false;
@@ -123,11 +171,17 @@ void TeacherSimulator::begin()
     qInfo().noquote() << "[devservice] teacher" << m_conn.nick() << "starts the lesson script";
     m_started = QDateTime::currentDateTimeUtc();
     m_next = 0;
+    emit begun();
     playNext();
 }
 
 void TeacherSimulator::playStep(const QJsonObject &step)
 {
+    const bool chat = step.value(QStringLiteral("notice")).isObject() || step.value(QStringLiteral("topic")).isObject();
+    if (chat && holding()) {
+        m_held.append(step);
+        return;
+    }
     QByteArray body;
     QByteArray command;
     if (step.value(QStringLiteral("notice")).isObject()) {
@@ -142,11 +196,15 @@ void TeacherSimulator::playStep(const QJsonObject &step)
     }
     if (command.isEmpty())
         return;
+    bool sent = false;
     for (const QString &room : m_conn.options().channels) {
         const int r = m_conn.sendBody(command, room, body);
+        sent = sent || r == 0;
         qInfo().noquote() << "[devservice] teacher" << command << room << QString::fromUtf8(body)
                           << (r == 0 ? "sent" : "NOT SENT");
     }
+    if (sent && command == "PRIVMSG")
+        emit noticeSent(step.value(QStringLiteral("notice")).toObject());
 }
 
 void TeacherSimulator::playPrelude()

@@ -43,6 +43,8 @@ struct ChatLogin {
     QString password;
     QString nick;
     QStringList rooms;
+    int burstLines = 10;      // the client's send pacing
+    int lineIntervalMs = 50;
 };
 
 class TeacherSimulator : public QObject {
@@ -58,8 +60,20 @@ public:
     bool isUp() const { return m_conn.isUp(); }
     zor::irc::IrcConnection &connection() { return m_conn; }
 
+    // Holding: notices and topics of the script wait (in order) while no
+    // student is in the rooms, or while paused, and go out once one is back,
+    // as a teacher waits for a student whose connection dropped.
+    void setHoldWhileStudentAway(bool hold) { m_holdWhileAway = hold; }
+    void setPaused(bool paused);
+    int heldSteps() const { return m_held.size(); }
+
 signals:
+    void begun();
+    // A student is in the rooms again after none was (the first join too).
+    void studentArrived();
     void stepPlayed(int index, const QJsonObject &step);
+    // A notice given to the chat server (sent or queued on a live link).
+    void noticeSent(const QJsonObject &notice);
     void finished();
 
 private:
@@ -68,6 +82,9 @@ private:
     void playNext();
     void playStep(const QJsonObject &step);
     void playPrelude();
+    bool holding() const;
+    void sendHeld();
+    void trackPresence(const zor::irc::IrcMessage &msg);
 
     zor::irc::IrcConnection m_conn;
     ChatLogin m_login;
@@ -77,6 +94,10 @@ private:
     QDateTime m_started;
     int m_next = -1;  // -1: not started
     bool m_preludePlayed = false;
+    bool m_holdWhileAway = false;
+    bool m_paused = false;
+    QSet<QString> m_students;  // student nicks seen in the rooms, lower case
+    QList<QJsonObject> m_held;
 };
 
 class HistoryBot : public QObject {

@@ -16,6 +16,10 @@
 // [[x, y], ...], "undo": true}, points on a 960 x 720 board) becomes the
 // teacher's pen records in phases (start, moves, end), laser positions and
 // a stroke undo, sent to the room and kept for replays like any packet.
+// A soak run writes each teacher stroke's graphic id into the soak ledger and
+// restarts the relay now and then: every connection ends, nothing is heard
+// for a while, then the relay listens on its port again with the pages it
+// kept (what the teacher drew meanwhile included).
 
 #include "DevService.h"
 #include "GraphicsData.h"
@@ -108,9 +112,30 @@ public:
         }
         writeClientSettings();
         qInfo().noquote() << "[devservice] inkrelay" << QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort());
+        if (m_service.options().soak) {
+            zor::dev::DevService::Restartable restart;
+            restart.stop = [this] { goAway(); };
+            restart.start = [this] { comeBack(); };
+            m_service.addRestartable(QStringLiteral("relay"), restart);
+        }
     }
 
 private:
+    void goAway()
+    {
+        m_port = m_server.serverPort();
+        m_server.close();
+        const QList<Client *> clients = m_clients;
+        for (Client *c : clients)
+            drop(c, QStringLiteral("relay restarting"));
+    }
+
+    void comeBack()
+    {
+        if (!m_server.listen(QHostAddress::LocalHost, m_port))
+            qWarning().noquote() << "[devservice] inkrelay not started again:" << m_server.errorString();
+    }
+
     struct Client {
         QTcpSocket *socket = nullptr;
         inkwire::FrameReader reader;
@@ -252,6 +277,7 @@ private:
         room.clients.append(c);
         send(c, reply);
         note(QStringLiteral("login"), c);
+        m_service.soakRecord(QStringLiteral("student relay in"));
         return true;
     }
 
@@ -309,6 +335,7 @@ private:
                 continue;
             d.actionType = GraphicsAction::Draw;
             d.graphicId = ++m_teacherGraphicId;
+            m_service.soakRecord(QStringLiteral("stroke %1").arg(d.graphicId));
             d.phase = StrokePhase::Start;
             d.points = {pts.first()};
             sendAsTeacher(liveId, d);
@@ -415,6 +442,7 @@ private:
     QList<Client *> m_clients;
     QHash<QString, int> m_teacherMsgIds;
     int m_teacherGraphicId = 0;
+    quint16 m_port = 0;
 };
 
 }  // namespace

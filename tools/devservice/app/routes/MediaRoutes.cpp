@@ -6,7 +6,8 @@
 // played from the join; "teacher" in a step stands for the teacher's uid.
 // {"cmd":"leave"} is answered with {"event":"left"}. The address goes into
 // the [rtcmesh] group of <home>/zor_kx_student/setting.ini.
-// ZOR_DEVSERVICE_MEDIA=0 leaves the room out.
+// ZOR_DEVSERVICE_MEDIA=0 leaves the room out. A soak run closes the room now
+// and then (every connection ends) and opens it again on the same port.
 
 #include "DevService.h"
 #include "RouteRegistry.h"
@@ -43,6 +44,20 @@ public:
         writeClientSettings();
         qInfo().noquote() << "[devservice] media room" << QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort())
                           << "script" << path;
+        if (m_service.options().soak) {
+            zor::dev::DevService::Restartable restart;
+            restart.stop = [this] {
+                m_port = m_server.serverPort();
+                m_server.close();
+                for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
+                    socket->abort();
+            };
+            restart.start = [this] {
+                if (!m_server.listen(QHostAddress::LocalHost, m_port))
+                    qWarning().noquote() << "[devservice] media room not opened again:" << m_server.errorString();
+            };
+            m_service.addRestartable(QStringLiteral("media"), restart);
+        }
     }
 
 private:
@@ -93,6 +108,7 @@ private:
             return;
         }
         qInfo() << "[devservice] media: student joined";
+        m_service.soakRecord(QStringLiteral("student media in"));
         send(socket, QJsonObject{{"event", "joined"},
                                  {"uid", rtc.value("studentUid")},
                                  {"room", QString::number(m_service.lesson().planId())}});
@@ -113,6 +129,7 @@ private:
     zor::dev::DevService &m_service;
     QTcpServer m_server;
     QJsonArray m_steps;
+    quint16 m_port = 0;
 };
 
 }  // namespace

@@ -62,6 +62,10 @@ QJsonObject configReply(const DevService &service)
         {"getDeviceScore", api + "device/score"},
         {"getThumbsUpList", p::kThumbsUpList},
         {"outRoomUrl", p::kOutRoom},
+        {"classCardUrl", api + "learn/classCard"},
+        {"lessonCountUrl", api + "learn/lessonCount"},
+        {"lessonDateUrl", api + "learn/lessonDate"},
+        {"replayEnterUrl", api + "replay/enter"},
         {"loginRequestUrl", p::kLoginToken},
     });
     const QJsonObject data{

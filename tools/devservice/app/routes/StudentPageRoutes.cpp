@@ -38,7 +38,7 @@ button:disabled { background: #9ab; }
 <div class="card" id="courses" style="display:none"><h3>My courses</h3>
   <p><b id="title"></b> with <span id="teacher"></span>, lesson <span id="plan"></span></p>
   <button id="enterButton">Enter class</button> <span id="countdown"></span>
-  <p><button id="replayButton">Watch replay</button></p></div>
+  <p><button id="replayButton">Watch replay</button> <button id="deviceButton">Device check</button></p></div>
 <div class="card" id="note"><h3>Lesson over</h3><p id="noteText"></p></div>
 <div class="card"><div id="log"></div></div>
 </main>
@@ -90,6 +90,9 @@ function ready() {
   b.onclick = signIn;
   document.getElementById('enterButton').onclick = enterClass;
   document.getElementById('replayButton').onclick = watchReplay;
+  document.getElementById('deviceButton').onclick = function () {
+    bridge().invoke({ plugin: 'common.openDeviceMonitor', sdkVersion: '1.0.1', data: {} });
+  };
   // The program reloads the page when the classroom has ended: the note
   // outlives the reload.
   var showNote = function (d) {

@@ -1,0 +1,3 @@
+#include "SoakTrace.h"
+
+Q_LOGGING_CATEGORY(lcSoak, "zor.soak", QtWarningMsg)

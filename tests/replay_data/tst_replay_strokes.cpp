@@ -1,0 +1,114 @@
+// A replay as a page of another window (mode 2) against the development
+// service: the lesson's replay information, its two board data files
+// downloaded and read, and the real player. The board shows the teacher's
+// strokes of the page on screen, only those drawn so far; a seek back to
+// another page clears and redraws. Screenshot: build/screenshots/.
+
+#include "Context.h"
+#include "DevServiceFixture.h"
+#include "MainQuickWidget.h"
+#include "NetworkHelper.h"
+#include "PullStream.h"
+#include "ReplayDataManager.h"
+#include "ReplayInfo.h"
+#include "ReplayPlayPage.h"
+#include "ReplayVideoCtrl.h"
+#include "TestEnv.h"
+#include "Wait.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace replay;
+
+namespace {
+int paintedPixels(const QImage &canvas)
+{
+    int n = 0;
+    for (int y = 0; y < canvas.height(); y += 2)
+        for (int x = 0; x < canvas.width(); x += 2)
+            n += qAlpha(canvas.pixel(x, y)) > 0;
+    return n;
+}
+}  // namespace
+
+class ReplayStrokesTest : public QObject {
+    Q_OBJECT
+    zortest::TempHome m_home;
+    zortest::DevServiceProcess m_dev{QStringList{"--plain-urls"}};
+
+private slots:
+    void initTestCase()
+    {
+        if (!QFile::exists(QStringLiteral(REPLAY_MEDIA)))
+            QSKIP("no lesson recording (gst-launch-1.0 missing at build time)");
+        QDir::setCurrent(QStringLiteral(ZOR_APP_DIR));
+        registerQmlTypes();
+        QVERIFY2(m_dev.start(), qPrintable(m_dev.output()));
+    }
+
+    void teacherStrokesOfTheCurrentPage()
+    {
+        // The replay information, as the student-centre window asks for it.
+        QJsonObject reply;
+        zor::network::NetworkHelper helper(nullptr, "getReplayEnterUrl");
+        connect(&helper, &zor::network::NetworkHelper::httpFinished, this,
+                [&](bool ok, const QJsonValue &v) { reply = ok ? v.toObject() : QJsonObject{{"failed", true}}; });
+        helper.post(m_dev.httpBase() + "/vivadazive/api/replay/enter", R"({"bizId":5,"planId":1})", false, 5000);
+        QVERIFY(zortest::waitUntil([&] { return !reply.isEmpty(); }));
+        QVERIFY(!reply.contains("failed"));
+        ContextData &d = *Context::instance()->data();
+        const QJsonArray files = ReplayInfo::apply(d, reply.value("data").toObject());
+        QCOMPARE(files.size(), 2);
+        QCOMPARE(d.teacherId, QStringLiteral("2001"));
+
+        auto *page = new ReplayPlayPage(nullptr, 2);
+        page->setAttribute(Qt::WA_DeleteOnClose, false);
+        page->resize(1280, 770);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        ReplayDataDownLoader loader;
+        connect(&loader, &ReplayDataDownLoader::downloadDataResourse, page, &ReplayPlayPage::onDownloaderResourse);
+        loader.addTasks(ReplayInfo::dataTasks(files, ReplayDataDownLoader::cacheFolder(), QDateTime::currentDateTime()));
+        QVERIFY2(zortest::waitUntil([&] { return page->timeline()->fileCount() == 2; }, 15000),
+                 "the data files were not downloaded and read");
+
+        page->initPlayer();
+        QSignalSpy started(page->player(), &zor::pull::PullStream::videoStartPlay);
+        QVERIFY2(started.wait(20000), "the recording did not start");
+        QTest::qWait(500);
+        MainQuickWidget *board = page->board();
+        QVERIFY(board && board->ownLayer());
+
+        // Page 2 from 10 s; at 14.x s its first four strokes are drawn.
+        page->onValueChanged(14.0f);
+        QVERIFY2(zortest::waitUntil([&] { return page->timeline()->currentPage() == "cw1_2"
+                                                 && board->ownLayer()->strokes().size() >= 4; }, 8000),
+                 qPrintable(page->timeline()->currentPage()));
+        QVERIFY(board->ownLayer()->strokes().size() <= 6);
+        QVERIFY(board->otherLayer()->strokes().isEmpty());
+        QVERIFY(paintedPixels(board->ownLayer()->canvas()) > 100);
+        page->controlBar()->show();
+        page->controlBar()->raise();
+        QDir().mkpath(QStringLiteral(ZOR_BINARY_DIR "/screenshots"));
+        QTest::qWait(700);
+        page->screen()->grabWindow(0, page->x(), page->y(), page->width(), page->height())
+            .save(QStringLiteral(ZOR_BINARY_DIR "/screenshots/replay-strokes.png"));
+
+        // Back to page 1 at 2.x s: cleared and redrawn up to then.
+        page->onValueChanged(2.0f);
+        QVERIFY(zortest::waitUntil([&] { return page->timeline()->currentPage() == "cw1_1"; }, 8000));
+        QVERIFY(zortest::waitUntil([&] { return page->timeline()->lastDrawnTime() < 1615789501000LL + 5000; }, 3000));
+        QVERIFY(board->ownLayer()->strokes().size() <= 3);
+        delete page;
+    }
+};
+
+QTEST_MAIN(ReplayStrokesTest)
+#include "tst_replay_strokes.moc"
