@@ -18,7 +18,8 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSlider;
-class VolumeLabel;
+// Complete: levelBar() converts the QPointer member inline.
+#include "VolumeLabel.h"
 
 namespace zor {
 namespace capture {

@@ -14,6 +14,7 @@
 #include "LiveListData.h"
 #include "NetworkHelper.h"
 #include "PackageCheck.h"
+#include "SafeUnpack.h"
 #include "SelfSignedCert.h"
 #include "SmallDialogs.h"
 #include "StartSetting.h"
@@ -502,6 +503,60 @@ private slots:
         QCOMPARE(zortest::readFile(root + "/teacher/lib/data file.txt"), QByteArray("payload"));
         QVERIFY(zortest::readFile(root + "/teacher/ZorLiveRoomStu").contains("echo new"));
         service.stop();
+    }
+
+    void fullPackageIsVerifiedAndInstalledOrFails()
+    {
+        // A signed package of a build named like this program, served with its manifest.
+        QTemporaryDir build;
+        const QString program = QCoreApplication::applicationName();
+        QVERIFY(writeFile(build.path() + "/" + program, "#!/bin/sh\n"));
+        QFile::setPermissions(build.path() + "/" + program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QTemporaryDir work;
+        const QString pkg = work.filePath("setup.7z");
+        QVERIFY(SafeUnpack::packFolder(build.path(), "2.0.0.1", pkg));
+        m_files["/p/setup.7z"] = zortest::readFile(pkg);
+        m_files["/p/setup.7z.sig"] = PackageCheck::makeManifest(pkg, "2.0.0.1", m_secretKey);
+
+        const QString root = makeRoot();
+        QVERIFY(writeFile(root + "/1.6.7.0/update_pubkey.txt", m_publicKey.toHex()));
+        UpdatePaths::setAppDirForTest(root + "/1.6.7.0");
+        QStringList restarts;
+        UpdateUi::instance().restartInto = [&](const QString &p) { restarts << p; };
+        auto run = [&] {
+            auto *d = new UpdateDialog;
+            d->setVersionInfo("2.0.0.1", "", url("/p/setup.7z"), url("/p/setup.7z") + "?1");
+            QSignalSpy done(d, &QDialog::accepted);
+            d->startDownLoad();
+            const bool finished = done.wait(20000);
+            const int code = d->resultCode();
+            delete d;
+            return finished ? code : -1;
+        };
+
+        // The version folder exists already: not installable, a failed update.
+        QVERIFY(writeFile(root + "/2.0.0.1/other", "x"));
+        QCOMPARE(run(), 1);
+        QCOMPARE(m_boxes.last(), QStringLiteral("Error|Exec program failed\n"));
+        QVERIFY(restarts.isEmpty());
+        QVERIFY(!QFileInfo::exists(root + "/1.6.7.0/startsetting.ini"));
+
+        // Installable: unpacked as a new version folder, handed over.
+        QDir(root + "/2.0.0.1").removeRecursively();
+        QCOMPARE(run(), 1);
+        QCOMPARE(restarts, QStringList{root + "/2.0.0.1/" + program});
+        QCOMPARE(zortest::readFile(root + "/1.6.7.0/startsetting.ini"), ("2.0.0.1/" + program).toUtf8());
+        QVERIFY(QFileInfo(root + "/2.0.0.1/" + program).isExecutable());
+
+        // A manifest that does not verify: nothing installed.
+        QDir(root + "/2.0.0.1").removeRecursively();
+        m_files["/p/setup.7z.sig"] = PackageCheck::makeManifest(pkg, "2.0.0.9", m_secretKey);
+        restarts.clear();
+        QCOMPARE(run(), 1);
+        QVERIFY(restarts.isEmpty());
+        QVERIFY(!QFileInfo::exists(root + "/2.0.0.1"));
+        UpdatePaths::setAppDirForTest(QString());
+        UpdateUi::instance().restartInto = [](const QString &) {};
     }
 
     void updateDialogMidProgress()
