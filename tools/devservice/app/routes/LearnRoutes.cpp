@@ -19,6 +19,7 @@
 #include <QJsonObject>
 
 using zor::dev::DevService;
+using zor::dev::Lesson;
 using zor::http::Request;
 using zor::http::Response;
 
