@@ -18,8 +18,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSlider;
-// Complete: levelBar() converts the QPointer member inline.
-#include "VolumeLabel.h"
+class VolumeLabel;
 
 namespace zor {
 namespace capture {
