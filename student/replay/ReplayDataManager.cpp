@@ -25,6 +25,13 @@ void ReplayDataManager::addReplayData(const ReplayData &data)
     m_files.insert(at, data);
 }
 
+void ReplayDataManager::resetDrawn()
+{
+    m_currentPage.clear();
+    m_lastDrawn = 0;
+    m_cursor.clear();
+}
+
 qint64 ReplayDataManager::lessonTime(qint64 p) const
 {
     for (const auto &seg : m_segments) {

@@ -43,6 +43,10 @@ public:
     void showData(const StatusData &status, MainQuickWidget *board);
     void showData(const StatusData &status, BoardSink &board);
 
+    // Forgets what was drawn (the board was replaced): the next showData
+    // clears and draws the page from its start.
+    void resetDrawn();
+
     QString currentPage() const { return m_currentPage; }
     qint64 lastDrawnTime() const { return m_lastDrawn; }
     int fileCount() const { return m_files.size(); }

@@ -313,6 +313,9 @@ void ReplayPlayPage::createViews()
     if (m_head)
         m_head->deleteLater();
     m_board = new MainQuickWidget(m_video);
+    // The new board is empty: the next progress step redraws the page.
+    if (m_timeline)
+        m_timeline->resetDrawn();
     QSurfaceFormat format = m_board->format();
     format.setSamples(MainQuickWidget::getGLMaxSamples());
     m_board->setFormat(format);

@@ -3,6 +3,7 @@
 #include "AboutDialog.h"
 #include "CourseListTitle.h"
 #include "DeviceDetect.h"
+#include "VolumeLabel.h"
 #include "HardwareResultView.h"
 #include "PrintHandler.h"
 #include "PrivacyDialog.h"

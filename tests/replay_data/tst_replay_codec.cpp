@@ -161,7 +161,10 @@ private slots:
         GraphicsData img = replaydata::shape("c", "p", 1, GraphicsKind::Image, {QPointF(1, 1)});
         img.url = "http://x/y.png";
         QByteArray bytes = payload::encode(img, payload::PointForm::Int32);
-        QDataStream(&bytes, QIODevice::Append) << img.url;
+        {
+            QDataStream s(&bytes, QIODevice::Append);
+            s << img.url;
+        }
         GraphicsDataPackage codec;
         QVERIFY(codec.decodePacketContentImpl(packetOf(img, bytes)).url.isEmpty());
         GraphicsData laser = img;
@@ -291,17 +294,19 @@ private slots:
         f.write(bytes);
         f.close();
         ReadRelayData reader;
-        QSignalSpy spy(&reader, &ReadRelayData::readDatas);
+        QList<ReplayData> got;
+        connect(&reader, &ReadRelayData::readDatas, this, [&](QList<IrcData> &, ReplayData &d) { got << d; });
         reader.readFile(f.fileName(), 1);
-        QCOMPARE(spy.count(), 1);
-        QCOMPARE(spy[0][1].value<ReplayData>().pages.size(), 1);
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(got[0].pages.size(), 1);
         Utils::setSettingValue("replay", "MaxDataFileMB", "1");
         reader.readFile(f.fileName(), 1);
         Utils::setSettingValue("replay", "MaxDataFileMB", "");
-        QCOMPARE(spy.count(), 2);
-        QVERIFY(spy[1][1].value<ReplayData>().pages.isEmpty());
+        QCOMPARE(got.size(), 2);
+        QVERIFY(got[1].pages.isEmpty());
         reader.readFile(dir.filePath("missing"), 2);
-        QCOMPARE(spy.count(), 3);
+        QCOMPARE(got.size(), 3);
+        QCOMPARE(got[2].index, 2);
     }
 
     // ---- timeline -------------------------------------------------------
@@ -426,12 +431,12 @@ private slots:
     void replayInformationFillsTheRecord()
     {
         ContextData d;
-        const QJsonObject data = QJsonDocument::fromJson(R"({
-            "configs": {"videoFile": "x.mp4", "videoPath": ["a/", "b/"], "appId": "ap", "appKey": "k"},
-            "stuInfo": {"psim": {"psId": "i", "psPwd": "w"}},
-            "planInfo": {"id": 77, "name": "n", "teacherId": 2001},
-            "videoTime": [{"startTime": 1000, "endTime": "4000"}],
-            "replayData": [{"url": "https://h/a/b.dat?sig=1", "md5": "m"}]})").object();
+        const QJsonObject data = QJsonDocument::fromJson(
+            "{\"configs\": {\"videoFile\": \"x.mp4\", \"videoPath\": [\"a/\", \"b/\"], \"appId\": \"ap\", \"appKey\": \"k\"},"
+            " \"stuInfo\": {\"psim\": {\"psId\": \"i\", \"psPwd\": \"w\"}},"
+            " \"planInfo\": {\"id\": 77, \"name\": \"n\", \"teacherId\": 2001},"
+            " \"videoTime\": [{\"startTime\": 1000, \"endTime\": \"4000\"}],"
+            " \"replayData\": [{\"url\": \"https://h/a/b.dat?sig=1\", \"md5\": \"m\"}]}").object();
         const QJsonArray files = ReplayInfo::apply(d, data);
         QCOMPARE(d.playerUrls, (QStringList{"a/x.mp4", "b/x.mp4"}));
         QCOMPARE(d.planId, QStringLiteral("77"));

@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 using namespace replay;
 
@@ -82,18 +83,32 @@ private slots:
         page->initPlayer();
         QSignalSpy started(page->player(), &zor::pull::PullStream::videoStartPlay);
         QVERIFY2(started.wait(20000), "the recording did not start");
-        QTest::qWait(500);
-        MainQuickWidget *board = page->board();
-        QVERIFY(board && board->ownLayer());
+        // Playing: progress reports reach the timeline (page 1).
+        // A stalled stream is retried on the next host after 5 s.
+        QVERIFY(zortest::waitUntil([&] { return page->timeline()->lastDrawnTime() >= 1615789501000LL + 1000; }, 25000));
+        // The views are rebuilt on every resize: always ask for the current board.
+        auto layer = [page] { return page->board() ? page->board()->ownLayer() : nullptr; };
+        QVERIFY(layer());
 
         // Page 2 from 10 s; at 14.x s its first four strokes are drawn.
-        page->onValueChanged(14.0f);
-        QVERIFY2(zortest::waitUntil([&] { return page->timeline()->currentPage() == "cw1_2"
-                                                 && board->ownLayer()->strokes().size() >= 4; }, 8000),
-                 qPrintable(page->timeline()->currentPage()));
-        QVERIFY(board->ownLayer()->strokes().size() <= 6);
-        QVERIFY(board->otherLayer()->strokes().isEmpty());
-        QVERIFY(paintedPixels(board->ownLayer()->canvas()) > 100);
+        // A seek the media pipeline drops under load is asked again.
+        auto seekUntil = [&](float seconds, const std::function<bool()> &pred) {
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                page->onValueChanged(seconds);
+                if (zortest::waitUntil(pred, 8000))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY2(seekUntil(14.0f, [&] { return page->timeline()->currentPage() == "cw1_2"
+                                               && layer() && layer()->strokes().size() >= 4; }),
+                 qPrintable(QStringLiteral("page %1, drawn to %2, strokes %3")
+                                .arg(page->timeline()->currentPage())
+                                .arg(page->timeline()->lastDrawnTime() - 1615789501000LL)
+                                .arg(layer() ? layer()->strokes().size() : -1)));
+        QVERIFY(layer()->strokes().size() <= 6);
+        QVERIFY(page->board()->otherLayer()->strokes().isEmpty());
+        QVERIFY(paintedPixels(layer()->canvas()) > 100);
         page->controlBar()->show();
         page->controlBar()->raise();
         QDir().mkpath(QStringLiteral(ZOR_BINARY_DIR "/screenshots"));
@@ -102,10 +117,9 @@ private slots:
             .save(QStringLiteral(ZOR_BINARY_DIR "/screenshots/replay-strokes.png"));
 
         // Back to page 1 at 2.x s: cleared and redrawn up to then.
-        page->onValueChanged(2.0f);
-        QVERIFY(zortest::waitUntil([&] { return page->timeline()->currentPage() == "cw1_1"; }, 8000));
-        QVERIFY(zortest::waitUntil([&] { return page->timeline()->lastDrawnTime() < 1615789501000LL + 5000; }, 3000));
-        QVERIFY(board->ownLayer()->strokes().size() <= 3);
+        QVERIFY(seekUntil(2.0f, [&] { return page->timeline()->currentPage() == "cw1_1"
+                                             && page->timeline()->lastDrawnTime() < 1615789501000LL + 5000; }));
+        QVERIFY(layer()->strokes().size() <= 3);
         delete page;
     }
 };

@@ -78,7 +78,7 @@ QJsonObject replayData(const DevService &service)
         files.append(QJsonObject{
             {"url", service.serviceUrl(QStringLiteral("/replay/data/%1.dat").arg(i))},
             {"md5", QString::fromLatin1(QCryptographicHash::hash(data.at(i), QCryptographicHash::Md5).toHex())}});
-    const Lesson &lesson = service.lesson();
+    const zor::dev::Lesson &lesson = service.lesson();
     return QJsonObject{
         {"configs", QJsonObject{{"videoFile", "replay-lesson.webm"},
                                 {"videoPath", QJsonArray{service.serviceUrl("/replay/host1/"),
