@@ -45,6 +45,9 @@ struct ContextRecord {
     QString headToken;          // the student's media token
     int teacherUid = 0;
     int virtualTeacherUid = 0;
+    // Reply "data" "urls" "generatePlaybackUrl": where a lesson's playback
+    // record is generated.
+    QString generatePlaybackUrl;
 };
 
 class Context : public QObject {

@@ -110,6 +110,7 @@ void LiveListData::onEnterRoomResult(bool stat, const QJsonValue &jsonValue, con
         const QJsonObject data = reply.value("data").toObject();
         m_initModuleUrl = data.value("urls").toObject().value("initModuleUrl").toVariant().toString();
         qDebug() << "Get init module url:" << m_initModuleUrl;
+        fillLiveInfo(data);
         // Only a real time moves the clock; otherwise the one set above stays.
         if (const qint64 now = positiveSeconds(data.value("nowTime")))
             DateTime::instance()->setServerTime(now * 1000);
@@ -127,6 +128,17 @@ void LiveListData::onEnterRoomResult(bool stat, const QJsonValue &jsonValue, con
                          << "msg:" << msg;
     StyledMessageBox::showMessage(QString(), msg, 2, tr("OK"));
     emit enterRoomResult(false, msg);
+}
+
+void LiveListData::fillLiveInfo(const QJsonObject &data)
+{
+    ContextRecord &record = Context::instance()->data();
+    record.generatePlaybackUrl = data.value("urls").toObject().value("generatePlaybackUrl").toString();
+    // The lesson's plan id first and its start time ("stime") eighth.
+    LiveInfo &info = DataCenter::instance()->m_liveInfo;
+    info = LiveInfo();
+    info.text1 = DataCenter::instance()->planId() ? QString::number(DataCenter::instance()->planId()) : record.planId;
+    info.text8 = record.stime > 0 ? QString::number(record.stime) : QString();
 }
 
 void LiveListData::GetIiveInfo(const QJsonObject &reply)

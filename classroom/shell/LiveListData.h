@@ -19,6 +19,9 @@ public:
     void processEnterStatus(int status);
     // Copies the reply's "result" into the room record and sets the clock.
     void GetIiveInfo(const QJsonObject &reply);
+    // At room entry: the playback address into the room record, the plan id
+    // and start time into DataCenter's live-info record.
+    static void fillLiveInfo(const QJsonObject &data);
 
     QString initModuleUrl() const { return m_initModuleUrl; }
     int entryStatus() const { return m_entryStatus; }
@@ -36,6 +39,7 @@ public slots:
     void onGetModuleDataResult(bool stat, const QJsonValue &jsonValue, const QString &errMsg);
     void onGetInteractTestListResult(bool stat, const QJsonValue &jsonValue, const QString &errMsg);
     void onDownloadClose();
+
 
 private:
     void getModuleData();

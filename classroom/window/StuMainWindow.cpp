@@ -781,9 +781,14 @@ QString environmentKey()
 }
 }  // namespace
 
+QString StuMainWindow::updateServiceOrigin()
+{
+    return QStringLiteral("https://") + updateHostOf(environmentKey());
+}
+
 QString StuMainWindow::updateCheckUrl()
 {
-    return QStringLiteral("https://") + updateHostOf(environmentKey()) + QStringLiteral("/vivadazive/api/version");
+    return updateServiceOrigin() + QStringLiteral("/vivadazive/api/version");
 }
 
 VkBridgeConfig StuMainWindow::currentBridgeConfig()

@@ -83,6 +83,8 @@ public:
     static int compareVersion(const QString &a, const QString &b);
     // Update-service address for setting.ini [env] UserEnv.
     static QString updateCheckUrl();
+    // "https://" + the update service's host for setting.ini [env] UserEnv.
+    static QString updateServiceOrigin();
     // Where bridge and courseware pages may come from: the settings, the
     // start parameter's hosts and the deployment file's courseware origins.
     static VkBridgeConfig currentBridgeConfig();

@@ -28,5 +28,7 @@ inline constexpr char kCoursewareSlides[] = "/vivadazive/courseware/slides/index
 inline constexpr char kAccountBase[] = "/idgate/api";
 inline constexpr char kLoginToken[] = "/vivadazive/api/login/token";
 inline constexpr char kClassCode[] = "/api/live3/course/enter/by_code_jw";
+// Where the classroom asks for a lesson's playback record.
+inline constexpr char kGeneratePlayback[] = "/vivadazive/api/record/generatePlayback";
 
 }  // namespace zor::dev::paths

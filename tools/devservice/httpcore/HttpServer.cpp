@@ -266,7 +266,10 @@ void Server::write(QTcpSocket *socket, const Response &res, bool keepAlive)
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(res.status) + ' ' + reasonPhrase(res.status) + "\r\n";
     out += "Content-Type: " + res.contentType + "\r\n";
-    out += "Content-Length: " + QByteArray::number(res.body.size()) + "\r\n";
+    if (res.contentLength)
+        out += "Content-Length: " + QByteArray::number(res.body.size()) + "\r\n";
+    else
+        keepAlive = false;
     for (const auto &h : res.headers)
         out += h.first + ": " + h.second + "\r\n";
     out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";

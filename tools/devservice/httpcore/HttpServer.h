@@ -34,6 +34,7 @@ struct Response {
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     int delayMs = 0;     // answer after this long; negative: never answer
+    bool contentLength = true;   // false: no Content-Length, the connection closes after the body
 
     static Response json(const QByteArray &body, int status = 200);
     static Response text(const QByteArray &body, const QByteArray &type = "text/plain; charset=utf-8",

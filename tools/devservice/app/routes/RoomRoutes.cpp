@@ -36,7 +36,8 @@ static QJsonObject enterRoomReply(const DevService &service)
     };
     const QJsonObject data{
         {"nowTime", QString::number(now)},
-        {"urls", QJsonObject{{"initModuleUrl", service.serviceUrl(zor::dev::paths::kInitModule)}}},
+        {"urls", QJsonObject{{"initModuleUrl", service.serviceUrl(zor::dev::paths::kInitModule)},
+                             {"generatePlaybackUrl", service.serviceUrl(zor::dev::paths::kGeneratePlayback)}}},
     };
     return QJsonObject{{"code", 0}, {"msg", "ok"}, {"result", result}, {"data", data}};
 }
