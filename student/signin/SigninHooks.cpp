@@ -1,27 +1,20 @@
 #include "SigninHooks.h"
 
-#include <QDebug>
+#include "StudentCentreWindow.h"
 
 namespace SigninHooks {
 
 namespace {
 WindowFactory &factory()
 {
-    static WindowFactory f;
+    static WindowFactory f = [] { return static_cast<QWidget *>(new replay::MainWindow(nullptr)); };
     return f;
 }
 }  // namespace
 
 QWidget *createStudentCentreWindow()
 {
-    if (factory())
-        return factory()();
-    static bool logged = false;
-    if (!logged) {
-        logged = true;
-        qWarning() << "[SigninHooks] the student-centre window is not built in; nothing is shown after sign-in";
-    }
-    return nullptr;
+    return factory() ? factory()() : nullptr;
 }
 
 void setStudentCentreWindowFactory(WindowFactory f) { factory() = std::move(f); }

@@ -1,6 +1,6 @@
 #pragma once
-// Calls of the sign-in windows into neighbours that are not built in yet, one
-// replaceable function each. A default logs once and gives the absent answer.
+// Calls of the sign-in windows into their neighbours, replaceable so tests can
+// watch them.
 
 #include <QWidget>
 #include <functional>
@@ -8,8 +8,8 @@
 namespace SigninHooks {
 
 // The student-centre window (the learning centre) shown after a finished
-// sign-in: a new top-level window, owned by the caller; null while none is
-// built in.
+// sign-in: a new top-level window, owned by the caller (by default the
+// learning centre's replay::MainWindow).
 using WindowFactory = std::function<QWidget *()>;
 QWidget *createStudentCentreWindow();
 void setStudentCentreWindowFactory(WindowFactory factory);
