@@ -1,5 +1,8 @@
 #include "SigninHooks.h"
 
+#include "LearnCenterWidget.h"
+#include "ReplayDataDownLoader.h"
+#include "ReplayPlayPage.h"
 #include "StudentCentreWindow.h"
 
 namespace SigninHooks {
