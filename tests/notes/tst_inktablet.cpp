@@ -175,6 +175,9 @@ private slots:
 
     void statusChangesAreHandedOnAndReported()
     {
+        // Start from "active", and let its call-backs and reports land first.
+        m_pen->status(2);
+        QTest::qWait(1000);
         m_statuses->clear();
         m_server->clearRequests();
         m_pen->status(2);  // a repeat
