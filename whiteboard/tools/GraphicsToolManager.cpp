@@ -73,6 +73,8 @@ QPair<QString, QString> GraphicsToolManager::splitTool(const QString &tool)
     return {tool.left(at), tool.mid(at + 1)};
 }
 
+GraphicsToolsBar *GraphicsToolManager::toolsBar() const { return m_toolsBar; }
+
 bool GraphicsToolManager::create(const QJsonObject &, QWidget *parent)
 {
     if (m_toolsBar || !parent)
@@ -80,6 +82,8 @@ bool GraphicsToolManager::create(const QJsonObject &, QWidget *parent)
     m_popupParent = parent->window();
     m_addLeft = true;
     m_toolsBar = new GraphicsToolsBar(parent);
+    // A new window makes a new bar: nothing of the old one may be touched.
+    connect(m_toolsBar, &QObject::destroyed, this, [this] { m_buttons.clear(); });
     if (GraUtils::getSizeWidth() == 800) {
         m_toolsBar->setMinimumWidth(800);
         m_toolsBar->setMaximumWidth(800);

@@ -58,7 +58,7 @@ public:
     bool toolsEnabled() const { return m_enabled; }
 
     // Inspection (tests, screenshots).
-    GraphicsToolsBar *toolsBar() const { return m_toolsBar; }
+    GraphicsToolsBar *toolsBar() const;
     QList<PixmapButton *> buttons() const { return m_buttons; }
     PixmapButton *buttonFor(const QString &toolName) const;
     QString mode() const { return m_mode; }
@@ -125,20 +125,21 @@ private:
     void showFontSizePopup(const QPoint &at);
     static QString hexText(const QColor &c);
 
+    // Children of the bar: emptied when the bar goes with its window.
     QList<PixmapButton *> m_buttons;
-    GraphicsToolsBar *m_toolsBar = nullptr;
+    QPointer<GraphicsToolsBar> m_toolsBar;
     QString m_mode = QStringLiteral("EditorPenItem");
-    EraserToolWidget *m_eraserMenu = nullptr;
-    MoreToolWidget *m_moreToolMenu = nullptr;
-    QWidget *m_otherGraphicsMenu = nullptr;
-    MoreGraphicsWidget *m_moreGraphicsMenu = nullptr;
-    WidgetDashStyle *m_lineKindMenu = nullptr;
-    CountDownDialog *m_countDownDialog = nullptr;
-    QWidget *m_countDownWidget = nullptr;
+    QPointer<EraserToolWidget> m_eraserMenu;
+    QPointer<MoreToolWidget> m_moreToolMenu;
+    QPointer<QWidget> m_otherGraphicsMenu;
+    QPointer<MoreGraphicsWidget> m_moreGraphicsMenu;
+    QPointer<WidgetDashStyle> m_lineKindMenu;
+    QPointer<CountDownDialog> m_countDownDialog;
+    QPointer<QWidget> m_countDownWidget;
     int m_eraserWidth = 2;
     bool m_addLeft = true;
-    MoreLineWidget *m_lineStyleMenu = nullptr;
-    MoreLineWidthWidget *m_lineWidthMenu = nullptr;
+    QPointer<MoreLineWidget> m_lineStyleMenu;
+    QPointer<MoreLineWidthWidget> m_lineWidthMenu;
     QColor m_borderColor;
     QString m_colorText;
     QColor m_backColor;
@@ -146,13 +147,13 @@ private:
     QString m_dashStyle = QStringLiteral("________");
     int m_lineWidth = 2;
     int m_lineStyleIndex = 0;
-    PixmapButton *m_penButton = nullptr;
-    PixmapButton *m_lineButton = nullptr;
-    PixmapButton *m_widthButton = nullptr;
-    PixmapButton *m_otherGraphicsButton = nullptr;
-    PixmapButton *m_undoButton = nullptr;
-    PixmapButton *m_redoButton = nullptr;
-    PixmapButton *m_colorButton = nullptr;
+    QPointer<PixmapButton> m_penButton;
+    QPointer<PixmapButton> m_lineButton;
+    QPointer<PixmapButton> m_widthButton;
+    QPointer<PixmapButton> m_otherGraphicsButton;
+    QPointer<PixmapButton> m_undoButton;
+    QPointer<PixmapButton> m_redoButton;
+    QPointer<PixmapButton> m_colorButton;
     QString m_lineKind = QStringLiteral("EditorLineItem");
     int m_lineKindIndex = 0;
     QPointer<QWidget> m_popupParent;
