@@ -11,6 +11,7 @@
 #include <MicCapture.h>
 #include <RtmpPublisher.h>
 #include <SyntheticDevices.h>
+#include "SyntheticDeviceSetting.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -25,10 +26,7 @@ class TstDevSelReal : public QObject {
 private slots:
     void initTestCase()
     {
-        QSettings(QDir::homePath() + "/zor_kx_student/setting.ini", QSettings::IniFormat)
-            .setValue("devices/synthetic", "true");
-        zor::media::setDeviceBackend(nullptr);  // chosen again, by the setting
-        QVERIFY(zor::media::syntheticDevicesSelected());
+        QVERIFY(selectSyntheticDevicesBySetting());
         DeviceSelectHooks::reset();
     }
 
