@@ -1,11 +1,17 @@
 #include "DeviceSelectDialog.h"
 
+#include "AudioMixSource.h"
 #include "DataCenter.h"
 #include "DateTime.h"
 #include "GraUtils.h"
 #include "HeadVideoWidget.h"
 #include "PublishManage.h"
 #include "Utils.h"
+
+#include <AudioPlayer.h>
+#include <CameraCapture.h>
+#include <MicCapture.h>
+#include <RtmpPublisher.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +23,6 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSet>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -25,42 +30,92 @@
 
 namespace {
 
-void absent(const char *call)
+using namespace zor;
+
+devsel::CameraInfo fromMedia(const capture::CameraInfo &in)
 {
-    static QSet<QByteArray> logged;
-    if (!logged.contains(call)) {
-        logged.insert(call);
-        qWarning().noquote() << "[seam] device selection:" << call << "has no receiver in this build";
-    }
+    devsel::CameraInfo out;
+    out.index = in.index;
+    out.name = in.name;
+    out.id = in.id;
+    for (const capture::CameraCapability &c : in.capabilities)
+        out.capabilities << devsel::Capability{c.width, c.height, c.frameRate, c.captureType};
+    return out;
 }
 
-}  // namespace
+capture::DesireCameraInfo toMedia(const devsel::CameraInfo &camera, const devsel::Capability &capability)
+{
+    capture::DesireCameraInfo want;
+    want.index = camera.index;
+    want.name = camera.name;
+    want.capability.width = capability.width;
+    want.capability.height = capability.height;
+    want.capability.frameRate = capability.frameRate;
+    want.capability.captureType = capability.captureType;
+    return want;
+}
 
-namespace {
+publish::RtmpServerPair toMedia(const devsel::RtmpServerPair &pair)
+{
+    const QStringList &t = pair.texts;
+    return publish::RtmpServerPair{t.value(0), t.value(1), t.value(2), t.value(3), t.value(4), t.value(5), t.value(6)};
+}
 
+// The publish manager's objects, made on first use as everywhere else. The
+// player may be missing (no speakers): the speaker calls then do nothing and
+// hasAudioPlayer says so.
 DeviceSelectHooks defaultHooks()
 {
     DeviceSelectHooks h;
-    h.cameras = [] { absent("cameras"); return QList<devsel::CameraInfo>(); };
-    h.startCamera = [](const devsel::CameraInfo &, const devsel::Capability &) { absent("startCamera"); };
-    h.horRotate = [](bool) { absent("horRotate"); };
-    h.verRotate = [](bool) { absent("verRotate"); };
-    h.mics = [] { absent("mics"); return QList<devsel::AudioDeviceInfo>(); };
-    h.startMic = [](const devsel::AudioDeviceInfo &) { absent("startMic"); };
-    h.hasAudioPlayer = [] { absent("hasAudioPlayer"); return false; };
-    h.defaultSpeaker = [] { absent("defaultSpeaker"); return QString(); };
-    h.setVolume = [](const QString &, int) { absent("setVolume"); };
-    h.playSound = [](const QString &, const QString &) { absent("playSound"); };
-    h.releaseCameraCapture = [] { absent("releaseCameraCapture"); };
-    h.releaseMicCapture = [] { absent("releaseMicCapture"); };
-    h.releaseAudioPlayer = [] { absent("releaseAudioPlayer"); };
-    h.uploadLines = [] { absent("uploadLines"); return -1; };
-    h.setRtmpServe = [](const devsel::RtmpServerPair &) { absent("setRtmpServe"); };
-    h.setFrameRate = [](int) { absent("setFrameRate"); };
-    h.setCurServerIndex = [](int) { absent("setCurServerIndex"); };
-    h.startVideoMix = [] { absent("startVideoMix"); };
-    h.sendRtmpLog = [](const QString &, const QJsonObject &) { absent("sendRtmpLog"); };
-    h.setNoiseReduce = [](bool) { absent("setNoiseReduce"); };
+    const auto pm = [] { return PublishManage::instance(); };
+    h.cameras = [pm] {
+        QList<devsel::CameraInfo> list;
+        for (const capture::CameraInfo &info : pm()->getCameraCapture()->getCamerasInfo())
+            list << fromMedia(info);
+        return list;
+    };
+    // A camera that cannot be opened is logged by the capture; the preview stays dark.
+    h.startCamera = [pm](const devsel::CameraInfo &camera, const devsel::Capability &capability) {
+        pm()->getCameraCapture()->start(toMedia(camera, capability));
+    };
+    h.horRotate = [pm](bool on) { pm()->getCameraCapture()->horRotate(on); };
+    h.verRotate = [pm](bool on) { pm()->getCameraCapture()->verRotate(on); };
+    h.mics = [pm] {
+        QList<devsel::AudioDeviceInfo> list;
+        for (const capture::AudioDeviceInfo &mic : pm()->getMicCapture()->getAudioDevice())
+            list << devsel::AudioDeviceInfo{mic.name, mic.id};
+        return list;
+    };
+    h.startMic = [pm](const devsel::AudioDeviceInfo &mic) {
+        capture::AudioDeviceInfo device;
+        device.name = mic.name;
+        device.id = mic.index;
+        pm()->getMicCapture()->start(device);
+    };
+    h.hasAudioPlayer = [pm] { return pm()->getAudioPlayer() != nullptr; };
+    h.defaultSpeaker = [pm] {
+        player::AudioPlayer *p = pm()->getAudioPlayer();
+        return p ? p->getDefaultDevice() : QString();
+    };
+    h.setVolume = [pm](const QString &device, int volume) {
+        if (player::AudioPlayer *p = pm()->getAudioPlayer())
+            p->setVolumeSize(device, volume);
+    };
+    h.playSound = [pm](const QString &device, const QString &pcmFile) {
+        if (player::AudioPlayer *p = pm()->getAudioPlayer())
+            p->start(device, pcmFile);
+    };
+    h.releaseCameraCapture = [pm] { pm()->releaseCameraCapture(); };
+    h.releaseMicCapture = [pm] { pm()->releaseMicCapture(); };
+    h.releaseAudioPlayer = [pm] { pm()->releaseAudioPlayer(); };
+    // The publisher has no RTMP upload here: its answer stays negative.
+    h.uploadLines = [pm] { return pm()->getRtmpPublisher()->getUploadLines(); };
+    h.setRtmpServe = [pm](const devsel::RtmpServerPair &pair) { pm()->getRtmpPublisher()->setRtmpServe(toMedia(pair)); };
+    h.setFrameRate = [pm](int fps) { pm()->setFrameRate(fps); };
+    h.setCurServerIndex = [pm](int index) { pm()->setCurServerIndex(index); };
+    h.startVideoMix = [pm] { pm()->startVideoMix(); };
+    h.sendRtmpLog = [pm](const QString &category, const QJsonObject &extra) { pm()->sendRtmpLog(category, extra); };
+    h.setNoiseReduce = [pm](bool on) { pm()->getAudioMixSource()->setNoiseReduce(on); };
     return h;
 }
 

@@ -9,6 +9,7 @@
 
 #include <DeviceBackend.h>
 #include <SyntheticDevices.h>
+#include "SyntheticDeviceSetting.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -20,10 +21,7 @@ class TstMediaSynthetic : public QObject {
 private slots:
     void initTestCase()
     {
-        QSettings(QDir::homePath() + "/zor_kx_student/setting.ini", QSettings::IniFormat)
-            .setValue("devices/synthetic", "true");
-        zor::media::setDeviceBackend(nullptr);  // chosen again, by the setting
-        QVERIFY(zor::media::syntheticDevicesSelected());
+        QVERIFY(selectSyntheticDevicesBySetting());
         MediaInfo info;
         info.token = "synthetic-run";
         info.width = 320;
@@ -49,7 +47,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(dialog.preview()->pixmap() && !dialog.preview()->pixmap()->isNull(), 5000);
         const QImage first = dialog.preview()->pixmap()->toImage();
         QTRY_VERIFY_WITH_TIMEOUT(dialog.preview()->pixmap()->toImage() != first, 5000);
-        QVERIFY2(frames > 2, qPrintable(QString::number(frames)));
+        // Two preview changes can come from two frames: wait for a third.
+        QTRY_VERIFY_WITH_TIMEOUT(frames > 2, 5000);
         // The level moves (a slow sine over a few seconds).
         QSet<int> levels;
         for (int i = 0; i < 40 && levels.size() < 3; ++i) {
