@@ -186,7 +186,14 @@ private slots:
         QCOMPARE(m_statuses->last().first().toInt(), 3);
         m_pen->status(2);
         QTRY_COMPARE(m_statuses->size(), 2);
-        QTRY_COMPARE(subopts(), (QStringList{"pen_link", "pen_active"}));
+        // The two reports go out one after the other on their own connections,
+        // so they may land in either order.
+        const auto sortedSubopts = [this] {
+            QStringList l = subopts();
+            l.sort();
+            return l;
+        };
+        QTRY_COMPARE(sortedSubopts(), (QStringList{"pen_active", "pen_link"}));
         const QJsonObject active = reports().last();
         QCOMPARE(active.value("pen_model").toString(), QStringLiteral("open_model=robotZorPen-T"));
         QCOMPARE(active.value("pen_link").toString(), QStringLiteral("pen_link=ture"));
