@@ -33,12 +33,12 @@ Item {
         model: 8
         ShapeHandle {
             objectName: "h" + (index + 1)
-            property var spec: handles.layout[index]
+            property var grip: handles.layout[index]
             target: handles.target
             width: handles.hw; height: handles.hh
-            x: spec[0] * handles.width - handles.hw / 2
-            y: spec[1] * handles.height - handles.hh / 2
-            cursor: spec[6]
+            x: grip[0] * handles.width - handles.hw / 2
+            y: grip[1] * handles.height - handles.hh / 2
+            cursor: grip[6]
             onPressedAt: {
                 var t = handles.target;
                 handles.x0 = t.x; handles.y0 = t.y; handles.w0 = t.width; handles.h0 = t.height;
@@ -46,10 +46,10 @@ Item {
             }
             onMovedBy: {
                 var t = handles.target;
-                if (spec[4]) t.x = handles.x0 + dx;
-                if (spec[5]) t.y = handles.y0 + dy;
-                if (spec[2] !== 0) t.width = Math.abs(handles.w0 + spec[2] * dx);
-                if (spec[3] !== 0) t.height = Math.abs(handles.h0 + spec[3] * dy);
+                if (grip[4]) t.x = handles.x0 + dx;
+                if (grip[5]) t.y = handles.y0 + dy;
+                if (grip[2] !== 0) t.width = Math.abs(handles.w0 + grip[2] * dx);
+                if (grip[3] !== 0) t.height = Math.abs(handles.h0 + grip[3] * dy);
             }
             onReleasedAt: handles.released()
         }
