@@ -14,6 +14,10 @@
 # --plan    notices,strokes per second and chat,relay,media restarts, as
 #           "10,20:2,2,1" (the default).
 # --no-build  takes the programs as they are (the test command's short soak).
+# ZOR_SOAK_HEAPTRACK=<seconds> attaches heaptrack to the classroom that many
+# seconds into the run: its file (heaptrack.*.zst in the output folder) then
+# holds what the classroom allocated from that moment and still held at its
+# end, by call site (heaptrack_print --print-leaks).
 # The run uses a home folder and a copy of the programs' folder (hard links)
 # of its own, so it does not meet another run's settings, single-instance
 # locks or installation. Everything it wrote stays in <build>/soak (or
@@ -30,7 +34,7 @@ while [ $# -gt 0 ]; do
     --asan) ASAN=yes ;;
     --no-build) BUILD=no ;;
     --plan) PLAN=$2; shift ;;
-    -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
     *) MINUTES=$1 ;;
   esac
   shift
@@ -114,12 +118,18 @@ while kill -0 "$SESSION" 2>/dev/null; do
     fi
     printf '%d\t%s\t%s\t%s\n' "$(( $(date +%s) - start ))" "$pid" "${rss:-0}" "$cpu" >> "$OUT/samples.tsv"
     last_pid=$pid last_ticks=$ticks last_time=$now
+    if [ -n "${ZOR_SOAK_HEAPTRACK:-}" ] && [ -z "${heaptrack_job:-}" ] \
+      && [ $(( $(date +%s) - start )) -ge "$ZOR_SOAK_HEAPTRACK" ]; then
+      heaptrack -p "$pid" -o "$OUT/heaptrack" > "$OUT/heaptrack.txt" 2>&1 &
+      heaptrack_job=$!
+    fi
   fi
   sleep 10
 done
 status=0
 wait "$SESSION" || status=$?
 trap - EXIT INT TERM
+if [ -n "${heaptrack_job:-}" ]; then wait "$heaptrack_job" || true; fi
 
 cp "$RUN_DIR/devservice-state/soak-ledger.txt" "$OUT/" 2>/dev/null || true
 CLASSROOM_LOG=$(ls -t "$HOME"/zor_kx_student/logs/main/log_*.txt 2>/dev/null | head -n1 || true)

@@ -132,6 +132,13 @@ QJsonObject soakScript(const SoakPlan &plan)
                 {"at", double(at)},
                 {"topic", QJsonObject{{"coursewareInfo", QJsonObject{{"coursewareId", "cw-1001"},
                                                                      {"pageId", QString::number(page)}}}}}});
+            // As a teacher does, the board of a page met again is wiped
+            // before it is drawn on: what the lesson keeps stays bounded.
+            if (at >= begin + 3 * turnGap)
+                steps.append(QJsonObject{{"at", double(at)},
+                                         {"ink", QJsonObject{{"coursewareId", "cw-1001"},
+                                                             {"pageId", QString::number(page)},
+                                                             {"clear", true}}}});
             nextTurn += turnGap;
         } else if (at == nextNotice) {
             steps.append(noticeStep(at, soakNotice(++seq)));
