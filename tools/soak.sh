@@ -120,7 +120,7 @@ while kill -0 "$SESSION" 2>/dev/null; do
     last_pid=$pid last_ticks=$ticks last_time=$now
     if [ -n "${ZOR_SOAK_HEAPTRACK:-}" ] && [ -z "${heaptrack_job:-}" ] \
       && [ $(( $(date +%s) - start )) -ge "$ZOR_SOAK_HEAPTRACK" ]; then
-      heaptrack -p "$pid" -o "$OUT/heaptrack" > "$OUT/heaptrack.txt" 2>&1 &
+      (cd "$OUT" && exec heaptrack -p "$pid" > "$OUT/heaptrack.txt" 2>&1) &
       heaptrack_job=$!
     fi
   fi
