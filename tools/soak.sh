@@ -57,6 +57,7 @@ if [ "$ASAN" = yes ]; then
   # Qt is built without frame pointers: the slow unwinder reaches the callers
   # the suppressions name.
   export LSAN_OPTIONS="fast_unwind_on_malloc=0:suppressions=$ROOT/tools/soak/lsan.supp"
+  export ZOR_RUN_START_SECONDS=${ZOR_RUN_START_SECONDS:-120}
 else
   BUILD_DIR=${ZOR_BUILD_DIR:-$ROOT/build}
   if [ "$BUILD" = no ]; then
