@@ -53,10 +53,10 @@ if [ "$ASAN" = yes ]; then
   if [ "$BUILD" = yes ]; then
     cmake --build "$BUILD_DIR" -j "${ZOR_JOBS:-3}" --target bootrun ZorLiveRoomStu zorjw1v1_Student zor_devservice
   fi
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:log_path=$BUILD_DIR/soak/asan"
-  # Qt is built without frame pointers: the slow unwinder reaches the callers
-  # the suppressions name.
-  export LSAN_OPTIONS="fast_unwind_on_malloc=0:suppressions=$ROOT/tools/soak/lsan.supp"
+  # The fast unwinder only: the slow one (for Qt's code without frame
+  # pointers) deadlocks the web engine's threads on the unwinder's lock. The
+  # suppressions name libraries, which the first frames show.
+  export LSAN_OPTIONS="suppressions=$ROOT/tools/soak/lsan.supp"
   export ZOR_RUN_START_SECONDS=${ZOR_RUN_START_SECONDS:-120}
 else
   BUILD_DIR=${ZOR_BUILD_DIR:-$ROOT/build}
@@ -70,6 +70,9 @@ else
 fi
 
 OUT=${ZOR_SOAK_OUT:-$BUILD_DIR/soak}
+if [ "$ASAN" = yes ]; then
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:log_path=$OUT/asan"
+fi
 rm -rf "$OUT"
 mkdir -p "$OUT/home" "$OUT/runtime" "$OUT/run"
 chmod 700 "$OUT/runtime"
