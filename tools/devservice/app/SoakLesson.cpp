@@ -145,10 +145,14 @@ QJsonObject soakScript(const SoakPlan &plan)
             nextNotice = begin + qint64(seq) * 1000 / plan.noticesPerSecond;
         } else {
             ++stroke;
+            // Appended, not braced: QJsonArray{points} is a copy of the
+            // points to some compilers (eight strokes of two points each).
+            QJsonArray strokes;
+            strokes.append(strokePoints(stroke));
             steps.append(QJsonObject{{"at", double(at)},
                                      {"ink", QJsonObject{{"coursewareId", "cw-1001"},
                                                          {"pageId", QString::number(page)},
-                                                         {"strokes", QJsonArray{strokePoints(stroke)}}}}});
+                                                         {"strokes", strokes}}}});
             nextStroke = begin + strokeGap / 2 + qint64(stroke) * 1000 / plan.strokesPerSecond;
         }
     }
