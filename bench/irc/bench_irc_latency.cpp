@@ -39,6 +39,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -185,6 +186,16 @@ public:
             }
         });
     }
+    // CPU time of the reading thread so far.
+    double cpuMs()
+    {
+        clockid_t id;
+        timespec ts{};
+        if (!m_thread.joinable() || pthread_getcpuclockid(m_thread.native_handle(), &id) != 0
+            || clock_gettime(id, &ts) != 0)
+            return 0;
+        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    }
     std::vector<double> take()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -316,7 +327,7 @@ int main(int argc, char **argv)
     std::printf("  classroom: IrcHandler -> IrcMessageManager with the lesson's logging; bare: blocking reader, "
                 "same TCP options; plain: blocking reader, no TCP options\n");
     struct Summary {
-        std::vector<double> classroom, bare, plain;
+        std::vector<double> classroom, bare, plain, late;
     };
     Summary summary[2];
     bool complete = true;
@@ -328,31 +339,43 @@ int main(int argc, char **argv)
             plain.take();
             const int total = rate * seconds;
             QEventLoop loop;
+            std::vector<double> lateMs;
+            lateMs.reserve(size_t(total));
             std::thread sending([&] {
                 const auto start = std::chrono::steady_clock::now();
                 for (int i = 0; i < total; ++i) {
-                    std::this_thread::sleep_until(start + std::chrono::microseconds(i * 1000000LL / rate));
-                    sender.send(noticeLine(nowNs()));
+                    const auto due = start + std::chrono::microseconds(i * 1000000LL / rate);
+                    std::this_thread::sleep_until(due);
+                    const qint64 now = nowNs();
+                    // How late the sender woke: the scheduler's share of any delay.
+                    lateMs.push_back((now - std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                               due.time_since_epoch()).count()) / 1e6);
+                    sender.send(noticeLine(now));
                 }
                 // Time for the last notices to arrive, then back to the main thread.
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
             });
             const double cpu0 = threadCpuMs();
+            const double bareCpu0 = bare.cpuMs();
             loop.exec();
             const double cpu = threadCpuMs() - cpu0;
+            const double bareCpu = bare.cpuMs() - bareCpu0;
             sending.join();
             const Figures c = figures(classroomMs);
             const Figures b = figures(bare.take());
             const Figures p = figures(plain.take());
+            const Figures w = figures(lateMs);
             complete = complete && c.count == size_t(total) && b.count == size_t(total) && p.count == size_t(total);
             summary[r].classroom.push_back(c.p99);
             summary[r].bare.push_back(b.p99);
             summary[r].plain.push_back(p.p99);
+            summary[r].late.push_back(w.p99);
             std::printf("%5d/s  classroom p50 %.3f p99 %.3f max %.3f (%zu of %d, %.0f ms CPU)   bare p50 %.3f p99 %.3f "
-                        "max %.3f (%zu)   plain p50 %.3f p99 %.3f max %.3f (%zu)   load %s\n",
-                        rate, c.p50, c.p99, c.max, c.count, total, cpu, b.p50, b.p99, b.max, b.count, p.p50, p.p99,
-                        p.max, p.count, loadAverage().c_str());
+                        "max %.3f (%zu, %.0f ms CPU)   plain p50 %.3f p99 %.3f max %.3f (%zu)   sender woke late p50 %.3f "
+                        "p99 %.3f max %.3f   load %s\n",
+                        rate, c.p50, c.p99, c.max, c.count, total, cpu, b.p50, b.p99, b.max, b.count, bareCpu, p.p50,
+                        p.p99, p.max, p.count, w.p50, w.p99, w.max, loadAverage().c_str());
             std::fflush(stdout);
         }
     }
@@ -360,9 +383,10 @@ int main(int argc, char **argv)
         const Summary &s = summary[r];
         const double best = *std::min_element(s.classroom.begin(), s.classroom.end());
         std::printf("%5d/s  p99 best / median: classroom %.3f / %.3f   bare %.3f / %.3f   plain %.3f / %.3f   "
-                    "goal classroom p99 < 5: %s\n",
+                    "sender woke late %.3f / %.3f   goal classroom p99 < 5: %s\n",
                     r == 0 ? 100 : 1000, best, median(s.classroom), *std::min_element(s.bare.begin(), s.bare.end()),
                     median(s.bare), *std::min_element(s.plain.begin(), s.plain.end()), median(s.plain),
+                    *std::min_element(s.late.begin(), s.late.end()), median(s.late),
                     median(s.classroom) < 5 ? "met (median)" : best < 5 ? "met (best only)" : "not met");
     }
     std::printf("load average at end %s\n", loadAverage().c_str());
