@@ -240,9 +240,13 @@ const QByteArray kTeacherPrefix = ":t_1!t@127.0.0.1 PRIVMSG #c :";
 // then writes exactly the bytes a test gives it.
 class ScriptedServer {
 public:
-    bool start()
+    // Listens, lets the client connect and admits it.
+    bool connectClient(zor::irc::IrcConnection &client)
     {
-        return m_server.listen(QHostAddress::LocalHost, 0);
+        if (!m_server.listen(QHostAddress::LocalHost, 0))
+            return false;
+        client.open(options());
+        return admit(client);
     }
     zor::irc::IrcConnection::Options options() const
     {
@@ -356,10 +360,8 @@ void TestIrcProtocol::connectionFramesLinesHoweverTheReadsSplitThem()
     QFETCH(QList<QByteArray>, writes);
     QFETCH(QList<QByteArray>, bodies);
     ScriptedServer server;
-    QVERIFY(server.start());
     zor::irc::IrcConnection client;
-    client.open(server.options());
-    QVERIFY(server.admit(client));
+    QVERIFY(server.connectClient(client));
 
     QList<QByteArray> got;
     connect(&client, &zor::irc::IrcConnection::bodyReceived, this,
@@ -379,10 +381,8 @@ void TestIrcProtocol::connectionFramesLinesHoweverTheReadsSplitThem()
 void TestIrcProtocol::connectionTakesEverythingAvailableInOneWakeUp()
 {
     ScriptedServer server;
-    QVERIFY(server.start());
     zor::irc::IrcConnection client;
-    client.open(server.options());
-    QVERIFY(server.admit(client));
+    QVERIFY(server.connectClient(client));
 
     // More than one read's worth (64 KiB) waiting in the socket at once.
     QByteArray burst;
@@ -403,10 +403,8 @@ void TestIrcProtocol::connectionTakesEverythingAvailableInOneWakeUp()
 void TestIrcProtocol::connectionDeliversTheLastLinesBeforeReportingTheClose()
 {
     ScriptedServer server;
-    QVERIFY(server.start());
     zor::irc::IrcConnection client;
-    client.open(server.options());
-    QVERIFY(server.admit(client));
+    QVERIFY(server.connectClient(client));
 
     QStringList events;
     connect(&client, &zor::irc::IrcConnection::bodyReceived, this,
