@@ -29,11 +29,11 @@
 #include "ZorLog.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -48,6 +48,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <ctime>
 #include <mutex>
 #include <string>
@@ -261,12 +262,34 @@ int main(int argc, char **argv)
     ZorLog::getInstance()->setEnableFunc(true);
     const QtMessageHandler previous = qInstallMessageHandler(qtMessageHandler);
 
-    zortest::NgircdFixture server;
-    if (!server.start()) {
+    // The server process is watched from a thread of its own, so that its
+    // output pipe and exit notifier are not in the classroom thread's event
+    // loop (they are not there in a lesson).
+    QThread serverThread;
+    serverThread.start();
+    QObject serverHome;
+    serverHome.moveToThread(&serverThread);
+    std::unique_ptr<zortest::NgircdFixture> server;
+    bool serverUp = false;
+    QMetaObject::invokeMethod(
+        &serverHome,
+        [&] {
+            server = std::make_unique<zortest::NgircdFixture>();
+            serverUp = server->start();
+        },
+        Qt::BlockingQueuedConnection);
+    auto stopServer = [&] {
+        QMetaObject::invokeMethod(&serverHome, [&] { server.reset(); }, Qt::BlockingQueuedConnection);
+        serverThread.quit();
+        serverThread.wait();
+    };
+    if (!serverUp) {
         std::fprintf(stderr, "ngircd did not start\n");
+        stopServer();
         return 1;
     }
-    writeIrcSettings(server.port());
+    const quint16 port = server->port();
+    writeIrcSettings(port);
 
     // The classroom's receiver, on this thread's event loop.
     zor::irc::IrcHandler chat;
@@ -292,21 +315,25 @@ int main(int argc, char **argv)
                      [&](bool up, const QString &, const QString &) { joined = up; });
     const zor::irc::PMInfo info{kStudent, "Lily", "Lily", "1001", "5", "0", "beijing"};
     chat.connectServer("app", "key", logDir + "/chat", info, kStudent, QString(), {kRoom}, true, 0);
-    QElapsedTimer waitJoin;
-    waitJoin.start();
-    while (!joined && waitJoin.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    {
+        QEventLoop wait;
+        QObject::connect(&chat, &zor::irc::IrcHandler::connectStatus, &wait, &QEventLoop::quit);
+        QTimer::singleShot(10000, &wait, &QEventLoop::quit);
+        if (!joined)
+            wait.exec();
+    }
     if (!joined) {
         std::fprintf(stderr, "the classroom receiver did not join\n");
+        stopServer();
         return 1;
     }
 
     RawReceiver bare(true);
     RawReceiver plain(false);
     RawClient sender(true);
-    if (!bare.client.open(server.port(), "bare1") || !plain.client.open(server.port(), "plain1")
-        || !sender.open(server.port(), kTeacher)) {
+    if (!bare.client.open(port, "bare1") || !plain.client.open(port, "plain1") || !sender.open(port, kTeacher)) {
         std::fprintf(stderr, "raw clients did not join\n");
+        stopServer();
         return 1;
     }
     bare.start();
@@ -396,7 +423,7 @@ int main(int argc, char **argv)
     sender.shutdown();
     senderReader.join();
     chat.disconnectServer();
-    server.stop();
+    stopServer();
     qInstallMessageHandler(previous);
     ZorLog::destroyInstance();
     if (!complete)
