@@ -209,6 +209,8 @@ void IrcConnection::onReadyRead()
     bool ended = false;
     for (;;) {
         const int held = m_inBuffer.size();
+        if (m_inBuffer.capacity() < held + kReadChunk)
+            m_inBuffer.reserve(held + kReadChunk);  // kept while connected: no allocation per read
         m_inBuffer.resize(held + kReadChunk);
         const qint64 n = m_socket->read(m_inBuffer.data() + held, kReadChunk);
         m_inBuffer.resize(held + int(qMax<qint64>(0, n)));
