@@ -16,9 +16,11 @@
 //     acknowledgement of the previous one; this column shows what that costs.
 // The sender writes one notice per write() with TCP_NODELAY, as the
 // classroom's own client sends, and stamps each notice just before it.
-// Several rounds per rate, the rates taking turns; each round prints p50,
-// p99 and the maximum of every receiver, the CPU time of the classroom's
-// thread, and the machine's load average.
+// Several rounds per rate, the rates taking turns (ZOR_BENCH_IRC_ROUNDS, 3;
+// ZOR_BENCH_IRC_SECONDS, 3); each round prints p50, p99 and the maximum of
+// every receiver, the CPU time of the classroom's and the bare reader's
+// threads, how late the sender's own timer woke (the scheduler's delay, no
+// network in it), and the machine's load average.
 
 #include "IrcHandler.h"
 #include "IrcMessageManager.h"
