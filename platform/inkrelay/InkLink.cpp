@@ -71,43 +71,74 @@ void InkLink::configure(const inkwire::Login &login)
     m_lastState = -1;
     m_wasReady = false;
     m_seen.clear();
-    m_catchingUp.clear();
     m_othersCoursewareId.clear();
     m_othersPageId.clear();
 }
 
 void InkLink::askForMissed()
 {
-    if (m_othersPageId.isEmpty() && m_othersCoursewareId.isEmpty())
-        return;
-    const QByteArray key = pageKeyOf(m_othersCoursewareId, m_othersPageId);
+    // The page shown is where the classroom draws what comes; the others'
+    // last page is where they went on drawing if the classroom has not
+    // turned there (yet). Both, so nothing drawn on either is lost.
+    if (m_pageShown)
+        askForMissedOn(m_shownCoursewareId, m_shownPageId);
+    if ((!m_othersPageId.isEmpty() || !m_othersCoursewareId.isEmpty())
+        && (!m_pageShown || m_othersCoursewareId != m_shownCoursewareId || m_othersPageId != m_shownPageId))
+        askForMissedOn(m_othersCoursewareId, m_othersPageId);
+}
+
+void InkLink::askForMissedOn(const QByteArray &coursewareId, const QByteArray &pageId)
+{
     // The relay sends the others' packets after one message id: the oldest
-    // of the newest seen from each, so that nobody's are skipped.
-    const QHash<QByteArray, qint32> seen = m_seen.value(key);
+    // of the newest seen from each, so that nobody's are skipped (what is
+    // sent again is dropped by note()).
+    const QHash<QByteArray, qint32> seen = m_seen.value(pageKeyOf(coursewareId, pageId));
     qint32 from = 0;
     if (!seen.isEmpty())
         from = *std::min_element(seen.cbegin(), seen.cend());
     inkwire::Frame f;
     f.type = inkwire::FrameType::Replay;
     f.code = 0;
-    f.coursewareId = m_othersCoursewareId;
-    f.pageId = m_othersPageId;
+    f.coursewareId = coursewareId;
+    f.pageId = pageId;
     f.msgId = qMax(0, from);
     const QByteArray bytes = inkwire::encodeFrame(f);
     if (bytes.isEmpty())
         return;
-    m_catchingUp.insert(key);
     m_socket->write(bytes);
     qCInfo(lcLink) << "link back: asking for what was drawn on" << f.coursewareId << f.pageId << "after message"
                    << f.msgId;
 }
 
-bool InkLink::note(const PacketContent &packet, bool catchUp)
+void InkLink::tellPage()
+{
+    if (!m_pageShown || m_phase != Phase::Ready || !m_socket)
+        return;
+    inkwire::Frame f;
+    f.type = inkwire::FrameType::Page;
+    f.coursewareId = m_shownCoursewareId;
+    f.pageId = m_shownPageId;
+    const QByteArray bytes = inkwire::encodeFrame(f);
+    if (!bytes.isEmpty())
+        m_socket->write(bytes);
+}
+
+void InkLink::showPage(const QByteArray &coursewareId, const QByteArray &pageId)
+{
+    m_shownCoursewareId = coursewareId;
+    m_shownPageId = pageId;
+    m_pageShown = true;
+    // Not queued while the link is down: the next login tells the page the
+    // classroom shows then.
+    tellPage();
+}
+
+bool InkLink::note(const PacketContent &packet, bool replayed)
 {
     if (packet.userId == m_login.userId.toUtf8())
         return true;
     qint32 &newest = m_seen[pageKeyOf(packet.coursewareId, packet.pageId)][packet.userId];
-    if (catchUp && packet.msgId <= newest)
+    if (replayed && packet.msgId <= newest)
         return false;
     newest = qMax(newest, packet.msgId);
     return true;
@@ -247,6 +278,7 @@ void InkLink::handle(const inkwire::Frame &f)
         qCInfo(lcLink) << "logged in";
         m_lastState = 1;
         emit connectedState(1);
+        tellPage();
         if (m_wasReady)
             askForMissed();
         m_wasReady = true;
@@ -255,9 +287,6 @@ void InkLink::handle(const inkwire::Frame &f)
             m_socket->write(frame);
         return;
     }
-    // The relay answers replay requests in order, so a catch-up replay is
-    // the one of its page that comes next with type 0.
-    const QByteArray key = pageKeyOf(f.coursewareId, f.pageId);
     switch (f.type) {
     case FrameType::Packet:
         if (f.packet.userId != m_login.userId.toUtf8()) {
@@ -270,15 +299,14 @@ void InkLink::handle(const inkwire::Frame &f)
     case FrameType::ReplayBegin:
         emit replayPacket(marker(103, f), f.code);
         break;
-    case FrameType::ReplayPacket: {
-        const bool catchUp = f.code == 0 && m_catchingUp.contains(pageKeyOf(f.packet.coursewareId, f.packet.pageId));
-        if (note(f.packet, catchUp))
+    case FrameType::ReplayPacket:
+        // Type 0 (the courseware board's and the catch-up's replays): what
+        // this link already delivered is in the classroom's page store, so
+        // it is not given again. The notes (type 1) keep their own.
+        if (note(f.packet, f.code == 0))
             emit replayPacket(f.packet, f.code);
         break;
-    }
     case FrameType::ReplayEnd:
-        if (f.code == 0)
-            m_catchingUp.remove(key);
         emit replayPacket(marker(104, f), f.code);
         break;
     case FrameType::KickOut:

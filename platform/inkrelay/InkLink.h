@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 class QTcpSocket;
@@ -41,12 +40,16 @@ public slots:
     // Tells the relay the class is over, then ends the link.
     void close();
     // Sends now when logged in, else once the login is accepted. After a
-    // lost link is back, what the others drew meanwhile on the page they
-    // drew on last is asked for again (a replay of type 0 from the last
-    // message seen), and what also came live is not given twice. (The
-    // classroom does not tell the worker its page; the others' page is
-    // where a lesson's drawing goes on.)
+    // lost link is back, what the others drew meanwhile is asked for again
+    // (a replay of type 0 from the last message seen) on the page the
+    // classroom shows and, when it differs, on the page the others drew on
+    // last; a packet of a type-0 replay that already came (live or in an
+    // earlier replay) is not given twice.
     void send(const QByteArray &frame);
+    // The page the classroom shows: kept for the catch-up and told to the
+    // relay now or at the next login. Kept over configure() (a refresh does
+    // not turn the page).
+    void showPage(const QByteArray &coursewareId, const QByteArray &pageId);
 
 signals:
     void connectedState(int state);
@@ -66,8 +69,10 @@ private:
     void dropSocket(bool flush = false);
     void reportDown();
     void askForMissed();
-    // False for a packet of a catch-up replay that already came.
-    bool note(const PacketContent &packet, bool catchUp);
+    void askForMissedOn(const QByteArray &coursewareId, const QByteArray &pageId);
+    void tellPage();
+    // False for a packet of a type-0 replay that already came.
+    bool note(const PacketContent &packet, bool replayed);
 
     inkwire::Login m_login;
     inkwire::FrameReader m_reader;
@@ -80,10 +85,12 @@ private:
     QList<QByteArray> m_pending;
     QByteArray m_othersCoursewareId;  // where the others' newest live packet was drawn
     QByteArray m_othersPageId;
+    QByteArray m_shownCoursewareId;  // the page the classroom shows
+    QByteArray m_shownPageId;
+    bool m_pageShown = false;
     bool m_wasReady = false;  // a login was accepted since configure()
     // Per page key: the newest message id seen from each other user.
     QHash<QByteArray, QHash<QByteArray, qint32>> m_seen;
-    QSet<QByteArray> m_catchingUp;  // page keys with a catch-up replay under way
 };
 
 }  // namespace InkRelaySdk
