@@ -70,7 +70,10 @@ void InkLink::configure(const inkwire::Login &login)
     m_refused = false;
     m_lastState = -1;
     m_wasReady = false;
+    m_afterLoss = false;
     m_seen.clear();
+    m_catchUps.clear();
+    m_caughtUp.clear();
     m_othersCoursewareId.clear();
     m_othersPageId.clear();
 }
@@ -81,30 +84,34 @@ void InkLink::askForMissed()
     // last page is where they went on drawing if the classroom has not
     // turned there (yet). Both, so nothing drawn on either is lost.
     if (m_pageShown)
-        askForMissedOn(m_shownCoursewareId, m_shownPageId);
-    if ((!m_othersPageId.isEmpty() || !m_othersCoursewareId.isEmpty())
-        && (!m_pageShown || m_othersCoursewareId != m_shownCoursewareId || m_othersPageId != m_shownPageId))
-        askForMissedOn(m_othersCoursewareId, m_othersPageId);
+        catchUp(m_shownCoursewareId, m_shownPageId);
+    if (!m_othersPageId.isEmpty() || !m_othersCoursewareId.isEmpty())
+        catchUp(m_othersCoursewareId, m_othersPageId);
 }
 
-void InkLink::askForMissedOn(const QByteArray &coursewareId, const QByteArray &pageId)
+void InkLink::catchUp(const QByteArray &coursewareId, const QByteArray &pageId)
 {
+    const QByteArray key = pageKeyOf(coursewareId, pageId);
+    if (!m_socket || m_catchUps.contains(key) || m_caughtUp.contains(key))
+        return;
     // The relay sends the others' packets after one message id: the oldest
     // of the newest seen from each, so that nobody's are skipped (what is
-    // sent again is dropped by note()).
-    const QHash<QByteArray, qint32> seen = m_seen.value(pageKeyOf(coursewareId, pageId));
+    // sent again is dropped against `upTo`).
+    const QHash<QByteArray, qint32> seen = m_seen.value(key);
     qint32 from = 0;
     if (!seen.isEmpty())
         from = *std::min_element(seen.cbegin(), seen.cend());
     inkwire::Frame f;
     f.type = inkwire::FrameType::Replay;
-    f.code = 0;
+    f.code = kCatchUpType;
     f.coursewareId = coursewareId;
     f.pageId = pageId;
     f.msgId = qMax(0, from);
     const QByteArray bytes = inkwire::encodeFrame(f);
     if (bytes.isEmpty())
         return;
+    m_caughtUp.insert(key);
+    m_catchUps.insert(key, CatchUp{seen, {}});
     m_socket->write(bytes);
     qCInfo(lcLink) << "link back: asking for what was drawn on" << f.coursewareId << f.pageId << "after message"
                    << f.msgId;
@@ -133,15 +140,60 @@ void InkLink::showPage(const QByteArray &coursewareId, const QByteArray &pageId)
     tellPage();
 }
 
-bool InkLink::note(const PacketContent &packet, bool replayed)
+static QByteArray seenId(const PacketContent &packet)
+{
+    return packet.userId + '\0' + QByteArray::number(packet.msgId);
+}
+
+void InkLink::noteSeen(const PacketContent &packet)
+{
+    const QByteArray key = pageKeyOf(packet.coursewareId, packet.pageId);
+    qint32 &newest = m_seen[key][packet.userId];
+    newest = qMax(newest, packet.msgId);
+    const auto c = m_catchUps.find(key);
+    if (c != m_catchUps.end())
+        c->deliveredSince.insert(seenId(packet));
+}
+
+bool InkLink::noteReplayed(const PacketContent &packet, int code)
 {
     if (packet.userId == m_login.userId.toUtf8())
-        return true;
-    qint32 &newest = m_seen[pageKeyOf(packet.coursewareId, packet.pageId)][packet.userId];
-    if (replayed && packet.msgId <= newest)
-        return false;
-    newest = qMax(newest, packet.msgId);
+        return true;  // the page store tells the student's own apart itself
+    const QByteArray key = pageKeyOf(packet.coursewareId, packet.pageId);
+    if (code == kCatchUpType) {
+        const CatchUp c = m_catchUps.value(key);
+        if (packet.msgId <= c.upTo.value(packet.userId, 0) || c.deliveredSince.contains(seenId(packet)))
+            return false;
+    } else if (code == 0) {
+        // The courseware board's replays: what this link delivered is in
+        // the classroom's page store already. (The notes, type 1, take
+        // their pages whole.)
+        const auto page = m_seen.constFind(key);
+        if (page != m_seen.cend() && packet.msgId <= page->value(packet.userId, 0))
+            return false;
+    }
+    noteSeen(packet);
     return true;
+}
+
+void InkLink::onLivePacket(const PacketContent &packet)
+{
+    if (packet.userId == m_login.userId.toUtf8()) {
+        emit livePacket(packet);
+        return;
+    }
+    m_othersCoursewareId = packet.coursewareId;
+    m_othersPageId = packet.pageId;
+    if (m_afterLoss) {
+        // A page the others turned to while the link was down: its first
+        // live packet skips the messages drawn meanwhile. Asked before this
+        // packet counts as seen.
+        const QByteArray key = pageKeyOf(packet.coursewareId, packet.pageId);
+        if (!m_caughtUp.contains(key) && packet.msgId > m_seen.value(key).value(packet.userId, 0) + 1)
+            catchUp(packet.coursewareId, packet.pageId);
+    }
+    noteSeen(packet);
+    emit livePacket(packet);
 }
 
 void InkLink::open()
@@ -278,9 +330,13 @@ void InkLink::handle(const inkwire::Frame &f)
         qCInfo(lcLink) << "logged in";
         m_lastState = 1;
         emit connectedState(1);
+        m_catchUps.clear();  // lost with the previous link
+        m_caughtUp.clear();
         tellPage();
-        if (m_wasReady)
+        if (m_wasReady) {
+            m_afterLoss = true;
             askForMissed();
+        }
         m_wasReady = true;
         const QList<QByteArray> pending = std::exchange(m_pending, {});
         for (const QByteArray &frame : pending)
@@ -289,25 +345,19 @@ void InkLink::handle(const inkwire::Frame &f)
     }
     switch (f.type) {
     case FrameType::Packet:
-        if (f.packet.userId != m_login.userId.toUtf8()) {
-            m_othersCoursewareId = f.packet.coursewareId;
-            m_othersPageId = f.packet.pageId;
-        }
-        note(f.packet, false);
-        emit livePacket(f.packet);
+        onLivePacket(f.packet);
         break;
     case FrameType::ReplayBegin:
-        emit replayPacket(marker(103, f), f.code);
+        emit replayPacket(marker(103, f), f.code == kCatchUpType ? 0 : f.code);
         break;
     case FrameType::ReplayPacket:
-        // Type 0 (the courseware board's and the catch-up's replays): what
-        // this link already delivered is in the classroom's page store, so
-        // it is not given again. The notes (type 1) keep their own.
-        if (note(f.packet, f.code == 0))
-            emit replayPacket(f.packet, f.code);
+        if (noteReplayed(f.packet, f.code))
+            emit replayPacket(f.packet, f.code == kCatchUpType ? 0 : f.code);
         break;
     case FrameType::ReplayEnd:
-        emit replayPacket(marker(104, f), f.code);
+        if (f.code == kCatchUpType)
+            m_catchUps.remove(pageKeyOf(f.coursewareId, f.pageId));
+        emit replayPacket(marker(104, f), f.code == kCatchUpType ? 0 : f.code);
         break;
     case FrameType::KickOut:
         qCInfo(lcLink) << "kicked out:" << f.text;

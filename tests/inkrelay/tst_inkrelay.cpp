@@ -463,6 +463,59 @@ private slots:
         QCOMPARE(received(), expected);
     }
 
+    // The teacher goes back to a page drawn on before while the link is
+    // down, and the board does not follow (the turn has not reached it):
+    // the page's first live packet after the link is back shows the gap,
+    // and what was drawn meanwhile comes once; the board's later turn there
+    // gives nothing twice.
+    void catchesUpAPageTheBoardDidNotTurnTo()
+    {
+        m_service.reset();
+        QVERIFY(startService(true));
+        Worker student;
+        QVERIFY(login(student, kStudent));
+        auto stroke = [this](const char *page, double y) {
+            emit m_service->teacherStep(QJsonObject{
+                {"ink", QJsonObject{{"coursewareId", "cw"}, {"pageId", page},
+                                    {"strokes", QJsonArray{QJsonArray{QJsonArray{10, y}, QJsonArray{20, y},
+                                                                      QJsonArray{30, y}}}}}}});
+        };
+        auto received = [&student] {
+            QStringList got;
+            auto add = [&got](const PacketContent &p) {
+                if (p.userId == kTeacher && p.actionType != 103 && p.actionType != 104)
+                    got << QString::fromUtf8(p.pageId) + ':' + QString::number(p.msgId);
+            };
+            for (int i = 0; i < student.live.size(); ++i)
+                add(student.livePacket(i));
+            for (int i = 0; i < student.replays.size(); ++i)
+                add(student.replayPacket(i));
+            got.sort();
+            return got;
+        };
+        student.postCourseIdAndPageId("cw", "1");
+        stroke("2", 5);
+        stroke("1", 10);
+        QVERIFY(waitUntil([&] { return received().size() == 6; }));
+
+        m_service->restartServer("relay");
+        QVERIFY(waitUntil([&] { return student.lastState() == 0; }));
+        stroke("2", 20);  // messages 4 to 6 of page 2, heard by nobody
+        QVERIFY(waitUntil([&] { return student.lastState() == 1; }, 15000));
+        stroke("2", 30);  // 7 to 9, live
+        const QStringList expected{"1:1", "1:2", "1:3", "2:1", "2:2", "2:3", "2:4",
+                                   "2:5", "2:6", "2:7", "2:8", "2:9"};
+        QVERIFY2(waitUntil([&] { return received().size() >= expected.size(); }),
+                 qPrintable(received().join(' ')));
+        // The board turns there at last and asks for the whole page.
+        student.postCourseIdAndPageId("cw", "2");
+        const int before = student.replays.size();
+        student.reqReplayScribbleData(0, kPlan, "cw", "2");
+        QVERIFY(waitUntil([&] { return student.replays.size() >= before + 2; }));
+        QTest::qWait(300);
+        QCOMPARE(received(), expected);
+    }
+
     void hostileStreamsAreCutOff_data()
     {
         QTest::addColumn<QByteArray>("bytes");
