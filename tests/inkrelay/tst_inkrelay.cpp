@@ -121,6 +121,33 @@ private:
                            .value("inkrelay/port").toUInt());
     }
 
+    // One teacher pen stroke on page `page` of "cw": start, move and end,
+    // three messages.
+    void teacherStroke(const char *page, double y)
+    {
+        emit m_service->teacherStep(QJsonObject{
+            {"ink", QJsonObject{{"coursewareId", "cw"}, {"pageId", page},
+                                {"strokes", QJsonArray{QJsonArray{QJsonArray{10, y}, QJsonArray{20, y},
+                                                                  QJsonArray{30, y}}}}}}});
+    }
+
+    // What a worker got of the teacher, live and replayed, as sorted
+    // "page:msgId" texts (a packet given twice shows twice).
+    static QStringList teacherPackets(const Worker &w)
+    {
+        QStringList got;
+        auto add = [&got](const PacketContent &p) {
+            if (p.userId == kTeacher && p.actionType != 103 && p.actionType != 104)
+                got << QString::fromUtf8(p.pageId) + ':' + QString::number(p.msgId);
+        };
+        for (int i = 0; i < w.live.size(); ++i)
+            add(w.livePacket(i));
+        for (int i = 0; i < w.replays.size(); ++i)
+            add(w.replayPacket(i));
+        got.sort();
+        return got;
+    }
+
     bool login(Worker &w, const QString &user)
     {
         InkRelay::BaseInfo info = baseInfo(user, m_secret);
@@ -398,26 +425,8 @@ private slots:
         QVERIFY(startService(true));
         Worker student;
         QVERIFY(login(student, kStudent));
-        auto stroke = [this](const char *page, double y) {  // start, move, end: three messages
-            emit m_service->teacherStep(QJsonObject{
-                {"ink", QJsonObject{{"coursewareId", "cw"}, {"pageId", page},
-                                    {"strokes", QJsonArray{QJsonArray{QJsonArray{10, y}, QJsonArray{20, y},
-                                                                      QJsonArray{30, y}}}}}}});
-        };
-        // What the student got of the teacher, live and replayed, as page:msgId.
-        auto received = [&student] {
-            QStringList got;
-            auto add = [&got](const PacketContent &p) {
-                if (p.userId == kTeacher && p.actionType != 103 && p.actionType != 104)
-                    got << QString::fromUtf8(p.pageId) + ':' + QString::number(p.msgId);
-            };
-            for (int i = 0; i < student.live.size(); ++i)
-                add(student.livePacket(i));
-            for (int i = 0; i < student.replays.size(); ++i)
-                add(student.replayPacket(i));
-            got.sort();
-            return got;
-        };
+        auto stroke = [this](const char *page, double y) { teacherStroke(page, y); };
+        auto received = [&student] { return teacherPackets(student); };
         auto replayEnds = [&student] {
             int n = 0;
             for (int i = 0; i < student.replays.size(); ++i)
@@ -474,25 +483,8 @@ private slots:
         QVERIFY(startService(true));
         Worker student;
         QVERIFY(login(student, kStudent));
-        auto stroke = [this](const char *page, double y) {
-            emit m_service->teacherStep(QJsonObject{
-                {"ink", QJsonObject{{"coursewareId", "cw"}, {"pageId", page},
-                                    {"strokes", QJsonArray{QJsonArray{QJsonArray{10, y}, QJsonArray{20, y},
-                                                                      QJsonArray{30, y}}}}}}});
-        };
-        auto received = [&student] {
-            QStringList got;
-            auto add = [&got](const PacketContent &p) {
-                if (p.userId == kTeacher && p.actionType != 103 && p.actionType != 104)
-                    got << QString::fromUtf8(p.pageId) + ':' + QString::number(p.msgId);
-            };
-            for (int i = 0; i < student.live.size(); ++i)
-                add(student.livePacket(i));
-            for (int i = 0; i < student.replays.size(); ++i)
-                add(student.replayPacket(i));
-            got.sort();
-            return got;
-        };
+        auto stroke = [this](const char *page, double y) { teacherStroke(page, y); };
+        auto received = [&student] { return teacherPackets(student); };
         student.postCourseIdAndPageId("cw", "1");
         stroke("2", 5);
         stroke("1", 10);
