@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QPointF>
 #include <QString>
+#include <QVector>
 
 // Operation codes of GraphicsData::actionType / PacketContent::actionType.
 namespace GraphicsAction {
@@ -64,8 +65,8 @@ struct GraphicsData {
     qint16 contentY = 0;
     QByteArray url;
     QByteArray roleType;   // "stu" own, "tea" everyone else; never transmitted
-    QList<QPointF> points;
-    QList<QPointF> oldPoints;  // before an update; never transmitted
+    QVector<QPointF> points;
+    QVector<QPointF> oldPoints;  // before an update; never transmitted
     QList<int> idList;
 
     bool isPenStroke() const

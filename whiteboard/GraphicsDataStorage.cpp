@@ -7,6 +7,7 @@
 #include "WhiteboardLog.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -120,12 +121,12 @@ void GraphicsDataStorage::applyToMaps(const GraphicsData &d, QMap<int, GraphicsD
     }
 }
 
-void GraphicsDataStorage::pushUndo(const UndoEntry &entry)
+void GraphicsDataStorage::pushUndo(UndoEntry entry)
 {
     if (entry.undoRecord.actionType == GraphicsAction::Clear)
         return;
     PageScribbleData &p = page(entry.undoRecord.coursewareId, entry.undoRecord.pageId);
-    p.undoList.append(entry);
+    p.undoList.append(std::move(entry));
     emit undoChange(p.undoList.size());
 }
 
@@ -140,24 +141,23 @@ void GraphicsDataStorage::recordOwn(GraphicsData &d, bool withHistory)
             emit redoChange(0);
         }
 
-        bool hasEntry = false;
-        UndoEntry entry;
-        entry.undoRecord = d;
-        entry.redoRecord = d;
+        // Most own packets (the pieces of a stroke) give no entry: the
+        // records are copied only for those that do.
         if (d.actionType == GraphicsAction::Draw && d.phase == StrokePhase::End) {
+            UndoEntry entry{d, d};
             if (!d.isPenStroke())
                 entry.undoRecord.actionType = GraphicsAction::Delete;
-            hasEntry = true;
+            pushUndo(std::move(entry));
         } else if (d.actionType == GraphicsAction::Delete && !d.isPenStroke()
                    && d.phase == StrokePhase::End) {
+            UndoEntry entry{d, d};
             entry.undoRecord.actionType = GraphicsAction::Draw;
-            hasEntry = true;
+            pushUndo(std::move(entry));
         } else if (d.actionType == GraphicsAction::Update) {
+            UndoEntry entry{d, d};
             entry.undoRecord.points = d.oldPoints;
-            hasEntry = true;
+            pushUndo(std::move(entry));
         }
-        if (hasEntry)
-            pushUndo(entry);
     }
 
     // Looked up after the history signals: their receivers may add pages.

@@ -111,7 +111,7 @@ private:
     bool decodeAndStore(const PacketContent &packet, GraphicsData &out);
     void noteOwnPacket(const PacketContent &packet);
     void recordOwn(GraphicsData &data, bool withHistory);
-    void pushUndo(const UndoEntry &entry);
+    void pushUndo(UndoEntry entry);
     static void clearMaps(PageSlot &slot);
     static void applyToMaps(const GraphicsData &data, QMap<int, GraphicsData> &elements,
                             QMap<int, GraphicsData> &strokes, QMap<int, GraphicsData> &undone,

@@ -57,14 +57,14 @@ bool StrokePointSet::insert(const QPointF &pt)
     return true;
 }
 
-void StrokePointSet::reset(const QList<QPointF> &held)
+void StrokePointSet::reset(const QVector<QPointF> &held)
 {
     Q_UNUSED(held)
     m_cells.clear();
     m_indexed = false;
 }
 
-void StrokePointSet::appendNew(QList<QPointF> &held, const QList<QPointF> &added)
+void StrokePointSet::appendNew(QVector<QPointF> &held, const QVector<QPointF> &added)
 {
     if (!m_indexed) {
         if (held.size() + added.size() <= kDirectSearch) {

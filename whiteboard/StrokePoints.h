@@ -3,8 +3,8 @@
 // it in time proportional to the piece rather than to the stroke.
 
 #include <QHash>
-#include <QList>
 #include <QPointF>
+#include <QVector>
 
 class StrokePointSet {
 public:
@@ -12,8 +12,8 @@ public:
     // (Qt's fuzzy point equality). The set must describe `held`: seed it
     // with reset() when the stroke is first stored. Short strokes are
     // searched directly; the cells are built once a stroke grows past that.
-    void appendNew(QList<QPointF> &held, const QList<QPointF> &added);
-    void reset(const QList<QPointF> &held);
+    void appendNew(QVector<QPointF> &held, const QVector<QPointF> &added);
+    void reset(const QVector<QPointF> &held);
 
 private:
     bool insert(const QPointF &pt);
