@@ -50,7 +50,7 @@ void GraphicsDataStorage::setUserId(const QString &userId)
 
 GraphicsDataStorage::PageSlot &GraphicsDataStorage::slot(const QByteArray &coursewareId, const QByteArray &pageId)
 {
-    return m_pages[PageRef(coursewareId, pageId)];
+    return m_pages(coursewareId, pageId);
 }
 
 PageScribbleData &GraphicsDataStorage::page(const QByteArray &coursewareId, const QByteArray &pageId)
@@ -72,7 +72,7 @@ void GraphicsDataStorage::clearMaps(PageSlot &slot)
 
 void GraphicsDataStorage::applyToMaps(const GraphicsData &d, QMap<int, GraphicsData> &elements,
                                       QMap<int, GraphicsData> &strokes, QMap<int, GraphicsData> &undone,
-                                      QHash<int, StrokePointSet> &points)
+                                      StrokePointIndex &points)
 {
     switch (d.actionType) {
     case GraphicsAction::PenRedo:
@@ -91,21 +91,23 @@ void GraphicsDataStorage::applyToMaps(const GraphicsData &d, QMap<int, GraphicsD
         break;
     case GraphicsAction::Draw:
         if (d.isPenStroke()) {
-            StrokePointSet &held = points[d.graphicId];
             auto it = strokes.find(d.graphicId);
             if (it == strokes.end()) {
-                // A new stroke holds the piece's points already.
+                // A new stroke holds the piece's points already (shared with
+                // the record, not copied).
                 it = strokes.insert(d.graphicId, d);
                 it.value().phase = StrokePhase::End;
-                held.reset(it.value().points);
+                points.forget(d.graphicId);
             } else {
-                held.appendNew(it.value().points, d.points);
+                points.appendNew(d.graphicId, it.value().points, d.points);
             }
-            for (auto u = undone.cbegin(); u != undone.cend(); ++u) {
-                if (u.key() != d.graphicId)
-                    points.remove(u.key());
+            if (!undone.isEmpty()) {
+                for (auto u = undone.cbegin(); u != undone.cend(); ++u) {
+                    if (u.key() != d.graphicId)
+                        points.forget(u.key());
+                }
+                undone.clear();
             }
-            undone.clear();
             break;
         }
         Q_FALLTHROUGH();
@@ -311,9 +313,9 @@ const PageScribbleData &GraphicsDataStorage::getPageData(const QString &coursewa
 {
     static const PageScribbleData empty;
     qCDebug(lcWhiteboard) << "page data" << pageKey(coursewareId, pageId);
-    auto it = m_pages.constFind(pageRef(coursewareId, pageId));
-    found = it != m_pages.constEnd();
-    return found ? it.value().data : empty;
+    const PageSlot *s = m_pages.find(coursewareId.toUtf8(), pageId.toUtf8());
+    found = s != nullptr;
+    return found ? s->data : empty;
 }
 
 int GraphicsDataStorage::getMsgId(const QString &coursewareId, const QString &pageId, bool own) const

@@ -196,6 +196,8 @@ private slots:
     void earlierRunReplayIsStoredOnce();
     void strokePointsMerge_data();
     void strokePointsMerge();
+    void longStrokePointsMerge_data();
+    void longStrokePointsMerge();
     void clears();
     void penUndoRedoInMaps();
     void authorRule_data();
@@ -465,6 +467,63 @@ void TestPageStore::strokePointsMerge()
     b.store.onRecvOriginData(
         b.peerPacket(record(GraphicsAction::Draw, GraphicsKind::Pen, 4, StrokePhase::End, {odd, odd}), "t9", 3));
     QCOMPARE(b.pageData().otherStrokes.value(4).points.size(), after.size() + 2);
+}
+
+void TestPageStore::longStrokePointsMerge_data()
+{
+    // Pieces of one received stroke (the first is its start); the stroke
+    // grows past what is searched directly, so later pieces go through its
+    // cells. The points must end as a plain search would leave them.
+    QTest::addColumn<QVector<QVector<QPointF>>>("pieces");
+    auto run = [](int from, int to, double y = 0) {
+        QVector<QPointF> pts;
+        for (int i = from; i < to; ++i)
+            pts.append(QPointF(i * 0.5, y + i % 7));
+        return pts;
+    };
+    QVector<QVector<QPointF>> overlapping;
+    for (int k = 0; k < 12; ++k)
+        overlapping.append(run(k * 10 == 0 ? 0 : k * 10 - 1, k * 10 + 10));  // repeats the last point
+    QTest::newRow("pieces repeating the previous piece's last point") << overlapping;
+
+    QVector<QVector<QPointF>> twice = overlapping;
+    twice += overlapping;
+    QTest::newRow("the whole stroke delivered twice") << twice;
+
+    // Whole numbers sit on cell edges; their fuzzy-equal neighbours fall
+    // into the cell beside them.
+    QVector<QPointF> edges, nearEdges;
+    for (int i = 0; i < 80; ++i) {
+        edges.append(QPointF(i, -i));
+        nearEdges.append(QPointF(i * (1 - 1e-14) - 1e-13, -i * (1 + 1e-14) - 1e-13));
+    }
+    QTest::newRow("fuzzy-equal points across cell edges") << QVector<QVector<QPointF>>{edges, nearEdges};
+
+    // The cells are built when a piece would take the stroke past the plain
+    // search, even if every point of it is held already; points added after
+    // that must be found again.
+    QTest::newRow("cells built by a piece of repeats")
+        << QVector<QVector<QPointF>>{run(0, 40), run(0, 30), run(40, 50), run(40, 50, 0), run(45, 55)};
+}
+
+void TestPageStore::longStrokePointsMerge()
+{
+    QFETCH(QVector<QVector<QPointF>>, pieces);
+    QVector<QPointF> expected;
+    for (const QVector<QPointF> &piece : qAsConst(pieces)) {
+        for (const QPointF &pt : piece) {
+            if (!expected.contains(pt))
+                expected.append(pt);
+        }
+    }
+    Board b;
+    int msgId = 0;
+    for (const QVector<QPointF> &piece : qAsConst(pieces)) {
+        const qint16 phase = msgId == 0 ? StrokePhase::Start : StrokePhase::Move;
+        b.store.onRecvOriginData(
+            b.peerPacket(record(GraphicsAction::Draw, GraphicsKind::Pen, 4, phase, piece), "t9", ++msgId));
+    }
+    QCOMPARE(b.pageData().otherStrokes.value(4).points, expected);
 }
 
 void TestPageStore::clears()
