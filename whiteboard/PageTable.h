@@ -31,13 +31,14 @@ public:
     {
         if (T *found = find(coursewareId, pageId))
             return *found;
-        auto entry = std::make_unique<Entry>(Entry{coursewareId, pageId, T()});
-        // The key points into the entry's own ids, which live as long as it.
+        // Deep copies: the key points into the entry's own bytes, which live
+        // as long as it, whatever becomes of the caller's arrays.
+        auto entry = std::make_unique<Entry>(
+            Entry{QByteArray(coursewareId.constData(), coursewareId.size()),
+                  QByteArray(pageId.constData(), pageId.size()), T()});
         const Key key = Key::of(entry->coursewareId, entry->pageId);
         return m_entries.emplace(key, std::move(entry)).first->second->value;
     }
-
-    int size() const { return int(m_entries.size()); }
 
 private:
     struct Key {

@@ -98,21 +98,25 @@ void StrokePointSet::appendNew(QVector<QPointF> &held, const QVector<QPointF> &a
 
 void StrokePointIndex::appendNew(int id, QVector<QPointF> &held, const QVector<QPointF> &added)
 {
-    // find() on a table that never held anything would allocate one.
-    auto it = m_strokes.isEmpty() ? m_strokes.end() : m_strokes.find(id);
-    if (it == m_strokes.end()) {
-        if (held.size() + added.size() <= kDirectSearch) {
-            appendDirect(held, added);
+    // Asked only when it holds something: a lookup in a table that never
+    // held anything would allocate one.
+    if (!m_strokes.isEmpty()) {
+        auto it = m_strokes.find(id);
+        if (it != m_strokes.end()) {
+            it.value().appendNew(held, added);
             return;
         }
-        it = m_strokes.insert(id, StrokePointSet());
-        it.value().build(held);
     }
-    it.value().appendNew(held, added);
+    if (held.size() + added.size() <= kDirectSearch) {
+        appendDirect(held, added);
+        return;
+    }
+    StrokePointSet &cells = m_strokes[id];
+    cells.build(held);
+    cells.appendNew(held, added);
 }
 
 void StrokePointIndex::forget(int id)
 {
-    if (!m_strokes.isEmpty())
-        m_strokes.remove(id);
+    m_strokes.remove(id);
 }
