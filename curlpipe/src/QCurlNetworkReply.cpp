@@ -1,17 +1,18 @@
 #include "QCurlNetworkReplyData.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDebug>
-#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonObject>
 #include <QMutex>
 #include <QSet>
 #include <QWaitCondition>
 
 #include <curl/curl.h>
+#include <sys/stat.h>
+#include <vector>
 
 QCurlNetworkReplyData::QCurlNetworkReplyData(const QCurlNetworkRequestData &req)
     : request(req),
@@ -144,6 +145,88 @@ CURLSH *sharedHandle()
     return s.share;
 }
 
+// Easy handles of ended transfers, reset to libcurl's defaults and kept for
+// later replies on any thread: a new handle costs its own set-up and
+// libcurl's internal transfer loop with its wake-up socket pair every time.
+// curl_easy_reset drops every option of the earlier request; what it keeps
+// (the share, an unused cookie store, the internal loop) carries nothing of
+// that request, since the cookie engine is never started.
+struct HandlePool {
+    QMutex mutex;
+    std::vector<CURL *> idle;
+};
+
+// More idle handles than this are cleaned up instead of kept.
+constexpr size_t kIdleHandles = 8;
+
+HandlePool &handlePool()
+{
+    static HandlePool *p = new HandlePool;
+    return *p;
+}
+
+CURL *takeHandle()
+{
+    HandlePool &p = handlePool();
+    {
+        QMutexLocker lock(&p.mutex);
+        if (!p.idle.empty()) {
+            CURL *curl = p.idle.back();
+            p.idle.pop_back();
+            return curl;
+        }
+    }
+    return curl_easy_init();
+}
+
+void giveBackHandle(CURL *curl)
+{
+    curl_easy_reset(curl);
+    HandlePool &p = handlePool();
+    {
+        QMutexLocker lock(&p.mutex);
+        if (p.idle.size() < kIdleHandles) {
+            p.idle.push_back(curl);
+            return;
+        }
+    }
+    curl_easy_cleanup(curl);
+}
+
+// With no transfer running: the kept handles go before the share handle
+// they are attached to and before libcurl's global tear-down.
+void releaseHandles()
+{
+    HandlePool &p = handlePool();
+    std::vector<CURL *> idle;
+    {
+        QMutexLocker lock(&p.mutex);
+        idle.swap(p.idle);
+    }
+    for (CURL *curl : idle)
+        curl_easy_cleanup(curl);
+}
+
+// The reply's thread runs no event loop (run() is one blocking transfer):
+// an event dispatcher that does nothing spares every reply thread the set-up
+// of a real one (a main context, a wake-up descriptor). Timers and socket
+// notifiers made on that thread would never fire there anyway.
+class TransferThreadDispatcher : public QAbstractEventDispatcher {
+public:
+    bool processEvents(QEventLoop::ProcessEventsFlags) override { return false; }
+    bool hasPendingEvents() override { return false; }
+    void registerSocketNotifier(QSocketNotifier *) override {}
+    void unregisterSocketNotifier(QSocketNotifier *) override {}
+    void registerTimer(int, int, Qt::TimerType, QObject *) override {}
+    bool unregisterTimer(int) override { return false; }
+    bool unregisterTimers(QObject *) override { return false; }
+    QList<TimerInfo> registeredTimers(QObject *) const override { return {}; }
+    int remainingTime(int) override { return -1; }
+    void wakeUp() override {}
+    void interrupt() override {}
+    void flush() override {}
+};
+
 }  // namespace
 
 void curlpipe::setUpSharing()
@@ -178,6 +261,7 @@ bool curlpipe::cleanupWhenIdle()
     }
     const bool idle = t.running.isEmpty();
     if (idle) {
+        releaseHandles();
         releaseSharing();
         curl_global_cleanup();
     }
@@ -231,32 +315,45 @@ QByteArray readCaBundle(const QString &path)
 }
 
 // The bundle is read once per process and again only when the file changes
-// (another time stamp or size, or it appears or goes away).
+// (another time stamp, size or file, or it appears or goes away). One stat
+// call a request tells.
 QByteArray applicationCaBundle()
 {
-    const QString folder = curlpipe::applicationFolder();
-    if (folder.isEmpty())
-        return {};
     struct Cache {
         QMutex mutex;
+        QString folder;
+        QByteArray path;          // folder + "/ca-bundle.crt", local 8-bit
         bool valid = false;
         bool exists = false;
-        QDateTime modified;
-        qint64 size = -1;
+        struct timespec modified = {};
+        off_t size = -1;
+        ino_t inode = 0;
         QByteArray pem;
     };
     static Cache *cache = new Cache;
 
-    const QFileInfo info(folder + QStringLiteral("/ca-bundle.crt"));
-    const bool exists = info.exists();
-    const QDateTime modified = exists ? info.lastModified() : QDateTime();
-    const qint64 size = exists ? info.size() : -1;
+    const QString folder = curlpipe::applicationFolder();
+    if (folder.isEmpty())
+        return {};
     QMutexLocker lock(&cache->mutex);
-    if (!cache->valid || cache->exists != exists || cache->modified != modified || cache->size != size) {
-        cache->pem = exists ? readCaBundle(info.filePath()) : QByteArray();
+    if (folder != cache->folder) {
+        cache->folder = folder;
+        cache->path = QFile::encodeName(folder + QStringLiteral("/ca-bundle.crt"));
+        cache->valid = false;
+    }
+    struct stat st;
+    const bool exists = ::stat(cache->path.constData(), &st) == 0;
+    if (!exists)
+        st = {};
+    const bool same = cache->valid && cache->exists == exists && cache->size == st.st_size
+        && cache->inode == st.st_ino && cache->modified.tv_sec == st.st_mtim.tv_sec
+        && cache->modified.tv_nsec == st.st_mtim.tv_nsec;
+    if (!same) {
+        cache->pem = exists ? readCaBundle(QFile::decodeName(cache->path)) : QByteArray();
         cache->exists = exists;
-        cache->modified = modified;
-        cache->size = size;
+        cache->modified = st.st_mtim;
+        cache->size = exists ? st.st_size : -1;
+        cache->inode = st.st_ino;
         cache->valid = true;
     }
     return cache->pem;
@@ -282,19 +379,24 @@ bool appendLine(Slist &list, const QByteArray &line)
 QCurlNetworkReply::QCurlNetworkReply(QCurlNetworkRequestData &data)
     : QThread(nullptr), d(new QCurlNetworkReplyData(data))
 {
+    setEventDispatcher(new TransferThreadDispatcher);
 }
 
 QCurlNetworkReply::QCurlNetworkReply(const QCurlNetworkReply &other)
     : QThread(nullptr), d(other.d)
 {
+    setEventDispatcher(new TransferThreadDispatcher);
 }
 
 QCurlNetworkReply::~QCurlNetworkReply()
 {
-    if (isRunning()) {
+    if (isRunning())
         d->abort = true;
-        wait();
-    }
+    // Also a thread past run() but still ending (after finished(), which
+    // may have brought its owner here) is waited for: it deletes its event
+    // dispatcher on the way out. One never started still holds it.
+    wait();
+    delete eventDispatcher();
 }
 
 void QCurlNetworkReply::detachData()
@@ -376,7 +478,7 @@ void QCurlNetworkReply::run()
     }
 
     std::unique_ptr<RunningTransfer> running(new RunningTransfer(data));
-    CURL *curl = curl_easy_init();
+    CURL *curl = takeHandle();
     if (!curl) {
         data->errorCode = CURLE_FAILED_INIT;
         data->errorMessage = QString::fromLocal8Bit(curl_easy_strerror(CURLE_FAILED_INIT));
@@ -467,9 +569,10 @@ void QCurlNetworkReply::run()
     }
     data->timingValid = true;
 
-    headers.reset();
-    curl_easy_cleanup(curl);
+    // The handle goes back reset before the lists it points to are freed.
     data->handle = nullptr;
+    giveBackHandle(curl);
+    headers.reset();
     running.reset();
 
     emit finished();
