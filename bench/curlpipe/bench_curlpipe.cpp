@@ -1,17 +1,32 @@
 // 1,000 small GET requests to a loopback server, one after the other: over
 // CurlPipe (one thread per reply, connections shared between replies), over
 // QNetworkAccessManager (keep-alive connections) and, as the bare reference,
-// a plain libcurl loop on one reused easy handle. The three rates and the
-// ratios CurlPipe/bare and CurlPipe/Qt are printed at the end.
+// a plain libcurl loop on one reused easy handle. A fourth loop runs the bare
+// libcurl request on a new thread each time: what a thread per request costs
+// on this machine, the floor of a design that gives every reply its thread.
+//
+// The loops take turns for several rounds (--rounds=N, default 5). Printed:
+// per loop the best and median rate and the client CPU time per request (the
+// process's CPU time without the server's thread), then CurlPipe/bare and
+// CurlPipe/Qt from the same rounds (wall time and CPU time), with the load
+// average before and after. --only=<text> runs only the loops whose name
+// holds the text (for profiling one of them).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QThread>
-#include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <curl/curl.h>
+#include <functional>
+#include <pthread.h>
+#include <thread>
+#include <vector>
 
 #include "CurlPipe.h"
 #include "HttpServer.h"
@@ -20,7 +35,7 @@ namespace {
 
 constexpr int kRequests = 1000;
 QString g_url;
-double g_curlRate = 0, g_qtRate = 0, g_bareRate = 0;
+clockid_t g_serverClock;
 
 size_t keepBody(char *ptr, size_t size, size_t count, void *userdata)
 {
@@ -28,89 +43,141 @@ size_t keepBody(char *ptr, size_t size, size_t count, void *userdata)
     return size * count;
 }
 
-void BM_CurlPipe(benchmark::State &state)
+double seconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// CPU time of every thread of the process, ended ones included, less the
+// server's thread.
+double clientCpu() { return seconds(CLOCK_PROCESS_CPUTIME_ID) - seconds(g_serverClock); }
+
+QByteArray loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return "?";
+    return f.readAll().split(' ').mid(0, 3).join(' ');
+}
+
+// One loop of kRequests; false when a request failed.
+bool curlPipeLoop()
 {
     QCurlNetworkManager manager;
     QCurlNetworkRequest request;
     request.setUrl(QUrl(g_url));
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        for (int i = 0; i < kRequests; ++i) {
-            QCurlNetworkReply *reply = manager.request(request);
-            reply->start();
-            reply->wait();
-            if (reply->httpCode() != 200)
-                state.SkipWithError("request failed");
-            benchmark::DoNotOptimize(reply->body());
-            delete reply;
-        }
-        g_curlRate = kRequests * 1000.0 / double(qMax<qint64>(1, clock.elapsed()));
+    bool ok = true;
+    for (int i = 0; i < kRequests; ++i) {
+        QCurlNetworkReply *reply = manager.request(request);
+        reply->start();
+        reply->wait();
+        ok = ok && reply->httpCode() == 200 && !reply->body().isEmpty();
+        delete reply;
     }
-    state.counters["requests/s"] = benchmark::Counter(kRequests, benchmark::Counter::kIsIterationInvariantRate);
+    return ok;
 }
 
-void BM_QNetworkAccessManager(benchmark::State &state)
+bool qtLoop()
 {
-    QNetworkAccessManager nam;
+    static QNetworkAccessManager *nam = new QNetworkAccessManager;  // keeps its connections
     const QNetworkRequest request{QUrl(g_url)};
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        for (int i = 0; i < kRequests; ++i) {
-            QNetworkReply *reply = nam.get(request);
+    bool ok = true;
+    for (int i = 0; i < kRequests; ++i) {
+        QNetworkReply *reply = nam->get(request);
+        if (!reply->isFinished()) {
             QEventLoop loop;
             QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-            if (!reply->isFinished())
-                loop.exec();
-            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
-                state.SkipWithError("request failed");
-            benchmark::DoNotOptimize(reply->readAll());
-            delete reply;
+            loop.exec();
         }
-        g_qtRate = kRequests * 1000.0 / double(qMax<qint64>(1, clock.elapsed()));
+        ok = ok && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200
+            && !reply->readAll().isEmpty();
+        delete reply;
     }
-    state.counters["requests/s"] = benchmark::Counter(kRequests, benchmark::Counter::kIsIterationInvariantRate);
+    return ok;
 }
 
-void BM_BareLibcurlReusedHandle(benchmark::State &state)
-{
-    const QByteArray url = g_url.toUtf8();
-    CURL *curl = curl_easy_init();
+struct BareHandle {
+    CURL *curl = nullptr;
+    QByteArray url;
     QByteArray body;
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keepBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        for (int i = 0; i < kRequests; ++i) {
-            body.clear();
-            long code = 0;
-            if (curl_easy_perform(curl) != CURLE_OK
-                || curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK || code != 200)
-                state.SkipWithError("request failed");
-            benchmark::DoNotOptimize(body);
-        }
-        g_bareRate = kRequests * 1000.0 / double(qMax<qint64>(1, clock.elapsed()));
+    BareHandle()
+    {
+        url = g_url.toUtf8();
+        curl = curl_easy_init();
+        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keepBody);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     }
-    curl_easy_cleanup(curl);
-    state.counters["requests/s"] = benchmark::Counter(kRequests, benchmark::Counter::kIsIterationInvariantRate);
+    ~BareHandle() { curl_easy_cleanup(curl); }
+    bool get()
+    {
+        body.clear();
+        long code = 0;
+        return curl_easy_perform(curl) == CURLE_OK
+            && curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code == 200
+            && !body.isEmpty();
+    }
+};
+
+bool bareLoop()
+{
+    static BareHandle *handle = new BareHandle;  // reused across rounds
+    bool ok = true;
+    for (int i = 0; i < kRequests; ++i)
+        ok = handle->get() && ok;
+    return ok;
 }
 
-BENCHMARK(BM_BareLibcurlReusedHandle)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CurlPipe)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_QNetworkAccessManager)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+bool bareThreadPerRequestLoop()
+{
+    static BareHandle *handle = new BareHandle;
+    bool ok = true;
+    for (int i = 0; i < kRequests; ++i) {
+        bool one = false;
+        std::thread worker([&] { one = handle->get(); });
+        worker.join();
+        ok = ok && one;
+    }
+    return ok;
+}
+
+struct Loop {
+    const char *name;
+    std::function<bool()> run;
+    std::vector<double> rate;     // requests per second of wall time
+    std::vector<double> cpuUs;    // client CPU time per request, microseconds
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+}
+
+double best(const std::vector<double> &v, bool highest)
+{
+    return v.empty() ? 0 : (highest ? *std::max_element(v.begin(), v.end()) : *std::min_element(v.begin(), v.end()));
+}
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    int rounds = 5;
+    const char *only = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+            rounds = std::max(1, std::atoi(argv[i] + 9));
+        else if (std::strncmp(argv[i], "--only=", 7) == 0)
+            only = argv[i] + 7;
+    }
 
-    // The server answers on a thread of its own so that both clients may block.
+    // The server answers on a thread of its own so that every client may block.
     QThread serverThread;
     auto *server = new zor::http::Server;
     server->route("GET", "/small", [](const zor::http::Request &) {
@@ -122,16 +189,70 @@ int main(int argc, char **argv)
     server->moveToThread(&serverThread);
     QObject::connect(&serverThread, &QThread::finished, server, &QObject::deleteLater);
     serverThread.start();
+    QMetaObject::invokeMethod(server, [] { pthread_getcpuclockid(pthread_self(), &g_serverClock); },
+                              Qt::BlockingQueuedConnection);
 
     if (!QCurlNetworkManager::initialize())
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+
+    std::vector<Loop> loops;
+    loops.push_back({"bare libcurl, reused handle", bareLoop, {}, {}});
+    loops.push_back({"bare libcurl, reused handle, new thread a request", bareThreadPerRequestLoop, {}, {}});
+    loops.push_back({"CurlPipe (a thread per reply)", curlPipeLoop, {}, {}});
+    loops.push_back({"QNetworkAccessManager", qtLoop, {}, {}});
+    enum { Bare, BareThread, CurlPipe, Qt };
+
+    const QByteArray loadBefore = loadAverage();
+    // Warm-up: connections open, caches filled, code paged in.
+    const auto skipped = [only](const Loop &l) { return only && !std::strstr(l.name, only); };
+    for (Loop &l : loops)
+        if (!skipped(l))
+            l.run();
+    std::vector<double> wallRatioBare, wallRatioQt, cpuRatioBare, cpuRatioQt;
+    for (int r = 0; r < rounds; ++r) {
+        // A different loop leads each round, so load changes spread over all.
+        for (size_t k = 0; k < loops.size(); ++k) {
+            Loop &l = loops[(k + size_t(r)) % loops.size()];
+            if (skipped(l))
+                continue;
+            const double cpu0 = clientCpu();
+            QElapsedTimer clock;
+            clock.start();
+            if (!l.run()) {
+                std::fprintf(stderr, "%s: a request failed\n", l.name);
+                return 1;
+            }
+            const double wall = double(clock.nsecsElapsed()) / 1e9;
+            l.rate.push_back(kRequests / wall);
+            l.cpuUs.push_back((clientCpu() - cpu0) * 1e6 / kRequests);
+        }
+        if (only)
+            continue;
+        wallRatioBare.push_back(loops[CurlPipe].rate.back() / loops[Bare].rate.back());
+        wallRatioQt.push_back(loops[CurlPipe].rate.back() / loops[Qt].rate.back());
+        cpuRatioBare.push_back(loops[Bare].cpuUs.back() / loops[CurlPipe].cpuUs.back());
+        cpuRatioQt.push_back(loops[Qt].cpuUs.back() / loops[CurlPipe].cpuUs.back());
+    }
+    const QByteArray loadAfter = loadAverage();
     QCurlNetworkManager::cleanup();
 
-    if (g_curlRate > 0 && g_qtRate > 0 && g_bareRate > 0)
-        std::printf("CurlPipe %.0f requests/s, QNetworkAccessManager %.0f requests/s, bare libcurl %.0f "
-                    "requests/s; CurlPipe/bare %.2f (goal >= 0.5), CurlPipe/Qt %.2f (goal >= 1.0)\n",
-                    g_curlRate, g_qtRate, g_bareRate, g_curlRate / g_bareRate, g_curlRate / g_qtRate);
+    std::printf("%d sequential GETs to a loopback server, %d rounds; load average %s before, %s after\n",
+                kRequests, rounds, loadBefore.constData(), loadAfter.constData());
+    std::printf("%-52s %12s %12s %16s %16s\n", "", "best req/s", "median req/s", "best CPU us/req",
+                "median CPU us/req");
+    for (const Loop &l : loops)
+        if (!skipped(l))
+            std::printf("%-52s %12.0f %12.0f %16.1f %16.1f\n", l.name, best(l.rate, true), median(l.rate),
+                    best(l.cpuUs, false), median(l.cpuUs));
+    if (!only) {
+        std::printf("CurlPipe/bare: wall %.2f best, %.2f median; CPU %.2f best, %.2f median (goal >= 0.5)\n",
+                    best(wallRatioBare, true), median(wallRatioBare), best(cpuRatioBare, true), median(cpuRatioBare));
+        std::printf("CurlPipe/Qt:   wall %.2f best, %.2f median; CPU %.2f best, %.2f median (goal >= 1.0)\n",
+                    best(wallRatioQt, true), median(wallRatioQt), best(cpuRatioQt, true), median(cpuRatioQt));
+        std::printf("(ratios per round, rates over rates and CPU time per request inverted, so higher is better "
+                    "for CurlPipe)\n");
+    }
+
     serverThread.quit();
     serverThread.wait();
     return 0;
