@@ -9,7 +9,9 @@
 // per loop the best and median rate and the client CPU time per request (the
 // process's CPU time without the server's thread), then CurlPipe/bare and
 // CurlPipe/Qt from the same rounds (wall time and CPU time), with the load
-// average before and after. --only=<text> runs only the loops whose name
+// average before and after; then, from one more CurlPipe loop, how a
+// request's wall time splits between the thread starting, the transfer and
+// the thread ending. --only=<text> runs only the loops whose name
 // holds the text (for profiling one of them).
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,6 +26,7 @@
 #include <ctime>
 #include <curl/curl.h>
 #include <functional>
+#include <string>
 #include <pthread.h>
 #include <thread>
 #include <vector>
@@ -77,6 +80,45 @@ bool curlPipeLoop()
         delete reply;
     }
     return ok;
+}
+
+// Where a CurlPipe request's wall time goes, medians and 90th percentiles
+// over one more loop: start() to the new thread running, the transfer in
+// run(), and run()'s end to wait() returning (the thread ending).
+QByteArray curlPipePhases()
+{
+    QCurlNetworkManager manager;
+    QCurlNetworkRequest request;
+    request.setUrl(QUrl(g_url));
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<double> starting, transfer, ending;
+    for (int i = 0; i < kRequests; ++i) {
+        QCurlNetworkReply *reply = manager.request(request);
+        qint64 started = 0, finished = 0;
+        QObject::connect(reply, &QThread::started, [&] { started = clock.nsecsElapsed(); });
+        QObject::connect(reply, &QCurlNetworkReply::finished, [&] { finished = clock.nsecsElapsed(); });
+        const qint64 t0 = clock.nsecsElapsed();
+        reply->start();
+        reply->wait();
+        const qint64 t1 = clock.nsecsElapsed();
+        delete reply;
+        starting.push_back((started - t0) / 1e3);
+        transfer.push_back((finished - started) / 1e3);
+        ending.push_back((t1 - finished) / 1e3);
+    }
+    QByteArray out = QByteArray("CurlPipe, where a request's wall time goes (one more loop, load average ")
+        + loadAverage() + "):\n";
+    const auto show = [&out](const char *name, std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        out += QByteArray::fromStdString("  " + std::string(name)).leftJustified(42)
+            + QByteArray("median ") + QByteArray::number(v[v.size() / 2], 'f', 1)
+            + " us, 90th percentile " + QByteArray::number(v[v.size() * 9 / 10], 'f', 1) + " us\n";
+    };
+    show("start() until the reply's thread runs", starting);
+    show("the transfer (run())", transfer);
+    show("run() ended until wait() returns", ending);
+    return out;
 }
 
 bool qtLoop()
@@ -234,6 +276,7 @@ int main(int argc, char **argv)
         cpuRatioQt.push_back(loops[Qt].cpuUs.back() / loops[CurlPipe].cpuUs.back());
     }
     const QByteArray loadAfter = loadAverage();
+    const QByteArray phases = skipped(loops[CurlPipe]) ? QByteArray() : curlPipePhases();
     QCurlNetworkManager::cleanup();
 
     std::printf("%d sequential GETs to a loopback server, %d rounds; load average %s before, %s after\n",
@@ -252,6 +295,8 @@ int main(int argc, char **argv)
         std::printf("(ratios per round, rates over rates and CPU time per request inverted, so higher is better "
                     "for CurlPipe)\n");
     }
+
+    std::fputs(phases.constData(), stdout);
 
     serverThread.quit();
     serverThread.wait();
