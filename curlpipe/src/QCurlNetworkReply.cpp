@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QWaitCondition>
 
+#include <algorithm>
+
 #include <curl/curl.h>
 #include <sys/stat.h>
 #include <vector>
@@ -208,23 +210,57 @@ void releaseHandles()
 }
 
 // The reply's thread runs no event loop (run() is one blocking transfer):
-// an event dispatcher that does nothing spares every reply thread the set-up
-// of a real one (a main context, a wake-up descriptor). Timers and socket
-// notifiers made on that thread would never fire there anyway.
+// an event dispatcher that waits for nothing spares every reply thread the
+// set-up of a real one (a main context, a wake-up descriptor). It still
+// keeps the timers started on that thread, so that a timer whose object
+// moves to another thread (QTimer::singleShot to a receiver elsewhere, from
+// a slot connected directly to finished()) is taken along and fires there;
+// timers that stay never fire, as with any thread that runs no event loop.
 class TransferThreadDispatcher : public QAbstractEventDispatcher {
 public:
     bool processEvents(QEventLoop::ProcessEventsFlags) override { return false; }
     bool hasPendingEvents() override { return false; }
     void registerSocketNotifier(QSocketNotifier *) override {}
     void unregisterSocketNotifier(QSocketNotifier *) override {}
-    void registerTimer(int, int, Qt::TimerType, QObject *) override {}
-    bool unregisterTimer(int) override { return false; }
-    bool unregisterTimers(QObject *) override { return false; }
-    QList<TimerInfo> registeredTimers(QObject *) const override { return {}; }
+    void registerTimer(int timerId, int interval, Qt::TimerType type, QObject *object) override
+    {
+        m_timers.append({object, TimerInfo(timerId, interval, type)});
+    }
+    bool unregisterTimer(int timerId) override
+    {
+        for (int i = 0; i < m_timers.size(); ++i) {
+            if (m_timers[i].second.timerId == timerId) {
+                m_timers.removeAt(i);
+                return true;
+            }
+        }
+        return false;
+    }
+    bool unregisterTimers(QObject *object) override
+    {
+        const int before = m_timers.size();
+        m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(),
+                                      [object](const Timer &t) { return t.first == object; }),
+                       m_timers.end());
+        return m_timers.size() != before;
+    }
+    QList<TimerInfo> registeredTimers(QObject *object) const override
+    {
+        QList<TimerInfo> list;
+        for (const Timer &t : m_timers)
+            if (t.first == object)
+                list.append(t.second);
+        return list;
+    }
     int remainingTime(int) override { return -1; }
     void wakeUp() override {}
     void interrupt() override {}
     void flush() override {}
+
+private:
+    // Used from the reply's thread only, like any event dispatcher.
+    using Timer = QPair<QObject *, TimerInfo>;
+    QList<Timer> m_timers;
 };
 
 }  // namespace

@@ -122,6 +122,7 @@ private slots:
     void cleanupStopsRunningTransfersFirst();
     void copiesOfReplyDetach();
     void manyRepliesFromSeveralThreads();
+    void timersMadeOnReplyThreadStillFire();
     void laterRepliesInheritNothingOfEarlierOnes();
     void sequentialRepliesReuseOneConnection();
     void verifiesTlsPeersAgainstApplicationBundle_data();
@@ -467,6 +468,27 @@ void TestCurlPipe::manyRepliesFromSeveralThreads()
         QVERIFY2(it.value() == 1, qPrintable(it.key()));
     for (auto it = bodies.cbegin(); it != bodies.cend(); ++it)
         QCOMPARE(it.value(), "POST " + it.key().toUtf8());
+}
+
+void TestCurlPipe::timersMadeOnReplyThreadStillFire()
+{
+    // Receivers connected directly run on the reply's thread; a delayed call
+    // they hand to an object of another thread must still arrive there.
+    QScopedPointer<QCurlNetworkReply> reply(makeReply(m_server.baseUrl() + "/echo", "POST", "t"));
+    QObject receiver;
+    std::atomic<int> fired{0};
+    QThread *firedOn = nullptr;
+    connect(reply.data(), &QCurlNetworkReply::finished, reply.data(), [&] {
+        QTimer::singleShot(20, &receiver, [&] {
+            firedOn = QThread::currentThread();
+            ++fired;
+        });
+    }, Qt::DirectConnection);
+    QCOMPARE(runToEnd(reply.data()).errorCode, 0);
+    QVERIFY(zortest::waitUntil([&] { return fired.load() == 1; }, 5000));
+    QCOMPARE(firedOn, receiver.thread());
+    QTest::qWait(50);
+    QCOMPARE(fired.load(), 1);
 }
 
 void TestCurlPipe::laterRepliesInheritNothingOfEarlierOnes()
