@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QSet>
+#include <QTimerEvent>
 #include <QWaitCondition>
 
 #include <algorithm>
@@ -209,27 +210,59 @@ void releaseHandles()
         curl_easy_cleanup(curl);
 }
 
-// The reply's thread runs no event loop (run() is one blocking transfer):
-// an event dispatcher that waits for nothing spares every reply thread the
-// set-up of a real one (a main context, a wake-up descriptor). It still
-// keeps the timers started on that thread, so that a timer whose object
-// moves to another thread (QTimer::singleShot to a receiver elsewhere, from
-// a slot connected directly to finished()) is taken along and fires there;
-// timers that stay never fire, as with any thread that runs no event loop.
+// The reply's thread runs no event loop of its own (run() is one blocking
+// transfer): this small event dispatcher spares every reply thread the
+// set-up of Qt's default one (a main context, a wake-up descriptor and its
+// sources). It still serves what a receiver connected directly to
+// finished() may do on that thread: posted events and timers, also in an
+// event loop it runs there, and timers that move with their object to
+// another thread (QTimer::singleShot to a receiver elsewhere). Socket
+// notifiers are not served on a reply thread.
 class TransferThreadDispatcher : public QAbstractEventDispatcher {
 public:
-    bool processEvents(QEventLoop::ProcessEventsFlags) override { return false; }
+    bool processEvents(QEventLoop::ProcessEventsFlags flags) override
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_woken = false;
+            m_interrupted = false;
+        }
+        emit awake();
+        QCoreApplication::sendPostedEvents();
+        bool handled = activateTimers(flags);
+        if (handled || !(flags & QEventLoop::WaitForMoreEvents))
+            return handled;
+
+        emit aboutToBlock();
+        {
+            QMutexLocker lock(&m_mutex);
+            const qint64 wait = nextTimerWait();
+            if (!m_woken && !m_interrupted) {
+                if (wait < 0)
+                    m_wake.wait(&m_mutex);
+                else
+                    m_wake.wait(&m_mutex, QDeadlineTimer(wait));
+            }
+        }
+        emit awake();
+        QCoreApplication::sendPostedEvents();
+        handled = activateTimers(flags);
+        return handled;
+    }
     bool hasPendingEvents() override { return false; }
-    void registerSocketNotifier(QSocketNotifier *) override {}
+    void registerSocketNotifier(QSocketNotifier *) override
+    {
+        qWarning("CurlPipe: socket notifiers are not served on a reply's thread.");
+    }
     void unregisterSocketNotifier(QSocketNotifier *) override {}
     void registerTimer(int timerId, int interval, Qt::TimerType type, QObject *object) override
     {
-        m_timers.append({object, TimerInfo(timerId, interval, type)});
+        m_timers.append({TimerInfo(timerId, interval, type), object, QDeadlineTimer(interval, type)});
     }
     bool unregisterTimer(int timerId) override
     {
         for (int i = 0; i < m_timers.size(); ++i) {
-            if (m_timers[i].second.timerId == timerId) {
+            if (m_timers[i].info.timerId == timerId) {
                 m_timers.removeAt(i);
                 return true;
             }
@@ -240,7 +273,7 @@ public:
     {
         const int before = m_timers.size();
         m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(),
-                                      [object](const Timer &t) { return t.first == object; }),
+                                      [object](const Timer &t) { return t.object == object; }),
                        m_timers.end());
         return m_timers.size() != before;
     }
@@ -248,19 +281,80 @@ public:
     {
         QList<TimerInfo> list;
         for (const Timer &t : m_timers)
-            if (t.first == object)
-                list.append(t.second);
+            if (t.object == object)
+                list.append(t.info);
         return list;
     }
-    int remainingTime(int) override { return -1; }
-    void wakeUp() override {}
-    void interrupt() override {}
+    int remainingTime(int timerId) override
+    {
+        for (const Timer &t : qAsConst(m_timers))
+            if (t.info.timerId == timerId)
+                return int(qMax<qint64>(0, t.due.remainingTime()));
+        return -1;
+    }
+    void wakeUp() override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_woken = true;
+        m_wake.wakeAll();
+    }
+    void interrupt() override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_interrupted = true;
+        m_wake.wakeAll();
+    }
     void flush() override {}
 
 private:
-    // Used from the reply's thread only, like any event dispatcher.
-    using Timer = QPair<QObject *, TimerInfo>;
+    struct Timer {
+        TimerInfo info;
+        QObject *object;
+        QDeadlineTimer due;
+    };
+
+    // Milliseconds until the next timer is due; -1 without timers.
+    qint64 nextTimerWait() const
+    {
+        qint64 wait = -1;
+        for (const Timer &t : m_timers) {
+            const qint64 left = qMax<qint64>(0, t.due.remainingTime());
+            if (wait < 0 || left < wait)
+                wait = left;
+        }
+        return wait;
+    }
+
+    // Sends a timer event for every timer that is due, each once a call.
+    bool activateTimers(QEventLoop::ProcessEventsFlags flags)
+    {
+        if (flags & QEventLoop::X11ExcludeTimers)
+            return false;
+        QList<int> due;
+        for (const Timer &t : qAsConst(m_timers))
+            if (t.due.hasExpired())
+                due.append(t.info.timerId);
+        for (int id : qAsConst(due)) {
+            // A receiver may have stopped or started timers meanwhile.
+            auto it = std::find_if(m_timers.begin(), m_timers.end(),
+                                   [id](const Timer &t) { return t.info.timerId == id; });
+            if (it == m_timers.end())
+                continue;
+            it->due = QDeadlineTimer(it->info.interval, it->info.timerType);
+            QObject *object = it->object;
+            QTimerEvent event(id);
+            QCoreApplication::sendEvent(object, &event);
+        }
+        return !due.isEmpty();
+    }
+
+    // Timers belong to this thread alone, like any event dispatcher's;
+    // the mutex guards the wake-up state, which other threads set.
     QList<Timer> m_timers;
+    QMutex m_mutex;
+    QWaitCondition m_wake;
+    bool m_woken = false;
+    bool m_interrupted = false;
 };
 
 }  // namespace

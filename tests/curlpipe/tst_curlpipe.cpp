@@ -122,7 +122,7 @@ private slots:
     void cleanupStopsRunningTransfersFirst();
     void copiesOfReplyDetach();
     void manyRepliesFromSeveralThreads();
-    void timersMadeOnReplyThreadStillFire();
+    void receiversOnReplyThreadGetTimersAndEvents();
     void laterRepliesInheritNothingOfEarlierOnes();
     void sequentialRepliesReuseOneConnection();
     void verifiesTlsPeersAgainstApplicationBundle_data();
@@ -470,21 +470,34 @@ void TestCurlPipe::manyRepliesFromSeveralThreads()
         QCOMPARE(it.value(), "POST " + it.key().toUtf8());
 }
 
-void TestCurlPipe::timersMadeOnReplyThreadStillFire()
+void TestCurlPipe::receiversOnReplyThreadGetTimersAndEvents()
 {
-    // Receivers connected directly run on the reply's thread; a delayed call
-    // they hand to an object of another thread must still arrive there.
+    // Receivers connected directly run on the reply's thread. What they do
+    // there works as on any Qt thread: a delayed call handed to an object of
+    // another thread arrives there, and an event loop run there gets its
+    // posted events and timers (and ends).
     QScopedPointer<QCurlNetworkReply> reply(makeReply(m_server.baseUrl() + "/echo", "POST", "t"));
     QObject receiver;
     std::atomic<int> fired{0};
     QThread *firedOn = nullptr;
+    std::atomic<int> posted{0};
+    std::atomic<bool> loopEnded{false};
     connect(reply.data(), &QCurlNetworkReply::finished, reply.data(), [&] {
         QTimer::singleShot(20, &receiver, [&] {
             firedOn = QThread::currentThread();
             ++fired;
         });
+        QEventLoop loop;
+        QTimer::singleShot(0, [&] { ++posted; });
+        QTimer::singleShot(30, &loop, &QEventLoop::quit);
+        loop.exec();
+        loopEnded = true;
     }, Qt::DirectConnection);
-    QCOMPARE(runToEnd(reply.data()).errorCode, 0);
+    const Outcome o = runToEnd(reply.data());
+    QVERIFY2(o.ended, "an event loop on the reply's thread did not end");
+    QCOMPARE(o.errorCode, 0);
+    QVERIFY(loopEnded);
+    QCOMPARE(posted.load(), 1);
     QVERIFY(zortest::waitUntil([&] { return fired.load() == 1; }, 5000));
     QCOMPARE(firedOn, receiver.thread());
     QTest::qWait(50);
