@@ -4,6 +4,8 @@
 // a plain libcurl loop on one reused easy handle. A fourth loop runs the bare
 // libcurl request on a new thread each time: what a thread per request costs
 // on this machine, the floor of a design that gives every reply its thread.
+// A fifth calls a reply's run() on the benchmark's own thread: CurlPipe's
+// transfer without its thread, beside the bare loop.
 //
 // The loops take turns for several rounds (--rounds=N, default 5). Printed:
 // per loop the best and median rate and the client CPU time per request (the
@@ -119,6 +121,26 @@ QByteArray curlPipePhases()
     show("the transfer (run())", transfer);
     show("run() ended until wait() returns", ending);
     return out;
+}
+
+// Reaches the transfer a reply's thread runs, to call it without a thread.
+struct InlineReply : QCurlNetworkReply {
+    using QCurlNetworkReply::QCurlNetworkReply;
+    void runHere() { run(); }
+};
+
+bool curlPipeWithoutThreadLoop()
+{
+    QCurlNetworkRequestData data;
+    data.url = QUrl(g_url);
+    bool ok = true;
+    for (int i = 0; i < kRequests; ++i) {
+        auto *reply = new InlineReply(data);
+        reply->runHere();
+        ok = ok && reply->httpCode() == 200 && !reply->body().isEmpty();
+        delete reply;
+    }
+    return ok;
 }
 
 bool qtLoop()
@@ -242,7 +264,8 @@ int main(int argc, char **argv)
     loops.push_back({"bare libcurl, reused handle, new thread a request", bareThreadPerRequestLoop, {}, {}});
     loops.push_back({"CurlPipe (a thread per reply)", curlPipeLoop, {}, {}});
     loops.push_back({"QNetworkAccessManager", qtLoop, {}, {}});
-    enum { Bare, BareThread, CurlPipe, Qt };
+    loops.push_back({"CurlPipe's transfer on the caller's thread (no thread)", curlPipeWithoutThreadLoop, {}, {}});
+    enum { Bare, BareThread, CurlPipe, Qt, CurlPipeInline };
 
     const QByteArray loadBefore = loadAverage();
     // Warm-up: connections open, caches filled, code paged in.
@@ -250,7 +273,7 @@ int main(int argc, char **argv)
     for (Loop &l : loops)
         if (!skipped(l))
             l.run();
-    std::vector<double> wallRatioBare, wallRatioQt, cpuRatioBare, cpuRatioQt;
+    std::vector<double> wallRatioBare, wallRatioQt, cpuRatioBare, cpuRatioQt, inlineRatioBare, threadRatioBare;
     for (int r = 0; r < rounds; ++r) {
         // A different loop leads each round, so load changes spread over all.
         for (size_t k = 0; k < loops.size(); ++k) {
@@ -274,6 +297,8 @@ int main(int argc, char **argv)
         wallRatioQt.push_back(loops[CurlPipe].rate.back() / loops[Qt].rate.back());
         cpuRatioBare.push_back(loops[Bare].cpuUs.back() / loops[CurlPipe].cpuUs.back());
         cpuRatioQt.push_back(loops[Qt].cpuUs.back() / loops[CurlPipe].cpuUs.back());
+        inlineRatioBare.push_back(loops[CurlPipeInline].rate.back() / loops[Bare].rate.back());
+        threadRatioBare.push_back(loops[BareThread].rate.back() / loops[Bare].rate.back());
     }
     const QByteArray loadAfter = loadAverage();
     const QByteArray phases = skipped(loops[CurlPipe]) ? QByteArray() : curlPipePhases();
@@ -281,17 +306,21 @@ int main(int argc, char **argv)
 
     std::printf("%d sequential GETs to a loopback server, %d rounds; load average %s before, %s after\n",
                 kRequests, rounds, loadBefore.constData(), loadAfter.constData());
-    std::printf("%-52s %12s %12s %16s %16s\n", "", "best req/s", "median req/s", "best CPU us/req",
+    std::printf("%-55s %12s %12s %16s %16s\n", "", "best req/s", "median req/s", "best CPU us/req",
                 "median CPU us/req");
     for (const Loop &l : loops)
         if (!skipped(l))
-            std::printf("%-52s %12.0f %12.0f %16.1f %16.1f\n", l.name, best(l.rate, true), median(l.rate),
+            std::printf("%-55s %12.0f %12.0f %16.1f %16.1f\n", l.name, best(l.rate, true), median(l.rate),
                     best(l.cpuUs, false), median(l.cpuUs));
     if (!only) {
         std::printf("CurlPipe/bare: wall %.2f best, %.2f median; CPU %.2f best, %.2f median (goal >= 0.5)\n",
                     best(wallRatioBare, true), median(wallRatioBare), best(cpuRatioBare, true), median(cpuRatioBare));
         std::printf("CurlPipe/Qt:   wall %.2f best, %.2f median; CPU %.2f best, %.2f median (goal >= 1.0)\n",
                     best(wallRatioQt, true), median(wallRatioQt), best(cpuRatioQt, true), median(cpuRatioQt));
+        std::printf("CurlPipe's transfer without its thread/bare: wall %.2f best, %.2f median; "
+                    "bare with a new thread a request/bare: wall %.2f best, %.2f median\n",
+                    best(inlineRatioBare, true), median(inlineRatioBare), best(threadRatioBare, true),
+                    median(threadRatioBare));
         std::printf("(ratios per round, rates over rates and CPU time per request inverted, so higher is better "
                     "for CurlPipe)\n");
     }
