@@ -525,8 +525,8 @@ QCurlNetworkReply::~QCurlNetworkReply()
     // Also a thread past run() but still ending (after finished(), which
     // may have brought its owner here) is waited for: it deletes its event
     // dispatcher on the way out. One never started still holds it.
-    wait();
-    delete eventDispatcher();
+    if (wait())
+        delete eventDispatcher();
 }
 
 void QCurlNetworkReply::detachData()
