@@ -13,7 +13,8 @@
 // CurlPipe/Qt from the same rounds (wall time and CPU time), with the load
 // average before and after; then, from one more CurlPipe loop, how a
 // request's wall time splits between the thread starting, the transfer and
-// the thread ending. --only=<text> runs only the loops whose name
+// the thread ending. The connections column counts the TCP connections each
+// loop opened over all its rounds. --only=<text> runs only the loops whose name
 // holds the text (for profiling one of them).
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -68,6 +69,13 @@ QByteArray loadAverage()
 }
 
 // One loop of kRequests; false when a request failed.
+int connectionsAccepted(zor::http::Server *server)
+{
+    int n = 0;
+    QMetaObject::invokeMethod(server, [&] { n = server->connectionsAccepted(); }, Qt::BlockingQueuedConnection);
+    return n;
+}
+
 bool curlPipeLoop()
 {
     QCurlNetworkManager manager;
@@ -213,6 +221,7 @@ struct Loop {
     std::function<bool()> run;
     std::vector<double> rate;     // requests per second of wall time
     std::vector<double> cpuUs;    // client CPU time per request, microseconds
+    int connections = 0;          // opened by the server during the timed rounds
 };
 
 double median(std::vector<double> v)
@@ -280,6 +289,7 @@ int main(int argc, char **argv)
             Loop &l = loops[(k + size_t(r)) % loops.size()];
             if (skipped(l))
                 continue;
+            const int connections0 = connectionsAccepted(server);
             const double cpu0 = clientCpu();
             QElapsedTimer clock;
             clock.start();
@@ -290,6 +300,7 @@ int main(int argc, char **argv)
             const double wall = double(clock.nsecsElapsed()) / 1e9;
             l.rate.push_back(kRequests / wall);
             l.cpuUs.push_back((clientCpu() - cpu0) * 1e6 / kRequests);
+            l.connections += connectionsAccepted(server) - connections0;
         }
         if (only)
             continue;
@@ -306,12 +317,12 @@ int main(int argc, char **argv)
 
     std::printf("%d sequential GETs to a loopback server, %d rounds; load average %s before, %s after\n",
                 kRequests, rounds, loadBefore.constData(), loadAfter.constData());
-    std::printf("%-55s %12s %12s %16s %16s\n", "", "best req/s", "median req/s", "best CPU us/req",
-                "median CPU us/req");
+    std::printf("%-55s %12s %12s %16s %16s %12s\n", "", "best req/s", "median req/s", "best CPU us/req",
+                "median CPU us/req", "connections");
     for (const Loop &l : loops)
         if (!skipped(l))
-            std::printf("%-55s %12.0f %12.0f %16.1f %16.1f\n", l.name, best(l.rate, true), median(l.rate),
-                    best(l.cpuUs, false), median(l.cpuUs));
+            std::printf("%-55s %12.0f %12.0f %16.1f %16.1f %12d\n", l.name, best(l.rate, true), median(l.rate),
+                        best(l.cpuUs, false), median(l.cpuUs), l.connections);
     if (!only) {
         std::printf("CurlPipe/bare: wall %.2f best, %.2f median; CPU %.2f best, %.2f median (goal >= 0.5)\n",
                     best(wallRatioBare, true), median(wallRatioBare), best(cpuRatioBare, true), median(cpuRatioBare));
