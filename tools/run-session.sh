@@ -83,6 +83,8 @@ poll() {
   done
 }
 
+gone() { ! kill -0 "$1" 2>/dev/null; }
+
 # Each program runs in a process group of its own, whose id is its pid: what
 # it starts stays in that group, even once orphaned, and is ended with it.
 GROUPS_STARTED=""
@@ -146,7 +148,10 @@ trap 'echo "run-session: interrupted"; exit 130' INT
 trap 'echo "run-session: terminated"; exit 143' TERM
 
 dev_ready_or_gone() { [ -f "$STATE/devservice.json" ] || ! kill -0 "$DEV_PID" 2>/dev/null; }
-if poll 20 dev_ready_or_gone && [ ! -f "$STATE/devservice.json" ]; then
+# ZOR_RUN_START_SECONDS: how long the service and the student program may take
+# to start (more than the 20 and 10 s given otherwise: a sanitizer
+# build takes longer).
+if poll "${ZOR_RUN_START_SECONDS:-20}" dev_ready_or_gone && [ ! -f "$STATE/devservice.json" ]; then
   wait "$DEV_PID" 2>/dev/null || true
   holders=$(port_holders "$DEV_PORT")
   if [ "$HTTPS_PORT" != 0 ] && [ -n "$holders" ]; then
@@ -238,7 +243,6 @@ if [ -n "$OLD_STUDENT" ]; then
   echo "run-session: a student program ($OLD_STUDENT) already runs for this user; close it first" >&2
   exit 1
 fi
-gone() { ! kill -0 "$1" 2>/dev/null; }
 
 echo "run-session: logs in $LOGS"
 boot_status=0
@@ -247,7 +251,7 @@ if [ "$boot_status" -ne 0 ]; then
   echo "run-session: bootrun ended with status $boot_status" >&2
   exit "$boot_status"
 fi
-if ! poll 10 student_up; then
+if ! poll "${ZOR_RUN_START_SECONDS:-10}" student_up; then
   STUDENT_PID=""
   echo "run-session: the student program did not start" >&2
   exit 1

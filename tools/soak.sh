@@ -14,6 +14,10 @@
 # --plan    notices,strokes per second and chat,relay,media restarts, as
 #           "10,20:2,2,1" (the default).
 # --no-build  takes the programs as they are (the test command's short soak).
+# ZOR_SOAK_HEAPTRACK=<seconds> attaches heaptrack to the classroom that many
+# seconds into the run: its file (heaptrack.*.zst in the output folder) then
+# holds what the classroom allocated from that moment and still held at its
+# end, by call site (heaptrack_print --print-leaks).
 # The run uses a home folder and a copy of the programs' folder (hard links)
 # of its own, so it does not meet another run's settings, single-instance
 # locks or installation. Everything it wrote stays in <build>/soak (or
@@ -30,7 +34,7 @@ while [ $# -gt 0 ]; do
     --asan) ASAN=yes ;;
     --no-build) BUILD=no ;;
     --plan) PLAN=$2; shift ;;
-    -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
     *) MINUTES=$1 ;;
   esac
   shift
@@ -49,10 +53,11 @@ if [ "$ASAN" = yes ]; then
   if [ "$BUILD" = yes ]; then
     cmake --build "$BUILD_DIR" -j "${ZOR_JOBS:-3}" --target bootrun ZorLiveRoomStu zorjw1v1_Student zor_devservice
   fi
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:log_path=$BUILD_DIR/soak/asan"
-  # Qt is built without frame pointers: the slow unwinder reaches the callers
-  # the suppressions name.
-  export LSAN_OPTIONS="fast_unwind_on_malloc=0:suppressions=$ROOT/tools/soak/lsan.supp"
+  # The fast unwinder only: the slow one (for Qt's code without frame
+  # pointers) deadlocks the web engine's threads on the unwinder's lock. The
+  # suppressions name libraries, which the first frames show.
+  export LSAN_OPTIONS="suppressions=$ROOT/tools/soak/lsan.supp"
+  export ZOR_RUN_START_SECONDS=${ZOR_RUN_START_SECONDS:-120}
 else
   BUILD_DIR=${ZOR_BUILD_DIR:-$ROOT/build}
   if [ "$BUILD" = no ]; then
@@ -65,6 +70,9 @@ else
 fi
 
 OUT=${ZOR_SOAK_OUT:-$BUILD_DIR/soak}
+if [ "$ASAN" = yes ]; then
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:log_path=$OUT/asan"
+fi
 rm -rf "$OUT"
 mkdir -p "$OUT/home" "$OUT/runtime" "$OUT/run"
 chmod 700 "$OUT/runtime"
@@ -114,12 +122,18 @@ while kill -0 "$SESSION" 2>/dev/null; do
     fi
     printf '%d\t%s\t%s\t%s\n' "$(( $(date +%s) - start ))" "$pid" "${rss:-0}" "$cpu" >> "$OUT/samples.tsv"
     last_pid=$pid last_ticks=$ticks last_time=$now
+    if [ -n "${ZOR_SOAK_HEAPTRACK:-}" ] && [ -z "${heaptrack_job:-}" ] \
+      && [ $(( $(date +%s) - start )) -ge "$ZOR_SOAK_HEAPTRACK" ]; then
+      (cd "$OUT" && exec heaptrack -p "$pid" > "$OUT/heaptrack.txt" 2>&1) &
+      heaptrack_job=$!
+    fi
   fi
   sleep 10
 done
 status=0
 wait "$SESSION" || status=$?
 trap - EXIT INT TERM
+if [ -n "${heaptrack_job:-}" ]; then wait "$heaptrack_job" || true; fi
 
 cp "$RUN_DIR/devservice-state/soak-ledger.txt" "$OUT/" 2>/dev/null || true
 CLASSROOM_LOG=$(ls -t "$HOME"/zor_kx_student/logs/main/log_*.txt 2>/dev/null | head -n1 || true)

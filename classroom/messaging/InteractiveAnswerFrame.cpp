@@ -1,6 +1,8 @@
 #include "InteractiveAnswerFrame.h"
 
 #include <QHBoxLayout>
+#include <QHash>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -21,6 +23,18 @@ QPushButton *judgeButton(QWidget *parent, const char *name, const QString &text,
     b->setGeometry(x, y, 92, 32);
     b->setProperty("index", index);
     return b;
+}
+
+// One icon per picture for the whole process. A new QIcon for every card
+// has a new cache key, and each one painted leaves a copy of its picture in
+// the process-wide pixmap cache: cards come and go all lesson long.
+QIcon sharedIcon(const QString &path)
+{
+    static QHash<QString, QIcon> icons;
+    auto it = icons.constFind(path);
+    if (it == icons.constEnd())
+        it = icons.insert(path, QIcon(path));
+    return it.value();
 }
 
 }  // namespace
@@ -102,7 +116,7 @@ void InteractiveAnswerFrame::buildForm()
     m_judgePanel->hide();
 
     m_closeBtn = new QPushButton(this);
-    m_closeBtn->setIcon(QIcon(QStringLiteral(":/close.png")));
+    m_closeBtn->setIcon(sharedIcon(QStringLiteral(":/close.png")));
     m_closeBtn->setIconSize(QSize(20, 20));
     m_closeBtn->setStyleSheet(QLatin1String(kBareStyle));
     m_closeBtn->setGeometry(0, 0, 20, 20);
@@ -152,7 +166,7 @@ void InteractiveAnswerFrame::addOptions(const QStringList &options, const QStrin
         m_nextX += 60;
         if (answers.contains(label)) {
             auto *mark = new QPushButton(m_optionRow);
-            mark->setIcon(QIcon(QStringLiteral(":/check.png")));
+            mark->setIcon(sharedIcon(QStringLiteral(":/check.png")));
             mark->setIconSize(QSize(20, 20));
             mark->setStyleSheet(QLatin1String(kBareStyle));
             mark->setGeometry(b->x() + 25, b->y() - 5, 20, 20);
@@ -221,15 +235,15 @@ void InteractiveAnswerFrame::showJudge(int result)
     m_judgeLabel->setStyleSheet(QLatin1String(kBareStyle));
     switch (result) {
     case 1:
-        m_judgeIcon->setIcon(QIcon(QStringLiteral(":/right.png")));
+        m_judgeIcon->setIcon(sharedIcon(QStringLiteral(":/right.png")));
         m_judgeLabel->setText(QStringLiteral("完全正确，不错!"));
         break;
     case 3:
-        m_judgeIcon->setIcon(QIcon(QStringLiteral(":/helf.png")));
+        m_judgeIcon->setIcon(sharedIcon(QStringLiteral(":/helf.png")));
         m_judgeLabel->setText(QStringLiteral("有待提升，加油!"));
         break;
     case 0:
-        m_judgeIcon->setIcon(QIcon(QStringLiteral(":/wrong.png")));
+        m_judgeIcon->setIcon(sharedIcon(QStringLiteral(":/wrong.png")));
         m_judgeLabel->setText(QStringLiteral("继续努力，可以做得更好!"));
         break;
     default:

@@ -82,7 +82,9 @@ void ToastStack::dropRow(int id)
     resizeForRows(m_rows.size());
     if (row) {
         m_layout->removeWidget(row);
-        row->disconnect();
+        // Only the row's links to this window are cut: others (the style
+        // sheet's caches among them) must still hear it is destroyed, or
+        // what they keep for it stays for good.
         disconnect(row, nullptr, this, nullptr);
         row->deleteLater();
     }

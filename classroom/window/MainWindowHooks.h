@@ -59,6 +59,7 @@ struct MainWindowHooks {
     // Signals: logToUpload(QString,QJsonObject),
     //   reqReplayScribbleData(int,QString,QString,QString),
     //   reqReplayRemoteScribbleData(QString,QString,int),
+    //   notifyPostCourseIdAndPageId(QByteArray,QByteArray),
     //   notifyShowWelcome(), notifyShowDefultPage().
     // Slot: onReplayStuScriibleData(PacketContent,int).
     std::function<QObject *()> pageManager;

@@ -656,8 +656,11 @@ void StuMainWindow::onSendEnterRoomLog()
 void StuMainWindow::delayRecoveryLocalData()
 {
     MainWindowHooks &h = MainWindowHooks::instance();
-    if (h.worker())
-        h.workerPostCourseIdAndPageId(QByteArrayLiteral("defaultPage"), QByteArrayLiteral("1"));
+    // The page the board shows (the default page until the first turn): the
+    // worker's catch-up after a lost link asks for the page it was told.
+    const QString pageId = h.pageCurPageId();
+    if (h.worker() && !pageId.isEmpty())
+        h.workerPostCourseIdAndPageId(h.pageCurCoursewareId().toUtf8(), pageId.toUtf8());
     h.pageReqRecoveryCurrentPageData();
 }
 
@@ -1011,7 +1014,14 @@ void StuMainWindow::wireWorker(InkRelaySdk::InkRelay *worker)
         wire(worker, SIGNAL(scribbleData(PacketContent, int)), notes, SLOT(onReplayScribbleData(PacketContent, int))),
         wire(pages, SIGNAL(reqReplayRemoteScribbleData(QString, QString, int)), worker,
              SLOT(reqReplayRemoteScribbleData(QString, QString, int))),
+        wire(pages, SIGNAL(notifyPostCourseIdAndPageId(QByteArray, QByteArray)), this,
+             SLOT(postShownPage(QByteArray, QByteArray))),
     };
+}
+
+void StuMainWindow::postShownPage(const QByteArray &courseId, const QByteArray &pageId)
+{
+    MainWindowHooks::instance().workerPostCourseIdAndPageId(courseId, pageId);
 }
 
 void StuMainWindow::unwireWorker()

@@ -180,6 +180,9 @@ private:
     QByteArray fetch(const QNetworkRequest &request, const QByteArray *postBody, bool *timedOut);
     // Opens the worker's link (the chat's first topic); remembered for a refresh.
     Q_SLOT void openScribbleLink();
+    // Tells the worker the page the board turned to (its catch-up after a
+    // lost link asks for that page).
+    Q_SLOT void postShownPage(const QByteArray &courseId, const QByteArray &pageId);
     void placeInto(QWidget *area, QWidget *content);
 
     // Form

@@ -70,47 +70,130 @@ void InkLink::configure(const inkwire::Login &login)
     m_refused = false;
     m_lastState = -1;
     m_wasReady = false;
+    m_afterLoss = false;
     m_seen.clear();
-    m_catchingUp.clear();
+    m_catchUps.clear();
+    m_caughtUp.clear();
     m_othersCoursewareId.clear();
     m_othersPageId.clear();
 }
 
 void InkLink::askForMissed()
 {
-    if (m_othersPageId.isEmpty() && m_othersCoursewareId.isEmpty())
+    // The page shown is where the classroom draws what comes; the others'
+    // last page is where they went on drawing if the classroom has not
+    // turned there (yet). Both, so nothing drawn on either is lost.
+    if (m_pageShown)
+        catchUp(m_shownCoursewareId, m_shownPageId);
+    if (!m_othersPageId.isEmpty() || !m_othersCoursewareId.isEmpty())
+        catchUp(m_othersCoursewareId, m_othersPageId);
+}
+
+void InkLink::catchUp(const QByteArray &coursewareId, const QByteArray &pageId)
+{
+    const QByteArray key = pageKeyOf(coursewareId, pageId);
+    if (!m_socket || m_catchUps.contains(key) || m_caughtUp.contains(key))
         return;
-    const QByteArray key = pageKeyOf(m_othersCoursewareId, m_othersPageId);
     // The relay sends the others' packets after one message id: the oldest
-    // of the newest seen from each, so that nobody's are skipped.
+    // of the newest seen from each, so that nobody's are skipped (what is
+    // sent again is dropped against `upTo`).
     const QHash<QByteArray, qint32> seen = m_seen.value(key);
     qint32 from = 0;
     if (!seen.isEmpty())
         from = *std::min_element(seen.cbegin(), seen.cend());
     inkwire::Frame f;
     f.type = inkwire::FrameType::Replay;
-    f.code = 0;
-    f.coursewareId = m_othersCoursewareId;
-    f.pageId = m_othersPageId;
+    f.code = kCatchUpType;
+    f.coursewareId = coursewareId;
+    f.pageId = pageId;
     f.msgId = qMax(0, from);
     const QByteArray bytes = inkwire::encodeFrame(f);
     if (bytes.isEmpty())
         return;
-    m_catchingUp.insert(key);
+    m_caughtUp.insert(key);
+    m_catchUps.insert(key, CatchUp{seen, {}});
     m_socket->write(bytes);
     qCInfo(lcLink) << "link back: asking for what was drawn on" << f.coursewareId << f.pageId << "after message"
                    << f.msgId;
 }
 
-bool InkLink::note(const PacketContent &packet, bool catchUp)
+void InkLink::tellPage()
+{
+    if (!m_pageShown || m_phase != Phase::Ready || !m_socket)
+        return;
+    inkwire::Frame f;
+    f.type = inkwire::FrameType::Page;
+    f.coursewareId = m_shownCoursewareId;
+    f.pageId = m_shownPageId;
+    const QByteArray bytes = inkwire::encodeFrame(f);
+    if (!bytes.isEmpty())
+        m_socket->write(bytes);
+}
+
+void InkLink::showPage(const QByteArray &coursewareId, const QByteArray &pageId)
+{
+    m_shownCoursewareId = coursewareId;
+    m_shownPageId = pageId;
+    m_pageShown = true;
+    // Not queued while the link is down: the next login tells the page the
+    // classroom shows then.
+    tellPage();
+}
+
+static QByteArray seenId(const PacketContent &packet)
+{
+    return packet.userId + '\0' + QByteArray::number(packet.msgId);
+}
+
+void InkLink::noteSeen(const PacketContent &packet)
+{
+    const QByteArray key = pageKeyOf(packet.coursewareId, packet.pageId);
+    qint32 &newest = m_seen[key][packet.userId];
+    newest = qMax(newest, packet.msgId);
+    const auto c = m_catchUps.find(key);
+    if (c != m_catchUps.end())
+        c->deliveredSince.insert(seenId(packet));
+}
+
+bool InkLink::noteReplayed(const PacketContent &packet, int code)
 {
     if (packet.userId == m_login.userId.toUtf8())
-        return true;
-    qint32 &newest = m_seen[pageKeyOf(packet.coursewareId, packet.pageId)][packet.userId];
-    if (catchUp && packet.msgId <= newest)
-        return false;
-    newest = qMax(newest, packet.msgId);
+        return true;  // the page store tells the student's own apart itself
+    const QByteArray key = pageKeyOf(packet.coursewareId, packet.pageId);
+    if (code == kCatchUpType) {
+        const CatchUp c = m_catchUps.value(key);
+        if (packet.msgId <= c.upTo.value(packet.userId, 0) || c.deliveredSince.contains(seenId(packet)))
+            return false;
+    } else if (code == 0) {
+        // The courseware board's replays: what this link delivered is in
+        // the classroom's page store already. (The notes, type 1, take
+        // their pages whole.)
+        const auto page = m_seen.constFind(key);
+        if (page != m_seen.cend() && packet.msgId <= page->value(packet.userId, 0))
+            return false;
+    }
+    noteSeen(packet);
     return true;
+}
+
+void InkLink::onLivePacket(const PacketContent &packet)
+{
+    if (packet.userId == m_login.userId.toUtf8()) {
+        emit livePacket(packet);
+        return;
+    }
+    m_othersCoursewareId = packet.coursewareId;
+    m_othersPageId = packet.pageId;
+    if (m_afterLoss) {
+        // A page the others turned to while the link was down: its first
+        // live packet skips the messages drawn meanwhile. Asked before this
+        // packet counts as seen.
+        const QByteArray key = pageKeyOf(packet.coursewareId, packet.pageId);
+        if (!m_caughtUp.contains(key) && packet.msgId > m_seen.value(key).value(packet.userId, 0) + 1)
+            catchUp(packet.coursewareId, packet.pageId);
+    }
+    noteSeen(packet);
+    emit livePacket(packet);
 }
 
 void InkLink::open()
@@ -247,39 +330,34 @@ void InkLink::handle(const inkwire::Frame &f)
         qCInfo(lcLink) << "logged in";
         m_lastState = 1;
         emit connectedState(1);
-        if (m_wasReady)
+        m_catchUps.clear();  // lost with the previous link
+        m_caughtUp.clear();
+        tellPage();
+        if (m_wasReady) {
+            m_afterLoss = true;
             askForMissed();
+        }
         m_wasReady = true;
         const QList<QByteArray> pending = std::exchange(m_pending, {});
         for (const QByteArray &frame : pending)
             m_socket->write(frame);
         return;
     }
-    // The relay answers replay requests in order, so a catch-up replay is
-    // the one of its page that comes next with type 0.
-    const QByteArray key = pageKeyOf(f.coursewareId, f.pageId);
     switch (f.type) {
     case FrameType::Packet:
-        if (f.packet.userId != m_login.userId.toUtf8()) {
-            m_othersCoursewareId = f.packet.coursewareId;
-            m_othersPageId = f.packet.pageId;
-        }
-        note(f.packet, false);
-        emit livePacket(f.packet);
+        onLivePacket(f.packet);
         break;
     case FrameType::ReplayBegin:
-        emit replayPacket(marker(103, f), f.code);
+        emit replayPacket(marker(103, f), f.code == kCatchUpType ? 0 : f.code);
         break;
-    case FrameType::ReplayPacket: {
-        const bool catchUp = f.code == 0 && m_catchingUp.contains(pageKeyOf(f.packet.coursewareId, f.packet.pageId));
-        if (note(f.packet, catchUp))
-            emit replayPacket(f.packet, f.code);
+    case FrameType::ReplayPacket:
+        if (noteReplayed(f.packet, f.code))
+            emit replayPacket(f.packet, f.code == kCatchUpType ? 0 : f.code);
         break;
-    }
     case FrameType::ReplayEnd:
-        if (f.code == 0)
-            m_catchingUp.remove(key);
-        emit replayPacket(marker(104, f), f.code);
+        if (f.code == kCatchUpType)
+            m_catchUps.remove(pageKeyOf(f.coursewareId, f.pageId));
+        emit replayPacket(marker(104, f), f.code == kCatchUpType ? 0 : f.code);
         break;
     case FrameType::KickOut:
         qCInfo(lcLink) << "kicked out:" << f.text;

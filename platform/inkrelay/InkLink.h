@@ -25,6 +25,9 @@ public:
     static constexpr int kMaxPendingFrames = 4096;
     // How long a stop waits for written frames to leave.
     static constexpr int kFlushWaitMs = 1000;
+    // The replay type of the link's own catch-ups (the relay echoes it);
+    // their packets reach the classroom as type 0, the courseware board's.
+    static constexpr qint32 kCatchUpType = 0x4C4B;
 
     explicit InkLink(QObject *parent = nullptr);
     ~InkLink() override;
@@ -41,12 +44,18 @@ public slots:
     // Tells the relay the class is over, then ends the link.
     void close();
     // Sends now when logged in, else once the login is accepted. After a
-    // lost link is back, what the others drew meanwhile on the page they
-    // drew on last is asked for again (a replay of type 0 from the last
-    // message seen), and what also came live is not given twice. (The
-    // classroom does not tell the worker its page; the others' page is
-    // where a lesson's drawing goes on.)
+    // lost link is back, what the others drew meanwhile is asked for again
+    // (a catch-up replay from the last message seen, delivered as type 0) on
+    // the page the classroom shows and, when it differs, on the page the
+    // others drew on last; a page the others turned to meanwhile is caught
+    // up when its first live packet shows messages were missed. A packet of
+    // a type-0 replay that already came (live or replayed) is not given
+    // twice.
     void send(const QByteArray &frame);
+    // The page the classroom shows: kept for the catch-up and told to the
+    // relay now or at the next login. Kept over configure() (a refresh does
+    // not turn the page).
+    void showPage(const QByteArray &coursewareId, const QByteArray &pageId);
 
 signals:
     void connectedState(int state);
@@ -66,8 +75,12 @@ private:
     void dropSocket(bool flush = false);
     void reportDown();
     void askForMissed();
-    // False for a packet of a catch-up replay that already came.
-    bool note(const PacketContent &packet, bool catchUp);
+    void catchUp(const QByteArray &coursewareId, const QByteArray &pageId);
+    void tellPage();
+    void onLivePacket(const PacketContent &packet);
+    // False for a packet of a type-0 or catch-up replay that already came.
+    bool noteReplayed(const PacketContent &packet, int code);
+    void noteSeen(const PacketContent &packet);
 
     inkwire::Login m_login;
     inkwire::FrameReader m_reader;
@@ -80,10 +93,22 @@ private:
     QList<QByteArray> m_pending;
     QByteArray m_othersCoursewareId;  // where the others' newest live packet was drawn
     QByteArray m_othersPageId;
+    QByteArray m_shownCoursewareId;  // the page the classroom shows
+    QByteArray m_shownPageId;
+    bool m_pageShown = false;
     bool m_wasReady = false;  // a login was accepted since configure()
+    bool m_afterLoss = false;  // a login followed a lost link since configure()
     // Per page key: the newest message id seen from each other user.
     QHash<QByteArray, QHash<QByteArray, qint32>> m_seen;
-    QSet<QByteArray> m_catchingUp;  // page keys with a catch-up replay under way
+    // A catch-up replay under way for a page: the newest seen from each user
+    // when it was asked, and what was delivered of the page since (user and
+    // message id), so that neither is given twice.
+    struct CatchUp {
+        QHash<QByteArray, qint32> upTo;
+        QSet<QByteArray> deliveredSince;
+    };
+    QHash<QByteArray, CatchUp> m_catchUps;
+    QSet<QByteArray> m_caughtUp;  // page keys caught up since the last login
 };
 
 }  // namespace InkRelaySdk

@@ -97,11 +97,8 @@ void InkRelay::closeSignalArrived()
 
 void InkRelay::postCourseIdAndPageId(const QByteArray &courseId, const QByteArray &pageId)
 {
-    inkwire::Frame f;
-    f.type = inkwire::FrameType::Page;
-    f.coursewareId = courseId;
-    f.pageId = pageId;
-    post(d->link, f);
+    InkLink *link = d->link;
+    onLinkThread(link, [link, courseId, pageId] { link->showPage(courseId, pageId); });
 }
 
 void InkRelay::startTcpServer()

@@ -12,6 +12,9 @@
 // - connectedState: 1 logged in; 0 the link is down (once per loss, while
 //   reconnecting); 2 the relay refused the login (tried again at the longest
 //   back-off). kickOut: the same user logged in elsewhere; the link stays down.
+// - postCourseIdAndPageId() names the page the classroom shows; after a lost
+//   link is back, what was drawn meanwhile on it (and on the page the others
+//   drew on last) comes as a replay of type 0.
 // - stopTcpWorker() returns once the link is closed.
 
 #include <QByteArray>

@@ -14,6 +14,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// A LeakSanitizer build checks for leaks at exit, which _exit skips.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZOR_LEAK_CHECK_AT_END 1
+#endif
+#endif
+#if !defined(ZOR_LEAK_CHECK_AT_END) && defined(__SANITIZE_ADDRESS__)
+#define ZOR_LEAK_CHECK_AT_END 1
+#endif
+#ifdef ZOR_LEAK_CHECK_AT_END
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace zor::win {
 
 namespace {
@@ -87,6 +100,9 @@ void ChildProcesses::endSelf(int code)
     // _exit runs no exit handlers: the buffered logs are written here.
     zor::log::BufferedLogFile::flushAll();
     ::fflush(nullptr);
+#ifdef ZOR_LEAK_CHECK_AT_END
+    __lsan_do_recoverable_leak_check();
+#endif
     ::_exit(code);
 }
 

@@ -5,6 +5,7 @@
 
 #include "BoardFixtures.h"
 #include "GraphicsDataStorage.h"
+#include "HeapInUse.h"
 #include "PenItem.h"
 #include "SmoothCurve.h"
 
@@ -240,6 +241,33 @@ private slots:
         m_item->clearScreen(false);
         QVERIFY(m_item->lines().isEmpty());
         QVERIFY(!anyInk(m_item->canvas()));
+    }
+
+    void wipedStrokesGiveTheirMemoryBack()
+    {
+        // The teacher's strokes, wiped page after page as a long lesson
+        // goes: what a wipe takes off the layer is freed.
+        int id = 0;
+        auto round = [&] {
+            for (int s = 0; s < 600; ++s) {
+                const double x = 20 + s % 800, y = 20 + s % 600;
+                ++id;
+                m_item->onExternalGraphicData(1, penRecord(id, StrokePhase::Start, {{x, y}}), false);
+                m_item->onExternalGraphicData(
+                    1, penRecord(id, StrokePhase::Move, {{x + 1, y + 2}, {x + 2, y + 4}, {x + 3, y + 6}, {x + 4, y + 8}}),
+                    false);
+                m_item->onExternalGraphicData(1, penRecord(id, StrokePhase::End, {{x + 5, y + 10}}), false);
+            }
+            QCOMPARE(m_item->lines().size(), 600);
+            m_item->clearScreen(false);
+            QVERIFY(m_item->lines().isEmpty());
+        };
+        round();
+        const long before = zortest::heapInUse();
+        for (int i = 0; i < 5; ++i)
+            round();
+        const long grown = zortest::heapInUse() - before;
+        QVERIFY2(grown < 16 * 1024, qPrintable(QStringLiteral("%1 bytes kept after five wiped rounds").arg(grown)));
     }
 
     void smoothCurveControlPoints()

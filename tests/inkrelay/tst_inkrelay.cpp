@@ -121,6 +121,33 @@ private:
                            .value("inkrelay/port").toUInt());
     }
 
+    // One teacher pen stroke on page `page` of "cw": start, move and end,
+    // three messages.
+    void teacherStroke(const char *page, double y)
+    {
+        emit m_service->teacherStep(QJsonObject{
+            {"ink", QJsonObject{{"coursewareId", "cw"}, {"pageId", page},
+                                {"strokes", QJsonArray{QJsonArray{QJsonArray{10, y}, QJsonArray{20, y},
+                                                                  QJsonArray{30, y}}}}}}});
+    }
+
+    // What a worker got of the teacher, live and replayed, as sorted
+    // "page:msgId" texts (a packet given twice shows twice).
+    static QStringList teacherPackets(const Worker &w)
+    {
+        QStringList got;
+        auto add = [&got](const PacketContent &p) {
+            if (p.userId == kTeacher && p.actionType != 103 && p.actionType != 104)
+                got << QString::fromUtf8(p.pageId) + ':' + QString::number(p.msgId);
+        };
+        for (int i = 0; i < w.live.size(); ++i)
+            add(w.livePacket(i));
+        for (int i = 0; i < w.replays.size(); ++i)
+            add(w.replayPacket(i));
+        got.sort();
+        return got;
+    }
+
     bool login(Worker &w, const QString &user)
     {
         InkRelay::BaseInfo info = baseInfo(user, m_secret);
@@ -223,15 +250,29 @@ private slots:
             QCOMPARE(student.replayType(i), 1);
 
         // From a message id on (the page manager, type 0): the others'
-        // packets after it; the asker's own are not sent back.
-        teacher.reqReplayRemoteScribbleData("cw", "1", 1);
-        QVERIFY(waitUntil([&] { return teacher.replays.size() == 4; }));
-        QCOMPARE(teacher.replayPacket(0).actionType, qint16(103));
-        QCOMPARE(teacher.replayPacket(1).msgId, 2);
-        QCOMPARE(teacher.replayPacket(2).msgId, 3);
-        QCOMPARE(teacher.replayPacket(3).actionType, qint16(104));
+        // packets after it; the asker's own are not sent back. (Asked by a
+        // worker that joined late: it has not seen them live.)
+        Worker late;
+        QVERIFY(login(late, "3002"));
+        late.reqReplayRemoteScribbleData("cw", "1", 1);
+        QVERIFY(waitUntil([&] { return late.replays.size() == 4; }));
+        QCOMPARE(late.replayPacket(0).actionType, qint16(103));
+        QCOMPARE(late.replayPacket(1).msgId, 2);
+        QCOMPARE(late.replayPacket(2).msgId, 3);
+        QCOMPARE(late.replayPacket(3).actionType, qint16(104));
         for (int i = 0; i < 4; ++i)
-            QCOMPARE(teacher.replayType(i), 0);
+            QCOMPARE(late.replayType(i), 0);
+        // What a worker already delivered live is in the classroom's page
+        // store: a type-0 replay does not give the others' packets again
+        // (type 1, the notes above, has the whole page). Its own come back:
+        // the page store tells them apart itself.
+        teacher.reqReplayScribbleData(0, kPlan, "cw", "1");
+        QVERIFY(waitUntil([&] { return teacher.replays.size() == 3; }));
+        QTest::qWait(100);
+        QCOMPARE(teacher.replays.size(), 3);
+        QCOMPARE(teacher.replayPacket(0).actionType, qint16(103));
+        QCOMPARE(teacher.replayPacket(1).userId, QByteArray(kTeacher));
+        QCOMPARE(teacher.replayPacket(2).actionType, qint16(104));
 
         // A page nobody drew on: only the markers.
         student.replays.clear();
@@ -360,6 +401,111 @@ private slots:
         QVERIFY(waitUntil([&] { return teacherIds().size() == 9; }));
         QTest::qWait(200);
         QCOMPARE(teacherIds(), (QList<qint32>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    }
+
+    // The teacher turns to a new page around a relay restart and draws
+    // there while the link is down (and, in one row, goes on drawing on the
+    // old page too). The classroom tells the worker each page it turns to
+    // and asks for the page, as the board does; once the link is back,
+    // every teacher packet of both pages reaches the student exactly once.
+    void catchesUpThePageTurnedToAcrossARestart_data()
+    {
+        QTest::addColumn<bool>("turnWhileDown");
+        QTest::addColumn<bool>("alsoOnOldPage");
+        QTest::newRow("turned just before the link went down") << false << false;
+        QTest::newRow("turned while the link was down") << true << false;
+        QTest::newRow("drawing went on on the old page too") << false << true;
+    }
+
+    void catchesUpThePageTurnedToAcrossARestart()
+    {
+        QFETCH(bool, turnWhileDown);
+        QFETCH(bool, alsoOnOldPage);
+        m_service.reset();
+        QVERIFY(startService(true));
+        Worker student;
+        QVERIFY(login(student, kStudent));
+        auto stroke = [this](const char *page, double y) { teacherStroke(page, y); };
+        auto received = [&student] { return teacherPackets(student); };
+        auto replayEnds = [&student] {
+            int n = 0;
+            for (int i = 0; i < student.replays.size(); ++i)
+                n += student.replayPacket(i).actionType == 104;
+            return n;
+        };
+        // The board's turn: the page to the worker, then the page's packets.
+        auto turnTo = [&student](const char *page) {
+            student.postCourseIdAndPageId("cw", page);
+            student.reqReplayScribbleData(0, kPlan, "cw", page);
+        };
+
+        turnTo("1");
+        QVERIFY(waitUntil([&] { return replayEnds() == 1; }));
+        stroke("1", 10);
+        QVERIFY(waitUntil([&] { return received().size() == 3; }));
+        if (!turnWhileDown) {
+            turnTo("2");  // answered before the relay goes: nothing on it yet
+            QVERIFY(waitUntil([&] { return replayEnds() == 2; }));
+        }
+
+        m_service->restartServer("relay");
+        QVERIFY(waitUntil([&] { return student.lastState() == 0; }));
+        if (turnWhileDown)
+            turnTo("2");
+        stroke("2", 20);  // kept by the relay, heard by nobody
+        if (alsoOnOldPage)
+            stroke("1", 30);
+        QVERIFY(waitUntil([&] { return student.lastState() == 1; }, 15000));
+        QStringList expected{"1:1", "1:2", "1:3", "2:1", "2:2", "2:3"};
+        if (alsoOnOldPage)
+            expected << "1:4" << "1:5" << "1:6";
+        expected.sort();
+        QVERIFY2(waitUntil([&] { return received().size() >= expected.size(); }),
+                 qPrintable(received().join(' ')));
+        // Drawing goes on live on the new page.
+        stroke("2", 40);
+        expected << "2:4" << "2:5" << "2:6";
+        expected.sort();
+        QVERIFY2(waitUntil([&] { return received().size() >= expected.size(); }),
+                 qPrintable(received().join(' ')));
+        QTest::qWait(300);
+        QCOMPARE(received(), expected);
+    }
+
+    // The teacher goes back to a page drawn on before while the link is
+    // down, and the board does not follow (the turn has not reached it):
+    // the page's first live packet after the link is back shows the gap,
+    // and what was drawn meanwhile comes once; the board's later turn there
+    // gives nothing twice.
+    void catchesUpAPageTheBoardDidNotTurnTo()
+    {
+        m_service.reset();
+        QVERIFY(startService(true));
+        Worker student;
+        QVERIFY(login(student, kStudent));
+        auto stroke = [this](const char *page, double y) { teacherStroke(page, y); };
+        auto received = [&student] { return teacherPackets(student); };
+        student.postCourseIdAndPageId("cw", "1");
+        stroke("2", 5);
+        stroke("1", 10);
+        QVERIFY(waitUntil([&] { return received().size() == 6; }));
+
+        m_service->restartServer("relay");
+        QVERIFY(waitUntil([&] { return student.lastState() == 0; }));
+        stroke("2", 20);  // messages 4 to 6 of page 2, heard by nobody
+        QVERIFY(waitUntil([&] { return student.lastState() == 1; }, 15000));
+        stroke("2", 30);  // 7 to 9, live
+        const QStringList expected{"1:1", "1:2", "1:3", "2:1", "2:2", "2:3", "2:4",
+                                   "2:5", "2:6", "2:7", "2:8", "2:9"};
+        QVERIFY2(waitUntil([&] { return received().size() >= expected.size(); }),
+                 qPrintable(received().join(' ')));
+        // The board turns there at last and asks for the whole page.
+        student.postCourseIdAndPageId("cw", "2");
+        const int before = student.replays.size();
+        student.reqReplayScribbleData(0, kPlan, "cw", "2");
+        QVERIFY(waitUntil([&] { return student.replays.size() >= before + 2; }));
+        QTest::qWait(300);
+        QCOMPARE(received(), expected);
     }
 
     void hostileStreamsAreCutOff_data()

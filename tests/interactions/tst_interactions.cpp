@@ -6,6 +6,7 @@
 #include "CountDownWidget.h"
 #include "InteractiveAnswerFrame.h"
 #include "InteractiveAnswerHandler.h"
+#include "HeapInUse.h"
 #include "SoundPlayer.h"
 
 #include <QApplication>
@@ -150,6 +151,35 @@ private slots:
         QCOMPARE(spy.count(), 0);
         frame->closeButton()->click();
         QVERIFY(!frame->isVisible());
+    }
+
+    void cardsComeAndGoWithoutLeavingPictures()
+    {
+        // A card opened and closed again and again, as the teacher's
+        // answering notices do all lesson long: the pictures its marks
+        // show are one picture each, whatever the number of cards.
+        m_main->show();
+        auto card = [this](int n) {
+            for (int i = 0; i < n; ++i) {
+                InteractiveAnswerHandler handler(m_main.get());
+                handler.setQuestionInfo(QString(), 1, {}, {"A", "B", "C", "D"});
+                handler.beginAnswer();
+                handler.setQuestionInfo(QString(), 1, {"B"}, {"A", "B", "C", "D"});
+                handler.setStudentAnswer(QString(), 0);
+                handler.endAnswer();
+                handler.frame()->repaint();
+                QCoreApplication::processEvents();
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        card(150);
+        const long before = zortest::heapInUse();
+        card(300);
+        const long grown = zortest::heapInUse() - before;
+        m_main->hide();
+        // Qt's own caches settle slowly (a few hundred bytes a card at
+        // first); a picture kept per card was 4 KB a card.
+        QVERIFY2(grown < 300 * 500, qPrintable(QStringLiteral("%1 bytes after 300 cards").arg(grown)));
     }
 
     void judgeViews_data()

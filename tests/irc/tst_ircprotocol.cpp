@@ -1,5 +1,13 @@
 // Line parsing, line building and the body framing of the chat client.
+#include "IrcConnection.h"
 #include "IrcProtocol.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <QtTest>
 
@@ -19,6 +27,11 @@ private slots:
     void assemblerDropsMalformedAndStaleFrames();
     void assemblerKeepsSendersApart();
     void assemblerFloodEvictsOnlyTheFlooders();
+    // The connection's reading of a socket.
+    void connectionFramesLinesHoweverTheReadsSplitThem_data();
+    void connectionFramesLinesHoweverTheReadsSplitThem();
+    void connectionTakesEverythingAvailableInOneWakeUp();
+    void connectionDeliversTheLastLinesBeforeReportingTheClose();
 };
 
 void TestIrcProtocol::parsesLines_data()
@@ -217,6 +230,196 @@ void TestIrcProtocol::assemblerKeepsSendersApart()
     for (int i = 1; i < parts.size() - 1; ++i)
         QVERIFY(!a.add("t_1", "#c", parts.at(i), 0));
     QCOMPARE(a.add("t_1", "#c", parts.last(), 0).value_or(QByteArray()), QByteArray(500, 'm'));
+}
+
+namespace {
+
+const QByteArray kTeacherPrefix = ":t_1!t@127.0.0.1 PRIVMSG #c :";
+
+// A scripted server for one IrcConnection: logs it in, joins it to #c, and
+// then writes exactly the bytes a test gives it.
+class ScriptedServer {
+public:
+    // Listens, lets the client connect and admits it.
+    bool connectClient(zor::irc::IrcConnection &client)
+    {
+        if (!m_server.listen(QHostAddress::LocalHost, 0))
+            return false;
+        client.open(options());
+        return admit(client);
+    }
+    zor::irc::IrcConnection::Options options() const
+    {
+        zor::irc::IrcConnection::Options o;
+        o.host = QStringLiteral("127.0.0.1");
+        o.port = m_server.serverPort();
+        o.nick = QStringLiteral("s_1");
+        o.channels = QStringList{QStringLiteral("#c")};
+        o.reconnect = false;
+        return o;
+    }
+    // Answers registration and the join; true once the client is in the room.
+    bool admit(zor::irc::IrcConnection &client)
+    {
+        bool up = false;
+        QObject::connect(&client, &zor::irc::IrcConnection::statusChanged, &client,
+                         [&up](bool u, const QString &, const QString &) { up = u; });
+        if (!QTest::qWaitFor([&] { return m_server.hasPendingConnections(); }, 5000))
+            return false;
+        m_peer = m_server.nextPendingConnection();
+        QByteArray in;
+        auto waitFor = [&](const QByteArray &what) {
+            return QTest::qWaitFor(
+                [&] {
+                    in += m_peer->readAll();
+                    return in.contains(what);
+                },
+                5000);
+        };
+        if (!waitFor("USER "))
+            return false;
+        send(":srv.test 001 s_1 :Welcome s_1!s@127.0.0.1\r\n");
+        if (!waitFor("JOIN #c"))
+            return false;
+        send(":s_1!s@127.0.0.1 JOIN #c\r\n");
+        const bool ok = QTest::qWaitFor([&] { return up; }, 5000);
+        QObject::disconnect(&client, &zor::irc::IrcConnection::statusChanged, &client, nullptr);
+        return ok;
+    }
+    // Writes the bytes and waits until the client's kernel has taken them all
+    // (nothing left unacknowledged), without running the client's events.
+    bool send(const QByteArray &bytes)
+    {
+        qint64 done = 0;
+        while (done < bytes.size()) {
+            const qint64 n = ::write(int(m_peer->socketDescriptor()), bytes.constData() + done, size_t(bytes.size() - done));
+            if (n <= 0)
+                return false;
+            done += n;
+        }
+        QDeadlineTimer deadline(5000);
+        for (;;) {
+            int unacked = 0;
+            if (::ioctl(int(m_peer->socketDescriptor()), SIOCOUTQ, &unacked) != 0)
+                return false;
+            if (unacked == 0)
+                return true;
+            if (deadline.hasExpired())
+                return false;
+            QThread::usleep(200);
+        }
+    }
+    void close() { m_peer->close(); }
+
+private:
+    QTcpServer m_server;
+    QTcpSocket *m_peer = nullptr;
+};
+
+QByteArray teacherLine(const QByteArray &body)
+{
+    return kTeacherPrefix + body + "\r\n";
+}
+
+}  // namespace
+
+void TestIrcProtocol::connectionFramesLinesHoweverTheReadsSplitThem_data()
+{
+    QTest::addColumn<QList<QByteArray>>("writes");
+    QTest::addColumn<QList<QByteArray>>("bodies");
+
+    const QByteArray a = R"({"type":"301","status":1})";
+    const QByteArray b = R"({"type":"302","status":2})";
+    const QByteArray line = teacherLine(a);
+    QTest::newRow("split inside the body")
+        << QList<QByteArray>{line.left(40), line.mid(40)} << QList<QByteArray>{a};
+    QTest::newRow("CR and LF in separate reads")
+        << QList<QByteArray>{line.left(line.size() - 1), "\n"} << QList<QByteArray>{a};
+    QTest::newRow("two lines and the start of a third, then the rest")
+        << QList<QByteArray>{line + teacherLine(b) + line.left(10), line.mid(10)} << QList<QByteArray>{a, b, a};
+    QList<QByteArray> bytes;
+    for (char c : line)
+        bytes.append(QByteArray(1, c));
+    QTest::newRow("one byte a read") << bytes << QList<QByteArray>{a};
+    QTest::newRow("LF alone ends a line") << QList<QByteArray>{kTeacherPrefix + a + "\n" + teacherLine(b)}
+                                          << QList<QByteArray>{a, b};
+
+    // A body framed over several lines, its lines cut at every 97th byte.
+    const QByteArray big = "{\"type\":\"201\",\"pad\":\"" + QByteArray(1500, 'x') + "\"}";
+    QByteArray framed;
+    for (const QByteArray &frame : zor::irc::encodeBody(big, 300, 0x1234))
+        framed += teacherLine(frame);
+    QList<QByteArray> cut;
+    for (int at = 0; at < framed.size(); at += 97)
+        cut.append(framed.mid(at, 97));
+    QTest::newRow("framed body, lines cut anywhere") << cut << QList<QByteArray>{big};
+}
+
+void TestIrcProtocol::connectionFramesLinesHoweverTheReadsSplitThem()
+{
+    QFETCH(QList<QByteArray>, writes);
+    QFETCH(QList<QByteArray>, bodies);
+    ScriptedServer server;
+    zor::irc::IrcConnection client;
+    QVERIFY(server.connectClient(client));
+
+    QList<QByteArray> got;
+    connect(&client, &zor::irc::IrcConnection::bodyReceived, this,
+            [&got](const QByteArray &, const QString &sender, const QString &target, const QByteArray &body) {
+                QCOMPARE(sender, QStringLiteral("t_1"));
+                QCOMPARE(target, QStringLiteral("#c"));
+                got.append(body);
+            });
+    // Each piece is in the client's socket before the client reads it.
+    for (const QByteArray &w : writes) {
+        QVERIFY(server.send(w));
+        QCoreApplication::processEvents();
+    }
+    QTRY_COMPARE(got, bodies);
+}
+
+void TestIrcProtocol::connectionTakesEverythingAvailableInOneWakeUp()
+{
+    ScriptedServer server;
+    zor::irc::IrcConnection client;
+    QVERIFY(server.connectClient(client));
+
+    // More than one read's worth (64 KiB) waiting in the socket at once.
+    QByteArray burst;
+    int lines = 0;
+    while (burst.size() < 80 * 1024) {
+        burst += teacherLine(R"({"type":"301","n":)" + QByteArray::number(lines) + "}");
+        ++lines;
+    }
+    int got = 0;
+    connect(&client, &zor::irc::IrcConnection::bodyReceived, this, [&got] { ++got; });
+    if (!server.send(burst))
+        QSKIP("the client's receive window here does not take 80 KiB at once");
+    // One pass of the event loop: one wake-up of the connection.
+    QCoreApplication::processEvents();
+    QCOMPARE(got, lines);
+}
+
+void TestIrcProtocol::connectionDeliversTheLastLinesBeforeReportingTheClose()
+{
+    ScriptedServer server;
+    zor::irc::IrcConnection client;
+    QVERIFY(server.connectClient(client));
+
+    QStringList events;
+    connect(&client, &zor::irc::IrcConnection::bodyReceived, this,
+            [&events](const QByteArray &, const QString &, const QString &, const QByteArray &body) {
+                events.append(QString::fromUtf8(body));
+            });
+    connect(&client, &zor::irc::IrcConnection::statusChanged, this,
+            [&events](bool up, const QString &text, const QString &error) {
+                events.append(QStringLiteral("status %1 %2 %3").arg(up).arg(text, error));
+            });
+    // The last lines and the end of the stream arrive together.
+    QVERIFY(server.send(teacherLine("1") + teacherLine("2")));
+    server.close();
+    QTRY_COMPARE(events, (QStringList{"1", "2", "status 0 disconnected connection closed"}));
+    QVERIFY(!client.isUp());
 }
 
 QTEST_GUILESS_MAIN(TestIrcProtocol)

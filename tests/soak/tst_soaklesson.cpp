@@ -21,6 +21,7 @@ private slots:
     void planParsing_data();
     void planParsing();
     void scriptNumbersEveryNoticeAndStrokeAtItsRate();
+    void teacherWipesAPageBeforeDrawingOnItAgain();
     void restartsAreSpreadOverThePlayingTime();
     void teacherHoldsNoticesUntilTheStudentIsBack();
 };
@@ -89,6 +90,7 @@ void TestSoakLesson::scriptNumbersEveryNoticeAndStrokeAtItsRate()
                 QVERIFY(at >= zor::dev::kSoakLeadInMs && at < zor::dev::kSoakLeadInMs + 60000);
             }
         } else if (step.value("ink").isObject()) {
+            QVERIFY2(!step.value("ink").toObject().contains("clear"), "a page wiped in the first round");
             QCOMPARE(step.value("ink").toObject().value("strokes").toArray().size(), 1);
             ++strokes;
         } else if (step.value("topic").toObject().contains("coursewareInfo")) {
@@ -107,6 +109,40 @@ void TestSoakLesson::scriptNumbersEveryNoticeAndStrokeAtItsRate()
     const QJsonObject last = steps.last().toObject().value("notice").toObject();
     QCOMPARE(last.value("type").toString(), QStringLiteral("100"));
     QCOMPARE(last.value("status").toInt(), 2);
+}
+
+void TestSoakLesson::teacherWipesAPageBeforeDrawingOnItAgain()
+{
+    // Four minutes: seven page turns round three pages. The strokes a page
+    // holds are only those since the teacher last came to it.
+    SoakPlan plan;
+    plan.minutes = 4;
+    const QJsonArray steps = zor::dev::soakScript(plan).value("steps").toArray();
+    QString shown;
+    QMap<QString, int> kept;  // page -> strokes on it
+    int clears = 0, most = 0, strokes = 0;
+    for (const QJsonValue &v : steps) {
+        const QJsonObject step = v.toObject();
+        const QJsonObject info = step.value("topic").toObject().value("coursewareInfo").toObject();
+        if (!info.isEmpty())
+            shown = info.value("pageId").toString();
+        const QJsonObject ink = step.value("ink").toObject();
+        if (ink.isEmpty())
+            continue;
+        QCOMPARE(ink.value("pageId").toString(), shown);
+        if (ink.value("clear").toBool()) {
+            QVERIFY2(kept.value(shown) > 0, "a page wiped that was never drawn on");
+            QVERIFY2(ink.value("strokes").toArray().isEmpty(), "a wipe that also draws");
+            kept[shown] = 0;
+            ++clears;
+        } else {
+            most = std::max(most, ++kept[shown]);
+            ++strokes;
+        }
+    }
+    QCOMPARE(strokes, 4 * 60 * plan.strokesPerSecond);
+    QCOMPARE(clears, 7 - 2);  // every turn but the first two comes back to a drawn page
+    QCOMPARE(most, plan.pageTurnSeconds * plan.strokesPerSecond);
 }
 
 void TestSoakLesson::restartsAreSpreadOverThePlayingTime()

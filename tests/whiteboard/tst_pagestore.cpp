@@ -3,6 +3,7 @@
 
 #include "GraphicsDataPackage.h"
 #include "GraphicsDataStorage.h"
+#include "HeapInUse.h"
 #include "PayloadCodec.h"
 #include "WhiteboardFixtures.h"
 
@@ -197,6 +198,7 @@ private slots:
     void strokePointsMerge_data();
     void strokePointsMerge();
     void clears();
+    void clearedPagesGiveTheirMemoryBack();
     void penUndoRedoInMaps();
     void authorRule_data();
     void authorRule();
@@ -496,6 +498,39 @@ void TestPageStore::clears()
     QVERIFY(page.redoList.isEmpty());
     QCOMPARE(signalValues(b.undoSpy), QList<int>{0});
     QCOMPARE(signalValues(b.redoSpy), QList<int>{0});
+}
+
+void TestPageStore::clearedPagesGiveTheirMemoryBack()
+{
+    // The teacher fills a page and wipes it, round after round, as a long
+    // lesson does: what a wipe clears is freed, nothing stays per stroke.
+    Board b;
+    int msgId = 0, id = 0;
+    auto round = [&] {
+        for (int s = 0; s < 600; ++s) {
+            const double x = s % 800, y = s % 600;
+            ++id;
+            b.store.onRecvOriginData(b.peerPacket(
+                record(GraphicsAction::Draw, GraphicsKind::Pen, id, StrokePhase::Start, {QPointF(x, y)}), "t9", ++msgId));
+            b.store.onRecvOriginData(b.peerPacket(
+                record(GraphicsAction::Draw, GraphicsKind::Pen, id, StrokePhase::Move,
+                       {QPointF(x + 1, y + 1), QPointF(x + 2, y + 3), QPointF(x + 3, y + 5), QPointF(x + 4, y + 7)}),
+                "t9", ++msgId));
+            b.store.onRecvOriginData(b.peerPacket(
+                record(GraphicsAction::Draw, GraphicsKind::Pen, id, StrokePhase::End, {QPointF(x + 5, y + 9)}), "t9",
+                ++msgId));
+        }
+        QCOMPARE(b.pageData().otherStrokes.size(), 600);
+        b.store.onRecvOriginData(b.peerPacket(record(GraphicsAction::Clear, 0, ++id), "t9", ++msgId));
+        QVERIFY(b.pageData().otherStrokes.isEmpty());
+    };
+    round();
+    const long before = zortest::heapInUse();
+    for (int i = 0; i < 5; ++i)
+        round();
+    const long grown = zortest::heapInUse() - before;
+    // A round holds some 600 strokes' worth (hundreds of kilobytes) until its wipe.
+    QVERIFY2(grown < 16 * 1024, qPrintable(QStringLiteral("%1 bytes kept after five wiped rounds").arg(grown)));
 }
 
 void TestPageStore::penUndoRedoInMaps()

@@ -2,6 +2,7 @@
 // eye-protection pair of the small toast, and the notice card.
 
 #include "ControllableToast.h"
+#include "HeapInUse.h"
 #include "NotifyWidget.h"
 #include "QxToast.h"
 #include "WidgetKitSupport.h"
@@ -169,6 +170,37 @@ private slots:
         QCOMPARE(toast()->rowCount(), 0);
         ControllableToast::showToast(QStringLiteral("b"), ControllableToast::TIP_NORMAL, 60000);
         QVERIFY(toast()->rowIds().last() > first);
+    }
+
+    void closedRowsAreDeletedAndLeaveNothingBehind()
+    {
+        // A row others watch (its style's caches, here a spy) still tells
+        // them when it goes.
+        ControllableToast::showToast(QStringLiteral("watched"), ControllableToast::TIP_SUCCESS, 60000);
+        QPointer<QWidget> row = toast()->row(toast()->rowIds().last());
+        QSignalSpy gone(row.data(), &QObject::destroyed);
+        QMetaObject::invokeMethod(row.data(), "onClose");
+        QTRY_VERIFY(!row);
+        QCOMPARE(gone.count(), 1);
+
+        // Shown and closed again and again (a toast for every answering card
+        // of a lesson) under a window with a style sheet, as the classroom's
+        // is: the heap comes back to where it was.
+        m_main->setStyleSheet(QStringLiteral("QLabel { color: white; } QWidget#ToastLabel { margin: 0; }"));
+        auto cycle = [](int n) {
+            for (int i = 0; i < n; ++i) {
+                ControllableToast::showToast(QStringLiteral("card %1").arg(i), ControllableToast::TIP_SUCCESS, 60000);
+                QMetaObject::invokeMethod(toast()->row(toast()->rowIds().last()), "onClose");
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        };
+        cycle(50);
+        const long before = zortest::heapInUse();
+        cycle(500);
+        const long grown = zortest::heapInUse() - before;
+        m_main->setStyleSheet(QString());
+        QVERIFY2(grown < 500 * 100, qPrintable(QStringLiteral("%1 bytes after 500 toasts").arg(grown)));
     }
 
     void eyeTextsReplaceEachOther()

@@ -461,6 +461,43 @@ private slots:
         Context::instance()->data().studentId = "3001";
     }
 
+    // The worker is told each page the board turns to (once, also after a
+    // refresh remade the wiring) and, a second after the entry, the page the
+    // board shows; its catch-up after a lost link asks for that page.
+    void boardPagesReachTheWorker()
+    {
+        StuMainWindow *w = window();
+        MainWindowHooks &h = MainWindowHooks::instance();
+        const MainWindowHooks saved = h;
+        QStringList posted;
+        h.workerPostCourseIdAndPageId = [&posted](const QByteArray &course, const QByteArray &page) {
+            posted << QString::fromUtf8(course + '/' + page);
+        };
+        QObject *pages = h.pageManager();
+        w->on_refresh_room();  // wired as at the entry
+        QVERIFY(QMetaObject::invokeMethod(pages, "notifyPostCourseIdAndPageId", Q_ARG(QByteArray, "cw-7"),
+                                          Q_ARG(QByteArray, "3")));
+        QCOMPARE(posted, QStringList{"cw-7/3"});
+        w->on_refresh_room();
+        QVERIFY(QMetaObject::invokeMethod(pages, "notifyPostCourseIdAndPageId", Q_ARG(QByteArray, "cw-7"),
+                                          Q_ARG(QByteArray, "4")));
+        QCOMPARE(posted, (QStringList{"cw-7/3", "cw-7/4"}));
+
+        int asked = 0;
+        h.pageCurCoursewareId = [] { return QStringLiteral("cw-7"); };
+        h.pageCurPageId = [] { return QStringLiteral("4"); };
+        h.pageReqRecoveryCurrentPageData = [&asked] { ++asked; };
+        w->delayRecoveryLocalData();
+        QCOMPARE(posted.last(), QStringLiteral("cw-7/4"));
+        QCOMPARE(asked, 1);
+        // A board without a page yet names none.
+        h.pageCurPageId = [] { return QString(); };
+        w->delayRecoveryLocalData();
+        QCOMPARE(posted.size(), 3);
+        QCOMPARE(asked, 2);
+        h = saved;
+    }
+
     void mediaStatuses()
     {
         StuMainWindow *w = window();

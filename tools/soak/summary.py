@@ -210,8 +210,17 @@ def main():
         out.append('  largest gap in handling: %.1f s (from %s)' % (gap.total_seconds(), where.strftime('%H:%M:%S')))
 
     if a.asan_prefix:
-        reports = [f for f in os.listdir(os.path.dirname(a.asan_prefix) or '.')
-                   if f.startswith(os.path.basename(a.asan_prefix))]
+        folder = os.path.dirname(a.asan_prefix) or '.'
+        # A process with nothing to report still writes the suppressions it
+        # used: only files with an error in them are reports.
+        def is_report(name):
+            try:
+                with open(os.path.join(folder, name), encoding='utf-8', errors='replace') as f:
+                    return any('ERROR: ' in line for line in f)
+            except OSError:
+                return False
+        reports = [f for f in os.listdir(folder)
+                   if f.startswith(os.path.basename(a.asan_prefix)) and is_report(f)]
         out.append('  sanitizer reports: %d%s' % (len(reports), (' (' + ' '.join(sorted(reports)) + ')') if reports else ''))
         if reports:
             problems.append('sanitizer reports')

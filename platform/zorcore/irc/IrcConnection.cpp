@@ -36,6 +36,7 @@ void acknowledgeQuickly(QAbstractSocket *socket)
 }
 
 constexpr int kMaxInBuffer = 64 * 1024;
+constexpr int kReadChunk = 64 * 1024;
 constexpr int kKeepAliveTickMs = 30000;
 constexpr qint64 kPingAfterMs = 60000;
 constexpr qint64 kDeadAfterMs = 150000;
@@ -167,6 +168,7 @@ void IrcConnection::connectNow()
         socket = new QTcpSocket(this);
         connect(socket, &QTcpSocket::connected, this, &IrcConnection::onConnected);
     }
+    m_unbuffered = !m_options.tls;
     m_socket = socket;
     connect(socket, &QTcpSocket::readyRead, this, &IrcConnection::onReadyRead);
     connect(socket, &QTcpSocket::disconnected, this, [this] { onSocketGone(QStringLiteral("connection closed")); });
@@ -178,8 +180,8 @@ void IrcConnection::connectNow()
                       << (m_options.tls ? "tls" : "plain") << "as" << m_options.nick;
     if (auto *ssl = qobject_cast<QSslSocket *>(socket))
         ssl->connectToHostEncrypted(m_options.host, m_options.port);
-    else
-        socket->connectToHost(m_options.host, m_options.port);
+    else  // read straight from the kernel: no size query and no second copy per wake-up
+        socket->connectToHost(m_options.host, m_options.port, QIODevice::ReadWrite | QIODevice::Unbuffered);
 }
 
 void IrcConnection::onConnected()
@@ -201,8 +203,24 @@ void IrcConnection::onReadyRead()
     if (!m_socket)
         return;
     m_lastRxMs = m_clock.elapsed();
-    m_inBuffer += m_socket->readAll();
-    acknowledgeQuickly(m_socket);
+    // Everything the socket holds now, in one wake-up: read until a read
+    // comes back short. Unbuffered, a read returns -1 at the end of the
+    // stream or on an error and the socket reports neither by signal.
+    bool ended = false;
+    for (;;) {
+        const int held = m_inBuffer.size();
+        if (m_inBuffer.capacity() < held + kReadChunk)
+            m_inBuffer.reserve(held + kReadChunk);  // kept while connected: no allocation per read
+        m_inBuffer.resize(held + kReadChunk);
+        const qint64 n = m_socket->read(m_inBuffer.data() + held, kReadChunk);
+        m_inBuffer.resize(held + int(qMax<qint64>(0, n)));
+        if (n < 0)
+            ended = m_unbuffered;
+        if (n < kReadChunk || m_inBuffer.size() > kMaxInBuffer + kReadChunk)
+            break;
+    }
+    if (!ended)
+        acknowledgeQuickly(m_socket);
     int start = 0;
     for (;;) {
         const int nl = m_inBuffer.indexOf('\n', start);
@@ -216,6 +234,13 @@ void IrcConnection::onReadyRead()
             return;
     }
     m_inBuffer.remove(0, start);
+    if (ended) {
+        const QString why = m_socket->error() == QAbstractSocket::RemoteHostClosedError
+                                ? QStringLiteral("connection closed")
+                                : m_socket->errorString();
+        onSocketGone(why);
+        return;
+    }
     if (m_inBuffer.size() > kMaxInBuffer)
         onSocketGone(QStringLiteral("line too long from server"));
 }

@@ -109,6 +109,7 @@ private:
     Options m_options;
     QPointer<QTcpSocket> m_socket;
     QByteArray m_inBuffer;
+    bool m_unbuffered = false;           // plain TCP: reads go straight to the kernel
     bool m_wanted = false;
     bool m_registered = false;
     bool m_up = false;

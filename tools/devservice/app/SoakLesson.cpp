@@ -132,16 +132,27 @@ QJsonObject soakScript(const SoakPlan &plan)
                 {"at", double(at)},
                 {"topic", QJsonObject{{"coursewareInfo", QJsonObject{{"coursewareId", "cw-1001"},
                                                                      {"pageId", QString::number(page)}}}}}});
+            // As a teacher does, the board of a page met again is wiped
+            // before it is drawn on: what the lesson keeps stays bounded.
+            if (at >= begin + 3 * turnGap)
+                steps.append(QJsonObject{{"at", double(at)},
+                                         {"ink", QJsonObject{{"coursewareId", "cw-1001"},
+                                                             {"pageId", QString::number(page)},
+                                                             {"clear", true}}}});
             nextTurn += turnGap;
         } else if (at == nextNotice) {
             steps.append(noticeStep(at, soakNotice(++seq)));
             nextNotice = begin + qint64(seq) * 1000 / plan.noticesPerSecond;
         } else {
             ++stroke;
+            // Appended, not braced: QJsonArray{points} is a copy of the
+            // points to some compilers (eight strokes of two points each).
+            QJsonArray strokes;
+            strokes.append(strokePoints(stroke));
             steps.append(QJsonObject{{"at", double(at)},
                                      {"ink", QJsonObject{{"coursewareId", "cw-1001"},
                                                          {"pageId", QString::number(page)},
-                                                         {"strokes", QJsonArray{strokePoints(stroke)}}}}});
+                                                         {"strokes", strokes}}}});
             nextStroke = begin + strokeGap / 2 + qint64(stroke) * 1000 / plan.strokesPerSecond;
         }
     }

@@ -39,7 +39,8 @@ constexpr int kSoakLeadInMs = 6000;
 
 // The lesson script (TeacherSimulator's format) for the plan: the lesson's
 // opening, then notices (chat lines, countdowns, answering cards) and strokes
-// at the plan's rates with page turns between, then class over.
+// at the plan's rates with page turns between (a page met again is wiped
+// before it is drawn on), then class over.
 QJsonObject soakScript(const SoakPlan &plan);
 
 struct SoakRestart {
