@@ -6,7 +6,7 @@
 namespace {
 
 // "x&y#x&y..." -> points; false when a point is not exactly two parts.
-bool parsePoints(const QString &text, QList<QPointF> &out)
+bool parsePoints(const QString &text, QVector<QPointF> &out)
 {
     out.clear();
     if (text.isEmpty())

@@ -6,9 +6,9 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMetaType>
-#include <QPair>
 #include <QPointF>
 #include <QString>
+#include <QVector>
 
 // Operation codes of GraphicsData::actionType / PacketContent::actionType.
 namespace GraphicsAction {
@@ -64,8 +64,8 @@ struct GraphicsData {
     qint16 contentY = 0;
     QByteArray url;
     QByteArray roleType;   // "stu" own, "tea" everyone else; never transmitted
-    QList<QPointF> points;
-    QList<QPointF> oldPoints;  // before an update; never transmitted
+    QVector<QPointF> points;
+    QVector<QPointF> oldPoints;  // before an update; never transmitted
     QList<int> idList;
 
     bool isPenStroke() const
@@ -97,14 +97,6 @@ struct PacketContent {
 // The key of a page: courseware id and page id joined by "_".
 QString pageKey(const QByteArray &coursewareId, const QByteArray &pageId);
 QString pageKey(const QString &coursewareId, const QString &pageId);
-
-// The same page as a lookup key for tables that received packets hit: the
-// two ids as they arrive, hashed as bytes without building a key string.
-using PageRef = QPair<QByteArray, QByteArray>;
-inline PageRef pageRef(const QString &coursewareId, const QString &pageId)
-{
-    return PageRef(coursewareId.toUtf8(), pageId.toUtf8());
-}
 
 Q_DECLARE_METATYPE(GraphicsData)
 Q_DECLARE_METATYPE(PacketContent)

@@ -96,11 +96,10 @@ PacketContent GraphicsDataPackage::encodePacketContentImpl(const GraphicsData &d
     PacketContent p;
     p.actionType = data.actionType;
     p.head3 = 1;
-    const PageRef key(data.coursewareId, data.pageId);
     // Wrapping increment: a peer-supplied INT_MAX must not overflow.
-    const int next = int(quint32(m_ownMsgIds.value(key, 0)) + 1u);
-    m_ownMsgIds.insert(key, next);
-    p.msgId = next;
+    int &last = m_ownMsgIds(data.coursewareId, data.pageId);
+    last = int(quint32(last) + 1u);
+    p.msgId = last;
     p.timestamp = DateTime::instance()->currentMSecsSinceEpoch();
     p.coursewareId = data.coursewareId;
     p.pageId = data.pageId;
@@ -136,13 +135,12 @@ GraphicsData GraphicsDataPackage::decodePacketContentImpl(const PacketContent &p
         *payloadOk = ok;
 
     if (ok) {
-        QHash<PageRef, int> &table = packet.userId == m_userId ? m_ownMsgIds : m_otherMsgIds;
-        const PageRef key(packet.coursewareId, packet.pageId);
-        auto it = table.find(key);
-        if (it == table.end())
-            table.insert(key, packet.msgId);
-        else if (it.value() < packet.msgId)
-            it.value() = packet.msgId;
+        PageTable<int> &table = packet.userId == m_userId ? m_ownMsgIds : m_otherMsgIds;
+        int *last = table.find(packet.coursewareId, packet.pageId);
+        if (!last)
+            table(packet.coursewareId, packet.pageId) = packet.msgId;
+        else if (*last < packet.msgId)
+            *last = packet.msgId;
     }
 
     qCDebug(lcWhiteboard).nospace()
@@ -160,11 +158,12 @@ GraphicsData GraphicsDataPackage::decodePacketContent(const PacketContent &packe
 
 int GraphicsDataPackage::getMsgId(const QString &coursewareId, const QString &pageId, bool own) const
 {
-    const PageRef key = pageRef(coursewareId, pageId);
+    const QByteArray course = coursewareId.toUtf8();
+    const QByteArray page = pageId.toUtf8();
     if (own) {
-        auto it = m_ownMsgIds.constFind(key);
-        if (it != m_ownMsgIds.constEnd())
-            return it.value();
+        if (const int *last = m_ownMsgIds.find(course, page))
+            return *last;
     }
-    return m_otherMsgIds.value(key, 0);
+    const int *last = m_otherMsgIds.find(course, page);
+    return last ? *last : 0;
 }

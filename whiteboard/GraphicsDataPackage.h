@@ -4,9 +4,9 @@
 // most every 30 ms.
 
 #include "GraphicsDataInterface.h"
+#include "PageTable.h"
 
 #include <QElapsedTimer>
-#include <QHash>
 
 class GraphicsDataPackage : public GraphicsDataInterface {
     Q_OBJECT
@@ -61,6 +61,6 @@ private:
     QByteArray m_userId;
     GraphicsData m_pending;
     QElapsedTimer m_sendClock;
-    QHash<PageRef, int> m_ownMsgIds;
-    QHash<PageRef, int> m_otherMsgIds;
+    PageTable<int> m_ownMsgIds;
+    PageTable<int> m_otherMsgIds;
 };

@@ -7,6 +7,7 @@
 #include "WhiteboardLog.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -49,7 +50,7 @@ void GraphicsDataStorage::setUserId(const QString &userId)
 
 GraphicsDataStorage::PageSlot &GraphicsDataStorage::slot(const QByteArray &coursewareId, const QByteArray &pageId)
 {
-    return m_pages[PageRef(coursewareId, pageId)];
+    return m_pages(coursewareId, pageId);
 }
 
 PageScribbleData &GraphicsDataStorage::page(const QByteArray &coursewareId, const QByteArray &pageId)
@@ -71,7 +72,7 @@ void GraphicsDataStorage::clearMaps(PageSlot &slot)
 
 void GraphicsDataStorage::applyToMaps(const GraphicsData &d, QMap<int, GraphicsData> &elements,
                                       QMap<int, GraphicsData> &strokes, QMap<int, GraphicsData> &undone,
-                                      QHash<int, StrokePointSet> &points)
+                                      StrokePointIndex &points)
 {
     switch (d.actionType) {
     case GraphicsAction::PenRedo:
@@ -90,21 +91,23 @@ void GraphicsDataStorage::applyToMaps(const GraphicsData &d, QMap<int, GraphicsD
         break;
     case GraphicsAction::Draw:
         if (d.isPenStroke()) {
-            StrokePointSet &held = points[d.graphicId];
             auto it = strokes.find(d.graphicId);
             if (it == strokes.end()) {
-                // A new stroke holds the piece's points already.
+                // A new stroke holds the piece's points already (shared with
+                // the record, not copied).
                 it = strokes.insert(d.graphicId, d);
                 it.value().phase = StrokePhase::End;
-                held.reset(it.value().points);
+                points.forget(d.graphicId);
             } else {
-                held.appendNew(it.value().points, d.points);
+                points.appendNew(d.graphicId, it.value().points, d.points);
             }
-            for (auto u = undone.cbegin(); u != undone.cend(); ++u) {
-                if (u.key() != d.graphicId)
-                    points.remove(u.key());
+            if (!undone.isEmpty()) {
+                for (auto u = undone.cbegin(); u != undone.cend(); ++u) {
+                    if (u.key() != d.graphicId)
+                        points.forget(u.key());
+                }
+                undone.clear();
             }
-            undone.clear();
             break;
         }
         Q_FALLTHROUGH();
@@ -120,12 +123,12 @@ void GraphicsDataStorage::applyToMaps(const GraphicsData &d, QMap<int, GraphicsD
     }
 }
 
-void GraphicsDataStorage::pushUndo(const UndoEntry &entry)
+void GraphicsDataStorage::pushUndo(UndoEntry entry)
 {
     if (entry.undoRecord.actionType == GraphicsAction::Clear)
         return;
     PageScribbleData &p = page(entry.undoRecord.coursewareId, entry.undoRecord.pageId);
-    p.undoList.append(entry);
+    p.undoList.append(std::move(entry));
     emit undoChange(p.undoList.size());
 }
 
@@ -140,24 +143,23 @@ void GraphicsDataStorage::recordOwn(GraphicsData &d, bool withHistory)
             emit redoChange(0);
         }
 
-        bool hasEntry = false;
-        UndoEntry entry;
-        entry.undoRecord = d;
-        entry.redoRecord = d;
+        // Most own packets (the pieces of a stroke) give no entry: the
+        // records are copied only for those that do.
         if (d.actionType == GraphicsAction::Draw && d.phase == StrokePhase::End) {
+            UndoEntry entry{d, d};
             if (!d.isPenStroke())
                 entry.undoRecord.actionType = GraphicsAction::Delete;
-            hasEntry = true;
+            pushUndo(std::move(entry));
         } else if (d.actionType == GraphicsAction::Delete && !d.isPenStroke()
                    && d.phase == StrokePhase::End) {
+            UndoEntry entry{d, d};
             entry.undoRecord.actionType = GraphicsAction::Draw;
-            hasEntry = true;
+            pushUndo(std::move(entry));
         } else if (d.actionType == GraphicsAction::Update) {
+            UndoEntry entry{d, d};
             entry.undoRecord.points = d.oldPoints;
-            hasEntry = true;
+            pushUndo(std::move(entry));
         }
-        if (hasEntry)
-            pushUndo(entry);
     }
 
     // Looked up after the history signals: their receivers may add pages.
@@ -311,9 +313,9 @@ const PageScribbleData &GraphicsDataStorage::getPageData(const QString &coursewa
 {
     static const PageScribbleData empty;
     qCDebug(lcWhiteboard) << "page data" << pageKey(coursewareId, pageId);
-    auto it = m_pages.constFind(pageRef(coursewareId, pageId));
-    found = it != m_pages.constEnd();
-    return found ? it.value().data : empty;
+    const PageSlot *s = m_pages.find(coursewareId.toUtf8(), pageId.toUtf8());
+    found = s != nullptr;
+    return found ? s->data : empty;
 }
 
 int GraphicsDataStorage::getMsgId(const QString &coursewareId, const QString &pageId, bool own) const

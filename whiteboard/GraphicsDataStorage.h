@@ -4,9 +4,9 @@
 // redo history, and the routing of received packets by page and author.
 
 #include "GraphicsData.h"
+#include "PageTable.h"
 #include "StrokePoints.h"
 
-#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QPair>
@@ -94,8 +94,8 @@ private:
     using PacketMark = QPair<qint32, qint64>;
     // The points each stored stroke of a page holds, per side.
     struct PagePoints {
-        QHash<int, StrokePointSet> own;
-        QHash<int, StrokePointSet> other;
+        StrokePointIndex own;
+        StrokePointIndex other;
     };
 
     // Everything the store keeps for one page, found with one lookup.
@@ -111,14 +111,14 @@ private:
     bool decodeAndStore(const PacketContent &packet, GraphicsData &out);
     void noteOwnPacket(const PacketContent &packet);
     void recordOwn(GraphicsData &data, bool withHistory);
-    void pushUndo(const UndoEntry &entry);
+    void pushUndo(UndoEntry entry);
     static void clearMaps(PageSlot &slot);
     static void applyToMaps(const GraphicsData &data, QMap<int, GraphicsData> &elements,
                             QMap<int, GraphicsData> &strokes, QMap<int, GraphicsData> &undone,
-                            QHash<int, StrokePointSet> &points);
+                            StrokePointIndex &points);
 
     GraphicsDataPackage *m_codec;
     QString m_userId;
     QByteArray m_userIdUtf8;
-    QHash<PageRef, PageSlot> m_pages;
+    PageTable<PageSlot> m_pages;
 };

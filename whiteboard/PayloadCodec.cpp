@@ -4,6 +4,8 @@
 
 #include <QDataStream>
 
+#include <utility>
+
 namespace payload {
 
 QByteArray encode(const GraphicsData &d, PointForm form)
@@ -49,22 +51,27 @@ bool decode(qint16 actionType, const QByteArray &bytes, GraphicsData &d, PointFo
         r.read(d.auxValue);
         r.read(d.color);
         r.read(d.phase);
+        // The count was checked against the bytes left, so every point is
+        // there: one allocation, then the points written in place.
         const quint32 n = r.readCount(ints ? 8 : 16);
-        d.points.reserve(int(n));
-        for (quint32 i = 0; i < n; ++i) {
+        QVector<QPointF> points(static_cast<int>(n));
+        QPointF *pt = n ? points.data() : nullptr;
+        for (quint32 i = 0; i < n; ++i, ++pt) {
             if (ints) {
                 qint32 x = 0, y = 0;
                 r.read(x);
                 r.read(y);
-                d.points.append(QPointF(x, y));
+                *pt = QPointF(x, y);
             } else {
                 double x = 0, y = 0;
                 r.readDouble(x);
                 r.readDouble(y);
-                d.points.append(QPointF(x, y));
+                *pt = QPointF(x, y);
             }
         }
-        if (!r.ok())
+        if (r.ok())
+            d.points = std::move(points);
+        else
             d.points.clear();
         if (!ints && d.graphicsType == GraphicsKind::Image && r.ok() && !r.atEnd()) {
             // Our own writer sends images without an address, so its absence

@@ -1,5 +1,6 @@
 #include "StrokePoints.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -22,6 +23,28 @@ qint64 cellOf(double v)
 quint64 cellKey(qint64 cx, qint64 cy)
 {
     return (quint64(quint32(qint32(cx))) << 32) | quint32(qint32(cy));
+}
+
+// Qt's fuzzy equality holds for two coordinates only where they differ by at
+// most 1e-12 times the larger of 1 and their size; twice that bound (safe
+// from rounding) rules out nearly every pair before the rule itself is asked.
+double fuzzyBound(double v)
+{
+    return 2e-12 * std::max(1.0, std::abs(v));
+}
+
+// A plain search of a short stroke.
+void appendDirect(QVector<QPointF> &held, const QVector<QPointF> &added)
+{
+    for (const QPointF &pt : added) {
+        const double bx = fuzzyBound(pt.x());
+        const double by = fuzzyBound(pt.y());
+        const bool known = std::any_of(held.cbegin(), held.cend(), [&](const QPointF &h) {
+            return std::abs(h.x() - pt.x()) <= bx && std::abs(h.y() - pt.y()) <= by && h == pt;
+        });
+        if (!known)
+            held.append(pt);
+    }
 }
 
 }  // namespace
@@ -57,30 +80,43 @@ bool StrokePointSet::insert(const QPointF &pt)
     return true;
 }
 
-void StrokePointSet::reset(const QList<QPointF> &held)
+void StrokePointSet::build(const QVector<QPointF> &held)
 {
-    Q_UNUSED(held)
     m_cells.clear();
-    m_indexed = false;
+    m_cells.reserve(held.size() * 2);
+    for (const QPointF &pt : held)
+        insert(pt);
 }
 
-void StrokePointSet::appendNew(QList<QPointF> &held, const QList<QPointF> &added)
+void StrokePointSet::appendNew(QVector<QPointF> &held, const QVector<QPointF> &added)
 {
-    if (!m_indexed) {
-        if (held.size() + added.size() <= kDirectSearch) {
-            for (const QPointF &pt : added) {
-                if (!held.contains(pt))
-                    held.append(pt);
-            }
-            return;
-        }
-        m_cells.reserve(held.size() * 2);
-        for (const QPointF &pt : qAsConst(held))
-            insert(pt);
-        m_indexed = true;
-    }
     for (const QPointF &pt : added) {
         if (insert(pt))
             held.append(pt);
     }
+}
+
+void StrokePointIndex::appendNew(int id, QVector<QPointF> &held, const QVector<QPointF> &added)
+{
+    // Asked only when it holds something: a lookup in a table that never
+    // held anything would allocate one.
+    if (!m_strokes.isEmpty()) {
+        auto it = m_strokes.find(id);
+        if (it != m_strokes.end()) {
+            it.value().appendNew(held, added);
+            return;
+        }
+    }
+    if (held.size() + added.size() <= kDirectSearch) {
+        appendDirect(held, added);
+        return;
+    }
+    StrokePointSet &cells = m_strokes[id];
+    cells.build(held);
+    cells.appendNew(held, added);
+}
+
+void StrokePointIndex::forget(int id)
+{
+    m_strokes.remove(id);
 }

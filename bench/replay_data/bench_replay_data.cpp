@@ -28,7 +28,7 @@ const QByteArray &bigFile()
     if (bytes.isEmpty()) {
         replaydata::Writer w;
         int id = 0;
-        QList<QPointF> pts;
+        QVector<QPointF> pts;
         for (int k = 0; k < 40; ++k)
             pts << QPointF(100 + k * 5, 200 + (k % 7) * 3);
         while (w.bytes().size() < 20 * 1024 * 1024) {

@@ -19,7 +19,7 @@ namespace {
 
 const QSize kBoard(1920, 1080);
 
-GraphicsData piece(int id, qint16 phase, QList<QPointF> points)
+GraphicsData piece(int id, qint16 phase, QVector<QPointF> points)
 {
     GraphicsData d;
     d.actionType = GraphicsAction::Draw;
@@ -51,7 +51,7 @@ void BM_PenEventOnLayer(benchmark::State &state)
     layer.show();
     const int strokes = int(state.range(0));
     for (int id = 1; id <= strokes; ++id) {
-        QList<QPointF> pts;
+        QVector<QPointF> pts;
         for (int i = 0; i < 8; ++i)
             pts.append(walk(qint64(id) * 37 + i * 5));
         layer.onExternalGraphicData(1, piece(id, StrokePhase::End, pts), false);

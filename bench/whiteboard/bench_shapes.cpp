@@ -24,7 +24,7 @@
 
 namespace {
 
-GraphicsData shape(int id, qint16 action, QList<QPointF> points, qint16 kind = GraphicsKind::Line)
+GraphicsData shape(int id, qint16 action, QVector<QPointF> points, qint16 kind = GraphicsKind::Line)
 {
     GraphicsData d;
     d.actionType = action;

@@ -11,7 +11,13 @@
 #include <QDataStream>
 #include <QLoggingCategory>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -239,7 +245,9 @@ void BM_Route100kPacketsAcross50Pages(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * packets.size());
 }
-BENCHMARK(BM_Route100kPacketsAcross50Pages)->Unit(benchmark::kMillisecond);
+// Five rounds each, for the best and the median of wall and CPU time.
+constexpr int kRoutingRounds = 5;
+BENCHMARK(BM_Route100kPacketsAcross50Pages)->Unit(benchmark::kMillisecond)->Repetitions(kRoutingRounds);
 
 // The bare reference for the figure above: the same 100,000 payloads read
 // into records and dropped, with nothing stored or routed.
@@ -255,7 +263,72 @@ void BM_DecodeOnly100kPackets(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * packets.size());
 }
-BENCHMARK(BM_DecodeOnly100kPackets)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeOnly100kPackets)->Unit(benchmark::kMillisecond)->Repetitions(kRoutingRounds);
+
+// Keeps the wall and CPU time of every round of the routing figure and its
+// bare reference, for the summary printed after the run.
+class RoutingReporter : public benchmark::ConsoleReporter {
+public:
+    struct Rounds {
+        std::vector<double> wallMs;
+        std::vector<double> cpuMs;
+    };
+    std::map<std::string, Rounds> rounds;
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.error_occurred)
+                continue;
+            // Per iteration, in the benchmark's unit (milliseconds here).
+            Rounds &k = rounds[r.run_name.function_name];
+            k.wallMs.push_back(r.GetAdjustedRealTime());
+            k.cpuMs.push_back(r.GetAdjustedCPUTime());
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+double best(std::vector<double> v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+QString loadAverage()
+{
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) != 3)
+        return QStringLiteral("unknown");
+    return QStringLiteral("%1 %2 %3").arg(load[0], 0, 'f', 2).arg(load[1], 0, 'f', 2).arg(load[2], 0, 'f', 2);
+}
+
+void printRoutingSummary(const RoutingReporter &reporter, const QString &loadBefore)
+{
+    const auto route = reporter.rounds.find("BM_Route100kPacketsAcross50Pages");
+    const auto decode = reporter.rounds.find("BM_DecodeOnly100kPackets");
+    if (route == reporter.rounds.end() || decode == reporter.rounds.end())
+        return;
+    const RoutingReporter::Rounds &r = route->second;
+    const RoutingReporter::Rounds &d = decode->second;
+    std::printf("\nRouting 100,000 received packets over 50 pages, programs' default logging (%zu rounds)\n",
+                r.wallMs.size());
+    std::printf("                                   wall best / median     CPU best / median\n");
+    std::printf("  decode, store and route        %7.1f / %7.1f ms     %7.1f / %7.1f ms\n", best(r.wallMs),
+                median(r.wallMs), best(r.cpuMs), median(r.cpuMs));
+    std::printf("  bare reference: decode only    %7.1f / %7.1f ms     %7.1f / %7.1f ms\n", best(d.wallMs),
+                median(d.wallMs), best(d.cpuMs), median(d.cpuMs));
+    std::printf("  ratio route / decode only (CPU median): %.2f\n", median(r.cpuMs) / median(d.cpuMs));
+    std::printf("  goal route under 100 ms on one core (CPU median): %s\n",
+                median(r.cpuMs) < 100 ? "met" : "not met");
+    std::printf("  load average before / after: %s / %s\n", qPrintable(loadBefore), qPrintable(loadAverage()));
+}
 
 }  // namespace
 
@@ -268,7 +341,10 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const QString loadBefore = loadAverage();
+    RoutingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRoutingSummary(reporter, loadBefore);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,17 +1,21 @@
 #include "QCurlNetworkReplyData.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDebug>
-#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonObject>
 #include <QMutex>
 #include <QSet>
+#include <QTimerEvent>
 #include <QWaitCondition>
 
+#include <algorithm>
+
 #include <curl/curl.h>
+#include <sys/stat.h>
+#include <vector>
 
 QCurlNetworkReplyData::QCurlNetworkReplyData(const QCurlNetworkRequestData &req)
     : request(req),
@@ -144,6 +148,215 @@ CURLSH *sharedHandle()
     return s.share;
 }
 
+// Easy handles of ended transfers, reset to libcurl's defaults and kept for
+// later replies on any thread: a new handle costs its own set-up and
+// libcurl's internal transfer loop with its wake-up socket pair every time.
+// curl_easy_reset drops every option of the earlier request; what it keeps
+// (the share, an unused cookie store, the internal loop) carries nothing of
+// that request, since the cookie engine is never started.
+struct HandlePool {
+    QMutex mutex;
+    std::vector<CURL *> idle;
+};
+
+// More idle handles than this are cleaned up instead of kept.
+constexpr size_t kIdleHandles = 8;
+
+HandlePool &handlePool()
+{
+    static HandlePool *p = new HandlePool;
+    return *p;
+}
+
+CURL *takeHandle()
+{
+    HandlePool &p = handlePool();
+    {
+        QMutexLocker lock(&p.mutex);
+        if (!p.idle.empty()) {
+            CURL *curl = p.idle.back();
+            p.idle.pop_back();
+            return curl;
+        }
+    }
+    return curl_easy_init();
+}
+
+void giveBackHandle(CURL *curl)
+{
+    curl_easy_reset(curl);
+    HandlePool &p = handlePool();
+    {
+        QMutexLocker lock(&p.mutex);
+        if (p.idle.size() < kIdleHandles) {
+            p.idle.push_back(curl);
+            return;
+        }
+    }
+    curl_easy_cleanup(curl);
+}
+
+// With no transfer running: the kept handles go before the share handle
+// they are attached to and before libcurl's global tear-down.
+void releaseHandles()
+{
+    HandlePool &p = handlePool();
+    std::vector<CURL *> idle;
+    {
+        QMutexLocker lock(&p.mutex);
+        idle.swap(p.idle);
+    }
+    for (CURL *curl : idle)
+        curl_easy_cleanup(curl);
+}
+
+// The reply's thread runs no event loop of its own (run() is one blocking
+// transfer): this small event dispatcher spares every reply thread the
+// set-up of Qt's default one (a main context, a wake-up descriptor and its
+// sources). It still serves what a receiver connected directly to
+// finished() may do on that thread: posted events and timers, also in an
+// event loop it runs there, and timers that move with their object to
+// another thread (QTimer::singleShot to a receiver elsewhere). Socket
+// notifiers are not served on a reply thread.
+class TransferThreadDispatcher : public QAbstractEventDispatcher {
+public:
+    bool processEvents(QEventLoop::ProcessEventsFlags flags) override
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_woken = false;
+            m_interrupted = false;
+        }
+        emit awake();
+        QCoreApplication::sendPostedEvents();
+        bool handled = activateTimers(flags);
+        if (handled || !(flags & QEventLoop::WaitForMoreEvents))
+            return handled;
+
+        emit aboutToBlock();
+        {
+            QMutexLocker lock(&m_mutex);
+            const qint64 wait = nextTimerWait();
+            if (!m_woken && !m_interrupted) {
+                if (wait < 0)
+                    m_wake.wait(&m_mutex);
+                else
+                    m_wake.wait(&m_mutex, QDeadlineTimer(wait));
+            }
+        }
+        emit awake();
+        QCoreApplication::sendPostedEvents();
+        handled = activateTimers(flags);
+        return handled;
+    }
+    bool hasPendingEvents() override { return false; }
+    void registerSocketNotifier(QSocketNotifier *) override
+    {
+        qWarning("CurlPipe: socket notifiers are not served on a reply's thread.");
+    }
+    void unregisterSocketNotifier(QSocketNotifier *) override {}
+    void registerTimer(int timerId, int interval, Qt::TimerType type, QObject *object) override
+    {
+        m_timers.append({TimerInfo(timerId, interval, type), object, QDeadlineTimer(interval, type)});
+    }
+    bool unregisterTimer(int timerId) override
+    {
+        for (int i = 0; i < m_timers.size(); ++i) {
+            if (m_timers[i].info.timerId == timerId) {
+                m_timers.removeAt(i);
+                return true;
+            }
+        }
+        return false;
+    }
+    bool unregisterTimers(QObject *object) override
+    {
+        const int before = m_timers.size();
+        m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(),
+                                      [object](const Timer &t) { return t.object == object; }),
+                       m_timers.end());
+        return m_timers.size() != before;
+    }
+    QList<TimerInfo> registeredTimers(QObject *object) const override
+    {
+        QList<TimerInfo> list;
+        for (const Timer &t : m_timers)
+            if (t.object == object)
+                list.append(t.info);
+        return list;
+    }
+    int remainingTime(int timerId) override
+    {
+        for (const Timer &t : qAsConst(m_timers))
+            if (t.info.timerId == timerId)
+                return int(qMax<qint64>(0, t.due.remainingTime()));
+        return -1;
+    }
+    void wakeUp() override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_woken = true;
+        m_wake.wakeAll();
+    }
+    void interrupt() override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_interrupted = true;
+        m_wake.wakeAll();
+    }
+    void flush() override {}
+
+private:
+    struct Timer {
+        TimerInfo info;
+        QObject *object;
+        QDeadlineTimer due;
+    };
+
+    // Milliseconds until the next timer is due; -1 without timers.
+    qint64 nextTimerWait() const
+    {
+        qint64 wait = -1;
+        for (const Timer &t : m_timers) {
+            const qint64 left = qMax<qint64>(0, t.due.remainingTime());
+            if (wait < 0 || left < wait)
+                wait = left;
+        }
+        return wait;
+    }
+
+    // Sends a timer event for every timer that is due, each once a call.
+    bool activateTimers(QEventLoop::ProcessEventsFlags flags)
+    {
+        if (flags & QEventLoop::X11ExcludeTimers)
+            return false;
+        QList<int> due;
+        for (const Timer &t : qAsConst(m_timers))
+            if (t.due.hasExpired())
+                due.append(t.info.timerId);
+        for (int id : qAsConst(due)) {
+            // A receiver may have stopped or started timers meanwhile.
+            auto it = std::find_if(m_timers.begin(), m_timers.end(),
+                                   [id](const Timer &t) { return t.info.timerId == id; });
+            if (it == m_timers.end())
+                continue;
+            it->due = QDeadlineTimer(it->info.interval, it->info.timerType);
+            QObject *object = it->object;
+            QTimerEvent event(id);
+            QCoreApplication::sendEvent(object, &event);
+        }
+        return !due.isEmpty();
+    }
+
+    // Timers belong to this thread alone, like any event dispatcher's;
+    // the mutex guards the wake-up state, which other threads set.
+    QList<Timer> m_timers;
+    QMutex m_mutex;
+    QWaitCondition m_wake;
+    bool m_woken = false;
+    bool m_interrupted = false;
+};
+
 }  // namespace
 
 void curlpipe::setUpSharing()
@@ -178,6 +391,7 @@ bool curlpipe::cleanupWhenIdle()
     }
     const bool idle = t.running.isEmpty();
     if (idle) {
+        releaseHandles();
         releaseSharing();
         curl_global_cleanup();
     }
@@ -231,32 +445,45 @@ QByteArray readCaBundle(const QString &path)
 }
 
 // The bundle is read once per process and again only when the file changes
-// (another time stamp or size, or it appears or goes away).
+// (another time stamp, size or file, or it appears or goes away). One stat
+// call a request tells.
 QByteArray applicationCaBundle()
 {
-    const QString folder = curlpipe::applicationFolder();
-    if (folder.isEmpty())
-        return {};
     struct Cache {
         QMutex mutex;
+        QString folder;
+        QByteArray path;          // folder + "/ca-bundle.crt", local 8-bit
         bool valid = false;
         bool exists = false;
-        QDateTime modified;
-        qint64 size = -1;
+        struct timespec modified = {};
+        off_t size = -1;
+        ino_t inode = 0;
         QByteArray pem;
     };
     static Cache *cache = new Cache;
 
-    const QFileInfo info(folder + QStringLiteral("/ca-bundle.crt"));
-    const bool exists = info.exists();
-    const QDateTime modified = exists ? info.lastModified() : QDateTime();
-    const qint64 size = exists ? info.size() : -1;
+    const QString folder = curlpipe::applicationFolder();
+    if (folder.isEmpty())
+        return {};
     QMutexLocker lock(&cache->mutex);
-    if (!cache->valid || cache->exists != exists || cache->modified != modified || cache->size != size) {
-        cache->pem = exists ? readCaBundle(info.filePath()) : QByteArray();
+    if (folder != cache->folder) {
+        cache->folder = folder;
+        cache->path = QFile::encodeName(folder + QStringLiteral("/ca-bundle.crt"));
+        cache->valid = false;
+    }
+    struct stat st;
+    const bool exists = ::stat(cache->path.constData(), &st) == 0;
+    if (!exists)
+        st = {};
+    const bool same = cache->valid && cache->exists == exists && cache->size == st.st_size
+        && cache->inode == st.st_ino && cache->modified.tv_sec == st.st_mtim.tv_sec
+        && cache->modified.tv_nsec == st.st_mtim.tv_nsec;
+    if (!same) {
+        cache->pem = exists ? readCaBundle(QFile::decodeName(cache->path)) : QByteArray();
         cache->exists = exists;
-        cache->modified = modified;
-        cache->size = size;
+        cache->modified = st.st_mtim;
+        cache->size = exists ? st.st_size : -1;
+        cache->inode = st.st_ino;
         cache->valid = true;
     }
     return cache->pem;
@@ -282,19 +509,24 @@ bool appendLine(Slist &list, const QByteArray &line)
 QCurlNetworkReply::QCurlNetworkReply(QCurlNetworkRequestData &data)
     : QThread(nullptr), d(new QCurlNetworkReplyData(data))
 {
+    setEventDispatcher(new TransferThreadDispatcher);
 }
 
 QCurlNetworkReply::QCurlNetworkReply(const QCurlNetworkReply &other)
     : QThread(nullptr), d(other.d)
 {
+    setEventDispatcher(new TransferThreadDispatcher);
 }
 
 QCurlNetworkReply::~QCurlNetworkReply()
 {
-    if (isRunning()) {
+    if (isRunning())
         d->abort = true;
-        wait();
-    }
+    // Also a thread past run() but still ending (after finished(), which
+    // may have brought its owner here) is waited for: it deletes its event
+    // dispatcher on the way out. One never started still holds it.
+    if (wait())
+        delete eventDispatcher();
 }
 
 void QCurlNetworkReply::detachData()
@@ -376,7 +608,7 @@ void QCurlNetworkReply::run()
     }
 
     std::unique_ptr<RunningTransfer> running(new RunningTransfer(data));
-    CURL *curl = curl_easy_init();
+    CURL *curl = takeHandle();
     if (!curl) {
         data->errorCode = CURLE_FAILED_INIT;
         data->errorMessage = QString::fromLocal8Bit(curl_easy_strerror(CURLE_FAILED_INIT));
@@ -467,9 +699,10 @@ void QCurlNetworkReply::run()
     }
     data->timingValid = true;
 
-    headers.reset();
-    curl_easy_cleanup(curl);
+    // The handle goes back reset before the lists it points to are freed.
     data->handle = nullptr;
+    giveBackHandle(curl);
+    headers.reset();
     running.reset();
 
     emit finished();

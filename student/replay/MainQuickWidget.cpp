@@ -240,7 +240,7 @@ void MainHelper::drawRemoteGraphic(const GraphicsData &data)
     const bool update = !create && data.actionType == 3;
     if (!create && !update)
         return;
-    const QList<QPointF> &pts = data.points;
+    const QVector<QPointF> &pts = data.points;
     auto P = [&](int i) { return pts.at(i).toPoint(); };
     // QML functions take exactly their own argument count.
     auto callN = [&](const char *fn, const QVariantList &args) {

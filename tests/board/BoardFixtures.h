@@ -11,7 +11,7 @@
 namespace boardtest {
 
 // A pen record from the teacher's 960 x 720 board, red and 4 pixels wide.
-inline GraphicsData penRecord(int id, qint16 phase, QList<QPointF> points, const QByteArray &course = "cw",
+inline GraphicsData penRecord(int id, qint16 phase, QVector<QPointF> points, const QByteArray &course = "cw",
                               const QByteArray &page = "1", qint16 action = GraphicsAction::Draw)
 {
     GraphicsData d = wbtest::record(action, GraphicsKind::Pen, id, phase, points, page, course);
@@ -20,14 +20,14 @@ inline GraphicsData penRecord(int id, qint16 phase, QList<QPointF> points, const
     return d;
 }
 
-inline GraphicsData laserRecord(QList<QPointF> points, qint16 phase = StrokePhase::Move,
+inline GraphicsData laserRecord(QVector<QPointF> points, qint16 phase = StrokePhase::Move,
                                const QByteArray &course = "cw", const QByteArray &page = "1")
 {
     return penRecord(900, phase, points, course, page, GraphicsAction::Laser);
 }
 
 // A whole stroke in one record.
-inline GraphicsData strokeRecord(int id, QList<QPointF> points, const QByteArray &course = "cw",
+inline GraphicsData strokeRecord(int id, QVector<QPointF> points, const QByteArray &course = "cw",
                                  const QByteArray &page = "1")
 {
     return penRecord(id, StrokePhase::End, points, course, page);

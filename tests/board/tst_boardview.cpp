@@ -330,7 +330,7 @@ private slots:
 
         auto *store = GraphicsDataStorage::instance();
         int msgId = 0;
-        QList<QPointF> wave;
+        QVector<QPointF> wave;
         for (int x = 80; x <= 880; x += 20)
             wave.append(QPointF(x, 360 + 120 * qSin(x / 80.0)));
         GraphicsData w = strokeRecord(51, wave, "lesson", "1");

@@ -98,7 +98,7 @@ private slots:
         m_item->onExternalGraphicData(1, laserRecord({{400, 400}}), false);
         m_item->onExternalGraphicData(1, penRecord(3, StrokePhase::End, {{20, 10}}), false);
         QCOMPARE(m_item->lines().size(), 1);
-        QCOMPARE(m_item->lines().first().points, (QList<QPointF>{{20, 20}, {40, 20}}));
+        QCOMPARE(m_item->lines().first().points, (QVector<QPointF>{{20, 20}, {40, 20}}));
         QCOMPARE(alphaAt(m_item->canvas(), 500, 500), 0);
         m_item->onExternalGraphicData(1, penRecord(4, StrokePhase::End, {}, "cw", "1", GraphicsAction::PenUndo),
                                       false);

@@ -122,6 +122,8 @@ private slots:
     void cleanupStopsRunningTransfersFirst();
     void copiesOfReplyDetach();
     void manyRepliesFromSeveralThreads();
+    void receiversOnReplyThreadGetTimersAndEvents();
+    void laterRepliesInheritNothingOfEarlierOnes();
     void sequentialRepliesReuseOneConnection();
     void verifiesTlsPeersAgainstApplicationBundle_data();
     void verifiesTlsPeersAgainstApplicationBundle();
@@ -424,6 +426,7 @@ void TestCurlPipe::manyRepliesFromSeveralThreads()
     constexpr int kPerThread = 25;
     m_server.clearRequests();
     QMap<QString, QByteArray> bodies;
+    QMap<QString, int> finishedPerReply;
     int finished = 0;
     QObject receiver;
     QList<QThread *> creators;
@@ -440,6 +443,7 @@ void TestCurlPipe::manyRepliesFromSeveralThreads()
                 // Queued to this test's thread: results are read there.
                 connect(reply, &QCurlNetworkReply::finished, &receiver, [&, reply, id] {
                     bodies.insert(id, reply->body());
+                    ++finishedPerReply[id];
                     ++finished;
                     reply->deleteLater();
                 });
@@ -457,8 +461,96 @@ void TestCurlPipe::manyRepliesFromSeveralThreads()
     QTest::qWait(50);  // a second finished() of any reply would show up here
     QCOMPARE(finished, kThreads * kPerThread);
     QCOMPARE(m_server.requests().size(), kThreads * kPerThread);
+    // Each reply exactly once, with its own body (transfers at once never
+    // share an easy handle).
+    QCOMPARE(finishedPerReply.size(), kThreads * kPerThread);
+    for (auto it = finishedPerReply.cbegin(); it != finishedPerReply.cend(); ++it)
+        QVERIFY2(it.value() == 1, qPrintable(it.key()));
     for (auto it = bodies.cbegin(); it != bodies.cend(); ++it)
         QCOMPARE(it.value(), "POST " + it.key().toUtf8());
+}
+
+void TestCurlPipe::receiversOnReplyThreadGetTimersAndEvents()
+{
+    // Receivers connected directly run on the reply's thread. What they do
+    // there works as on any Qt thread: a delayed call handed to an object of
+    // another thread arrives there, and an event loop run there gets its
+    // posted events and timers (and ends).
+    QScopedPointer<QCurlNetworkReply> reply(makeReply(m_server.baseUrl() + "/echo", "POST", "t"));
+    QObject receiver;
+    std::atomic<int> fired{0};
+    QThread *firedOn = nullptr;
+    std::atomic<int> posted{0};
+    std::atomic<bool> loopEnded{false};
+    connect(reply.data(), &QCurlNetworkReply::finished, reply.data(), [&] {
+        QTimer::singleShot(20, &receiver, [&] {
+            firedOn = QThread::currentThread();
+            ++fired;
+        });
+        QEventLoop loop;
+        QTimer::singleShot(0, [&] { ++posted; });
+        QTimer::singleShot(30, &loop, &QEventLoop::quit);
+        loop.exec();
+        loopEnded = true;
+    }, Qt::DirectConnection);
+    const Outcome o = runToEnd(reply.data());
+    QVERIFY2(o.ended, "an event loop on the reply's thread did not end");
+    QCOMPARE(o.errorCode, 0);
+    QVERIFY(loopEnded);
+    QCOMPARE(posted.load(), 1);
+    QVERIFY(zortest::waitUntil([&] { return fired.load() == 1; }, 5000));
+    QCOMPARE(firedOn, receiver.thread());
+    QTest::qWait(50);
+    QCOMPARE(fired.load(), 1);
+}
+
+void TestCurlPipe::laterRepliesInheritNothingOfEarlierOnes()
+{
+    // Easy handles of ended transfers serve later replies: nothing of an
+    // earlier request (headers, cookies, body, time limit) may reach a later
+    // one, also after a transfer that failed or was stopped.
+    m_server.clearRequests();
+    QCurlNetworkRequest rich;
+    rich.setUrl(QUrl(m_server.baseUrl() + "/echo"));
+    rich.setMethod("POST");
+    rich.setData("first body");
+    rich.setTimeout(300);
+    rich.addHeader("X-Earlier: 1");
+    rich.setNeedCookie(true);
+    rich.addCookie("sid=abc");
+    QScopedPointer<QCurlNetworkReply> first(rich.createReply());
+    QCOMPARE(runToEnd(first.data()).body, QByteArray("POST first body"));
+
+    QScopedPointer<QCurlNetworkReply> timedOut(makeReply(m_server.baseUrl() + "/never", "POST", "{}", 300));
+    QCOMPARE(runToEnd(timedOut.data()).errorCode, int(CURLE_OPERATION_TIMEDOUT));
+
+    QScopedPointer<QCurlNetworkReply> stopped(makeReply(m_server.baseUrl() + "/never", "GET", {}, 60000));
+    stopped->start();
+    QVERIFY(zortest::waitUntil([&] { return m_server.requestsTo("/never").size() == 2; }));
+    stopped.reset();  // stops the transfer
+
+    // Plain GETs, several so that every kept handle serves one; no time
+    // limit: the earlier 300 ms must not cut the slow answer.
+    m_server.clearRequests();
+    for (int i = 0; i < 3; ++i) {
+        QScopedPointer<QCurlNetworkReply> plain(makeReply(m_server.baseUrl() + "/echo"));
+        const Outcome o = runToEnd(plain.data());
+        QCOMPARE(o.errorCode, 0);
+        QCOMPARE(o.body, QByteArray("GET "));
+    }
+    QScopedPointer<QCurlNetworkReply> slow(makeReply(m_server.baseUrl() + "/slow?id=3", "GET", {}, 0));
+    const Outcome o = runToEnd(slow.data());
+    QCOMPARE(o.errorCode, 0);
+    QCOMPARE(o.body, QByteArray("slow 3"));
+
+    const QList<Request> seen = m_server.requests();
+    QCOMPARE(seen.size(), 4);
+    for (const Request &r : seen) {
+        QCOMPARE(r.method, QByteArray("GET"));
+        QCOMPARE(r.body, QByteArray());
+        QCOMPARE(r.header("x-earlier"), QByteArray());
+        QCOMPARE(r.header("cookie"), QByteArray());
+    }
 }
 
 void TestCurlPipe::sequentialRepliesReuseOneConnection()

@@ -263,7 +263,7 @@ private slots:
         m_pen->point(1200, 1500);
         QTRY_COMPARE(courseLayer()->lines().size(), 1);
         QTRY_VERIFY(courseLayer()->lines().first().finished);
-        const QList<QPointF> pts = courseLayer()->lines().first().points;
+        const QVector<QPointF> pts = courseLayer()->lines().first().points;
         QCOMPARE(pts.first(), QPointF(480, 360));
         QCOMPARE(pts.size(), 3);
         QVERIFY(m_penToolSelected >= 3);

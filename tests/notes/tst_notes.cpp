@@ -31,7 +31,7 @@ QJsonObject json(const QByteArray &bytes)
     return QJsonDocument::fromJson(bytes).object();
 }
 
-GraphicsData teacherStroke(int id, QList<QPointF> points)
+GraphicsData teacherStroke(int id, QVector<QPointF> points)
 {
     GraphicsData d;
     d.actionType = GraphicsAction::Draw;

@@ -102,7 +102,7 @@ private slots:
         bytes.chop(2 + 2 + 4 + 2);  // offset, font size, text
         GraphicsDataPackage codec;
         const GraphicsData out = codec.decodePacketContentImpl(packetOf(d, bytes));
-        QCOMPARE(out.points, (QList<QPointF>{QPointF(1, 2), QPointF(3, 4)}));
+        QCOMPARE(out.points, (QVector<QPointF>{QPointF(1, 2), QPointF(3, 4)}));
         QVERIFY(out.text.isEmpty());
         QCOMPARE(out.fontSize, qint16(0));
         QCOMPARE(out.contentY, qint16(0));

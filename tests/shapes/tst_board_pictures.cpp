@@ -338,7 +338,7 @@ private slots:
         b.manager.setCurCoursewareSize("lesson", QSize(960, 720), false);
         QTest::qWait(50);
         MainHelper *h = b.helper();
-        auto shapeOf = [](qint16 kind, int id, QList<QPointF> pts, qint32 color) {
+        auto shapeOf = [](qint16 kind, int id, QVector<QPointF> pts, qint32 color) {
             GraphicsData d = wbtest::record(GraphicsAction::Draw, kind, id, StrokePhase::End, pts, "1", "lesson");
             d.roleType = "tea";
             d.penWidth = 4;

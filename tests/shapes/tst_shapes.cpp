@@ -27,7 +27,7 @@ namespace {
 const QByteArray kStudent = "stu1";
 const QByteArray kTeacher = "tea1";
 
-GraphicsData shape(qint16 kind, int id, QList<QPointF> points, const QByteArray &role = "tea",
+GraphicsData shape(qint16 kind, int id, QVector<QPointF> points, const QByteArray &role = "tea",
                    qint16 action = GraphicsAction::Draw)
 {
     GraphicsData d = wbtest::record(action, kind, id, StrokePhase::End, points, "1", "cw");
@@ -272,20 +272,20 @@ private slots:
     {
         QTest::addColumn<QString>("json");
         QTest::addColumn<int>("reports");
-        QTest::addColumn<QList<QPointF>>("points");
+        QTest::addColumn<QVector<QPointF>>("points");
         QTest::addColumn<int>("color");
         QTest::newRow("new element") << R"({"id":3,"actionType":4,"graphicsType":7,"color":"#00ff00","points":"10&20#30&40"})" << 1
-                                     << QList<QPointF>{{10, 20}, {30, 40}} << 0x00ff00;
+                                     << QVector<QPointF>{{10, 20}, {30, 40}} << 0x00ff00;
         QTest::newRow("update without old points") << R"({"id":3,"actionType":3,"graphicsType":7,"points":"10&20#30&40"})" << 0
-                                                    << QList<QPointF>{} << 0;
+                                                    << QVector<QPointF>{} << 0;
         QTest::newRow("update with old points") << R"({"id":3,"actionType":3,"graphicsType":7,"points":"10&20#30&40","points_old":"1&2#3&4"})"
-                                                << 1 << QList<QPointF>{{10, 20}, {30, 40}} << 0;
+                                                << 1 << QVector<QPointF>{{10, 20}, {30, 40}} << 0;
         QTest::newRow("colour name") << R"({"id":3,"actionType":4,"graphicsType":3,"color":"red","points":"1&1#2&2"})" << 1
-                                     << QList<QPointF>{{1, 1}, {2, 2}} << 0;
-        QTest::newRow("empty points") << R"({"id":3,"actionType":4,"graphicsType":3,"points":""})" << 0 << QList<QPointF>{} << 0;
+                                     << QVector<QPointF>{{1, 1}, {2, 2}} << 0;
+        QTest::newRow("empty points") << R"({"id":3,"actionType":4,"graphicsType":3,"points":""})" << 0 << QVector<QPointF>{} << 0;
         QTest::newRow("three-part point") << R"({"id":3,"actionType":4,"graphicsType":3,"points":"1&2&3"})" << 0
-                                          << QList<QPointF>{} << 0;
-        QTest::newRow("not JSON") << "{id" << 0 << QList<QPointF>{} << 0;
+                                          << QVector<QPointF>{} << 0;
+        QTest::newRow("not JSON") << "{id" << 0 << QVector<QPointF>{} << 0;
     }
     void ownReports()
     {
@@ -417,8 +417,8 @@ private slots:
         QCOMPARE(e->height(), 80.0);
         QCOMPARE(reports.count(), 1);
         const GraphicsData d = reports.first().first().value<GraphicsData>();
-        QCOMPARE(d.points, (QList<QPointF>{{305, 310}, {250, 270}}));
-        QCOMPARE(d.oldPoints, (QList<QPointF>{{300, 300}, {250, 270}}));
+        QCOMPARE(d.points, (QVector<QPointF>{{305, 310}, {250, 270}}));
+        QCOMPARE(d.oldPoints, (QVector<QPointF>{{300, 300}, {250, 270}}));
     }
 
     void teacherItemIsNeverSelected()

@@ -19,7 +19,7 @@
 using namespace replay;
 
 namespace {
-GraphicsData shape(int id, qint16 type, QList<QPointF> pts, qint16 action = 4)
+GraphicsData shape(int id, qint16 type, QVector<QPointF> pts, qint16 action = 4)
 {
     GraphicsData d;
     d.actionType = action;
@@ -90,25 +90,25 @@ private slots:
     void eachShapeKindCreatesItsItem_data()
     {
         QTest::addColumn<int>("type");
-        QTest::addColumn<QList<QPointF>>("points");
+        QTest::addColumn<QVector<QPointF>>("points");
         QTest::addColumn<QString>("prop");
         QTest::addColumn<QVariant>("value");
-        const QList<QPointF> two{{100, 100}, {300, 200}};
+        const QVector<QPointF> two{{100, 100}, {300, 200}};
         QTest::newRow("line") << 3 << two << "m_pt2" << QVariant(QPointF(300, 200));
         QTest::newRow("dashed line") << 12 << two << "m_pt1" << QVariant(QPointF(100, 100));
         QTest::newRow("arrow: tip first") << 4 << two << "m_pt1" << QVariant(QPointF(300, 200));
-        QTest::newRow("triangle") << 6 << QList<QPointF>{{10, 10}, {50, 80}, {90, 10}} << "m_pt3"
+        QTest::newRow("triangle") << 6 << QVector<QPointF>{{10, 10}, {50, 80}, {90, 10}} << "m_pt3"
                                   << QVariant(QPointF(90, 10));
-        QTest::newRow("rectangle: corners ordered") << 7 << QList<QPointF>{{300, 200}, {100, 50}} << "m_pt1"
+        QTest::newRow("rectangle: corners ordered") << 7 << QVector<QPointF>{{300, 200}, {100, 50}} << "m_pt1"
                                                     << QVariant(QPointF(100, 50));
-        QTest::newRow("ellipse corner") << 8 << QList<QPointF>{{200, 200}, {260, 150}} << "m_pt2"
+        QTest::newRow("ellipse corner") << 8 << QVector<QPointF>{{200, 200}, {260, 150}} << "m_pt2"
                                         << QVariant(QPointF(140, 150));
         QTest::newRow("text") << 11 << two << "m_commtext" << QVariant(QStringLiteral("<b>hi</b>"));
     }
     void eachShapeKindCreatesItsItem()
     {
         QFETCH(int, type);
-        QFETCH(QList<QPointF>, points);
+        QFETCH(QVector<QPointF>, points);
         QFETCH(QString, prop);
         QFETCH(QVariant, value);
         makeBoard();

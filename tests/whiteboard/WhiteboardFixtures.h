@@ -10,7 +10,7 @@
 namespace wbtest {
 
 inline GraphicsData record(qint16 action, qint16 kind, int id, qint16 phase = StrokePhase::End,
-                           QList<QPointF> points = {}, const QByteArray &page = "1",
+                           QVector<QPointF> points = {}, const QByteArray &page = "1",
                            const QByteArray &course = "cw")
 {
     GraphicsData d;

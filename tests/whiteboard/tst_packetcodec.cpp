@@ -337,10 +337,10 @@ void TestPacketCodec::strokeThrottle()
     QCOMPARE(sent.packets.size(), 2);
     QCOMPARE(sent.records.size(), 2);
     QCOMPARE(sent.records[0].phase, qint16(StrokePhase::Start));
-    QCOMPARE(sent.records[0].points, QList<QPointF>{QPointF(0, 0)});
+    QCOMPARE(sent.records[0].points, QVector<QPointF>{QPointF(0, 0)});
     const GraphicsData &end = sent.records[1];
     QCOMPARE(end.phase, qint16(StrokePhase::End));
-    QCOMPARE(end.points, (QList<QPointF>{QPointF(1, 1), QPointF(2, 2), QPointF(3, 3), QPointF(4, 4)}));
+    QCOMPARE(end.points, (QVector<QPointF>{QPointF(1, 1), QPointF(2, 2), QPointF(3, 3), QPointF(4, 4)}));
     QCOMPARE(end.graphicId, 3);
     QCOMPARE(end.pageId, QByteArray("1"));
     QCOMPARE(end.color, 0x112233);
@@ -363,7 +363,7 @@ void TestPacketCodec::strokeMoveAfterIntervalLeavesAtOnce()
     pkg.encode(record(GraphicsAction::Draw, GraphicsKind::Eraser, 1, StrokePhase::Move, {QPointF(2, 0)}));
     QCOMPARE(sent.packets.size(), 2);
     QCOMPARE(sent.records[1].phase, qint16(StrokePhase::Move));
-    QCOMPARE(sent.records[1].points, (QList<QPointF>{QPointF(1, 0), QPointF(2, 0)}));
+    QCOMPARE(sent.records[1].points, (QVector<QPointF>{QPointF(1, 0), QPointF(2, 0)}));
 
     // The clock restarted at that send: the next move waits again.
     pkg.advance(29);
@@ -372,7 +372,7 @@ void TestPacketCodec::strokeMoveAfterIntervalLeavesAtOnce()
     pkg.advance(1);
     pkg.encode(record(GraphicsAction::Draw, GraphicsKind::Eraser, 1, StrokePhase::Move, {QPointF(4, 0)}));
     QCOMPARE(sent.packets.size(), 3);
-    QCOMPARE(sent.records[2].points, (QList<QPointF>{QPointF(3, 0), QPointF(4, 0)}));
+    QCOMPARE(sent.records[2].points, (QVector<QPointF>{QPointF(3, 0), QPointF(4, 0)}));
 }
 
 void TestPacketCodec::otherRecordsLeaveAtOnce()

@@ -55,7 +55,7 @@ struct Board {
         return p;
     }
 
-    void drawStroke(int id, QList<QPointF> pts, qint16 kind = GraphicsKind::Pen)
+    void drawStroke(int id, QVector<QPointF> pts, qint16 kind = GraphicsKind::Pen)
     {
         codec.encode(record(GraphicsAction::Draw, kind, id, StrokePhase::Start, {pts.takeFirst()}));
         while (pts.size() > 1) {
@@ -197,6 +197,8 @@ private slots:
     void earlierRunReplayIsStoredOnce();
     void strokePointsMerge_data();
     void strokePointsMerge();
+    void longStrokePointsMerge_data();
+    void longStrokePointsMerge();
     void clears();
     void clearedPagesGiveTheirMemoryBack();
     void penUndoRedoInMaps();
@@ -215,7 +217,7 @@ void TestPageStore::ownStrokeIsOneEntryWithEveryPointOnce()
     QCOMPARE(b.sent.packets.size(), 4);
     const PageScribbleData page = b.pageData();
     QCOMPARE(page.ownStrokes.size(), 1);
-    QCOMPARE(page.ownStrokes.value(5).points, (QList<QPointF>{QPointF(0, 0), QPointF(1, 1), QPointF(2, 2)}));
+    QCOMPARE(page.ownStrokes.value(5).points, (QVector<QPointF>{QPointF(0, 0), QPointF(1, 1), QPointF(2, 2)}));
     QCOMPARE(page.ownStrokes.value(5).phase, qint16(StrokePhase::End));
     QCOMPARE(page.undoList.size(), 1);
     QCOMPARE(signalValues(b.undoSpy), QList<int>{1});
@@ -421,7 +423,7 @@ void TestPageStore::earlierRunReplayIsStoredOnce()
 
     const PageScribbleData page = b.pageData();
     QCOMPARE(page.ownStrokes.keys(), QList<int>{1});
-    QCOMPARE(page.ownStrokes.value(1).points, (QList<QPointF>{QPointF(1, 1), QPointF(1, 2)}));
+    QCOMPARE(page.ownStrokes.value(1).points, (QVector<QPointF>{QPointF(1, 1), QPointF(1, 2)}));
     QCOMPARE(page.ownUndoneStrokes.keys(), QList<int>{2});
     QCOMPARE(page.ownElements.keys(), (QList<int>{5, 20}));
     // This run's shape, the earlier shape and the two earlier strokes.
@@ -431,30 +433,30 @@ void TestPageStore::earlierRunReplayIsStoredOnce()
 void TestPageStore::strokePointsMerge_data()
 {
     // Points a stored stroke holds, a piece that arrives, the points after.
-    QTest::addColumn<QList<QPointF>>("held");
-    QTest::addColumn<QList<QPointF>>("piece");
-    QTest::addColumn<QList<QPointF>>("after");
+    QTest::addColumn<QVector<QPointF>>("held");
+    QTest::addColumn<QVector<QPointF>>("piece");
+    QTest::addColumn<QVector<QPointF>>("after");
     const QPointF a(3, 4), b(5.5, -2.25), c(-7, 0);
-    QTest::newRow("new points appended in order") << QList<QPointF>{a} << QList<QPointF>{b, c}
-                                                  << QList<QPointF>{a, b, c};
-    QTest::newRow("points held already are skipped") << QList<QPointF>{a, b} << QList<QPointF>{b, c, a}
-                                                     << QList<QPointF>{a, b, c};
-    QTest::newRow("a point twice in one piece is kept once") << QList<QPointF>{a} << QList<QPointF>{c, c}
-                                                             << QList<QPointF>{a, c};
-    QTest::newRow("fuzzy-equal across a unit edge") << QList<QPointF>{QPointF(1.0, 2.0)}
-                                                    << QList<QPointF>{QPointF(1.0 - 1e-13, 2.0 + 1e-13)}
-                                                    << QList<QPointF>{QPointF(1.0, 2.0)};
-    QTest::newRow("close but not equal") << QList<QPointF>{QPointF(1.0, 2.0)} << QList<QPointF>{QPointF(1.0001, 2.0)}
-                                         << QList<QPointF>{QPointF(1.0, 2.0), QPointF(1.0001, 2.0)};
-    QTest::newRow("zero and a tiny value") << QList<QPointF>{QPointF(0, 0)} << QList<QPointF>{QPointF(1e-13, -1e-13)}
-                                           << QList<QPointF>{QPointF(0, 0)};
+    QTest::newRow("new points appended in order") << QVector<QPointF>{a} << QVector<QPointF>{b, c}
+                                                  << QVector<QPointF>{a, b, c};
+    QTest::newRow("points held already are skipped") << QVector<QPointF>{a, b} << QVector<QPointF>{b, c, a}
+                                                     << QVector<QPointF>{a, b, c};
+    QTest::newRow("a point twice in one piece is kept once") << QVector<QPointF>{a} << QVector<QPointF>{c, c}
+                                                             << QVector<QPointF>{a, c};
+    QTest::newRow("fuzzy-equal across a unit edge") << QVector<QPointF>{QPointF(1.0, 2.0)}
+                                                    << QVector<QPointF>{QPointF(1.0 - 1e-13, 2.0 + 1e-13)}
+                                                    << QVector<QPointF>{QPointF(1.0, 2.0)};
+    QTest::newRow("close but not equal") << QVector<QPointF>{QPointF(1.0, 2.0)} << QVector<QPointF>{QPointF(1.0001, 2.0)}
+                                         << QVector<QPointF>{QPointF(1.0, 2.0), QPointF(1.0001, 2.0)};
+    QTest::newRow("zero and a tiny value") << QVector<QPointF>{QPointF(0, 0)} << QVector<QPointF>{QPointF(1e-13, -1e-13)}
+                                           << QVector<QPointF>{QPointF(0, 0)};
 }
 
 void TestPageStore::strokePointsMerge()
 {
-    QFETCH(QList<QPointF>, held);
-    QFETCH(QList<QPointF>, piece);
-    QFETCH(QList<QPointF>, after);
+    QFETCH(QVector<QPointF>, held);
+    QFETCH(QVector<QPointF>, piece);
+    QFETCH(QVector<QPointF>, after);
     Board b;
     b.store.onRecvOriginData(
         b.peerPacket(record(GraphicsAction::Draw, GraphicsKind::Pen, 4, StrokePhase::Start, held), "t9", 1));
@@ -467,6 +469,63 @@ void TestPageStore::strokePointsMerge()
     b.store.onRecvOriginData(
         b.peerPacket(record(GraphicsAction::Draw, GraphicsKind::Pen, 4, StrokePhase::End, {odd, odd}), "t9", 3));
     QCOMPARE(b.pageData().otherStrokes.value(4).points.size(), after.size() + 2);
+}
+
+void TestPageStore::longStrokePointsMerge_data()
+{
+    // Pieces of one received stroke (the first is its start); the stroke
+    // grows past what is searched directly, so later pieces go through its
+    // cells. The points must end as a plain search would leave them.
+    QTest::addColumn<QVector<QVector<QPointF>>>("pieces");
+    auto run = [](int from, int to, double y = 0) {
+        QVector<QPointF> pts;
+        for (int i = from; i < to; ++i)
+            pts.append(QPointF(i * 0.5, y + i % 7));
+        return pts;
+    };
+    QVector<QVector<QPointF>> overlapping;
+    for (int k = 0; k < 12; ++k)
+        overlapping.append(run(k * 10 == 0 ? 0 : k * 10 - 1, k * 10 + 10));  // repeats the last point
+    QTest::newRow("pieces repeating the previous piece's last point") << overlapping;
+
+    QVector<QVector<QPointF>> twice = overlapping;
+    twice += overlapping;
+    QTest::newRow("the whole stroke delivered twice") << twice;
+
+    // Whole numbers sit on cell edges; their fuzzy-equal neighbours fall
+    // into the cell beside them.
+    QVector<QPointF> edges, nearEdges;
+    for (int i = 0; i < 80; ++i) {
+        edges.append(QPointF(i, -i));
+        nearEdges.append(QPointF(i * (1 - 1e-14) - 1e-13, -i * (1 + 1e-14) - 1e-13));
+    }
+    QTest::newRow("fuzzy-equal points across cell edges") << QVector<QVector<QPointF>>{edges, nearEdges};
+
+    // The cells are built when a piece would take the stroke past the plain
+    // search, even if every point of it is held already; points added after
+    // that must be found again.
+    QTest::newRow("cells built by a piece of repeats")
+        << QVector<QVector<QPointF>>{run(0, 40), run(0, 30), run(40, 50), run(40, 50, 0), run(45, 55)};
+}
+
+void TestPageStore::longStrokePointsMerge()
+{
+    QFETCH(QVector<QVector<QPointF>>, pieces);
+    QVector<QPointF> expected;
+    for (const QVector<QPointF> &piece : qAsConst(pieces)) {
+        for (const QPointF &pt : piece) {
+            if (!expected.contains(pt))
+                expected.append(pt);
+        }
+    }
+    Board b;
+    int msgId = 0;
+    for (const QVector<QPointF> &piece : qAsConst(pieces)) {
+        const qint16 phase = msgId == 0 ? StrokePhase::Start : StrokePhase::Move;
+        b.store.onRecvOriginData(
+            b.peerPacket(record(GraphicsAction::Draw, GraphicsKind::Pen, 4, phase, piece), "t9", ++msgId));
+    }
+    QCOMPARE(b.pageData().otherStrokes.value(4).points, expected);
 }
 
 void TestPageStore::clears()
@@ -637,7 +696,7 @@ void TestPageStore::routingByPageAndAuthor()
                                         {QPointF(5, 5)}));
     b.store.onRecvOriginData(lp);
     QCOMPARE(pages.size(), 2);
-    QCOMPARE(pages.last().at(1).value<GraphicsData>().points, QList<QPointF>{QPointF(5, 5)});
+    QCOMPARE(pages.last().at(1).value<GraphicsData>().points, QVector<QPointF>{QPointF(5, 5)});
     const PageScribbleData page = b.store.getPageData("cw", "9", found);
     QVERIFY(page.otherStrokes.isEmpty() && page.otherElements.isEmpty());
 

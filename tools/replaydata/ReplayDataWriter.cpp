@@ -72,7 +72,7 @@ void Writer::pageTurn(qint64 time, const QString &coursewareId, const QString &p
 }
 
 GraphicsData penStroke(const QByteArray &coursewareId, const QByteArray &pageId, int graphicId, qint16 phase,
-                       const QList<QPointF> &points, qint32 color, qint16 width)
+                       const QVector<QPointF> &points, qint32 color, qint16 width)
 {
     GraphicsData d;
     d.actionType = GraphicsAction::Draw;
@@ -90,7 +90,7 @@ GraphicsData penStroke(const QByteArray &coursewareId, const QByteArray &pageId,
 }
 
 GraphicsData shape(const QByteArray &coursewareId, const QByteArray &pageId, int graphicId, qint16 kind,
-                   const QList<QPointF> &points, qint32 color, qint16 width)
+                   const QVector<QPointF> &points, qint32 color, qint16 width)
 {
     GraphicsData d = penStroke(coursewareId, pageId, graphicId, 0, points, color, width);
     d.graphicsType = kind;

@@ -40,9 +40,9 @@ private:
 
 // A pen stroke record (draw, pen) with points on a 960 x 720 board.
 GraphicsData penStroke(const QByteArray &coursewareId, const QByteArray &pageId, int graphicId, qint16 phase,
-                       const QList<QPointF> &points, qint32 color = 0xE03020, qint16 width = 4);
+                       const QVector<QPointF> &points, qint32 color = 0xE03020, qint16 width = 4);
 // A shape record (draw) of the given kind.
 GraphicsData shape(const QByteArray &coursewareId, const QByteArray &pageId, int graphicId, qint16 kind,
-                   const QList<QPointF> &points, qint32 color = 0x2050D0, qint16 width = 3);
+                   const QVector<QPointF> &points, qint32 color = 0x2050D0, qint16 width = 3);
 
 }  // namespace replaydata

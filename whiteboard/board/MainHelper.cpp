@@ -55,7 +55,7 @@ QPointF intPointProp(QObject *o, const char *name) { return QPointF(prop(o, name
 int toInt(double v) { return int(v); }
 
 // Received coordinates: finite and inside a generous board.
-bool sanePoints(const QList<QPointF> &points)
+bool sanePoints(const QVector<QPointF> &points)
 {
     for (const QPointF &p : points) {
         if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || std::abs(p.x()) > MainHelper::kMaxCoordinate
@@ -65,7 +65,7 @@ bool sanePoints(const QList<QPointF> &points)
     return true;
 }
 
-QString pointsText(const QList<QPointF> &points)
+QString pointsText(const QVector<QPointF> &points)
 {
     QStringList parts;
     for (const QPointF &p : points)
@@ -183,7 +183,7 @@ void MainHelper::updateGraphicByRemoteData(const GraphicsData &data)
     const QString color = colorText(data.color);
     const int pw = qBound(kMinPenWidth, int(data.penWidth), kMaxPenWidth);
     const int fontSize = qBound(kMinFontSize, int(data.fontSize), kMaxFontSize);
-    const QList<QPointF> &pts = data.points;
+    const QVector<QPointF> &pts = data.points;
     const int need = data.graphicsType == GraphicsKind::Triangle ? 3 : 2;
     switch (data.graphicsType) {
     case GraphicsKind::Line: case GraphicsKind::DashLine: case GraphicsKind::ArrowLine:
@@ -495,7 +495,7 @@ void MainHelper::updateInsertImageData(QString data)
     const QStringList parts = obj.value(QStringLiteral("points")).toString().split(QLatin1Char('#'));
     if (parts.size() != 2)
         qCDebug(lcBoard) << "pointList size is error" << parts.size();
-    QList<QPointF> pts;
+    QVector<QPointF> pts;
     for (const QString &part : parts) {
         const QStringList xy = part.split(QLatin1Char('&'));
         if (xy.size() != 2) {

@@ -450,7 +450,7 @@ void PenItem::onExternalGraphicData(int, GraphicsData data, bool isReplay)
     const QColor color((copy.color >> 16) & 0xFF, (copy.color >> 8) & 0xFF, copy.color & 0xFF, 255);
     const bool isPen = copy.graphicsType == GraphicsKind::Pen;
     const int width = copy.penWidth;
-    const QList<QPointF> &pts = copy.points;
+    const QVector<QPointF> &pts = copy.points;
     if (pts.isEmpty())
         return;
 

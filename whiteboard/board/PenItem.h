@@ -13,6 +13,7 @@
 #include <QList>
 #include <QMap>
 #include <QPointF>
+#include <QVector>
 #include <QWidget>
 
 class GraphicsDataInterface;
@@ -23,7 +24,7 @@ struct LineData {
     bool finished = false;  // the stroke has its end point
     qint32 width = 0;
     QColor color;
-    QList<QPointF> points;  // canvas pixels, in input order
+    QVector<QPointF> points;  // canvas pixels, in input order
 };
 
 class PenItem : public QWidget {

@@ -331,14 +331,14 @@ private:
         d.penWidth = qint16(ink.value(QStringLiteral("penWidth")).toInt(4));
         d.color = ink.value(QStringLiteral("color")).toString(QStringLiteral("e53935")).toInt(nullptr, 16);
         auto points = [](const QJsonArray &a) {
-            QList<QPointF> out;
+            QVector<QPointF> out;
             for (const QJsonValue &v : a)
                 out.append(QPointF(v.toArray().at(0).toDouble(), v.toArray().at(1).toDouble()));
             return out;
         };
         int sent = 0;
         for (const QJsonValue &s : ink.value(QStringLiteral("strokes")).toArray()) {
-            const QList<QPointF> pts = points(s.toArray());
+            const QVector<QPointF> pts = points(s.toArray());
             if (pts.size() < 2)
                 continue;
             d.actionType = GraphicsAction::Draw;
@@ -388,7 +388,7 @@ private:
     {
         int sent = 0;
         auto points = [](const QJsonArray &a) {
-            QList<QPointF> out;
+            QVector<QPointF> out;
             for (const QJsonValue &v : a)
                 out.append(QPointF(v.toArray().at(0).toDouble(), v.toArray().at(1).toDouble()));
             return out;

@@ -46,7 +46,7 @@ QList<QByteArray> buildDataFiles(const QByteArray &teacherId)
         for (int s = 1; s <= 8; ++s) {
             const int y = 80 + s * 70;
             const qint64 t = base + s * 1000;
-            QList<QPointF> pts;
+            QVector<QPointF> pts;
             for (int k = 0; k <= 12; ++k)
                 pts.append(QPointF(120 + k * 30, y + ((k % 2) ? -18 : 18)));
             w.packet(t, replaydata::penStroke(cw, pid, id, 0, {pts.first()}), teacherId, id);
