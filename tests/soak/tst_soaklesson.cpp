@@ -72,7 +72,8 @@ void TestSoakLesson::scriptNumbersEveryNoticeAndStrokeAtItsRate()
     plan.minutes = 1;
     const QJsonArray steps = zor::dev::soakScript(plan).value("steps").toArray();
     QSet<int> seqs;
-    int strokes = 0, turns = 0;
+    int strokes = 0, turns = 0, boardTurns = 0;
+    QString topicPage;
     double lastAt = 0;
     QMap<QString, int> types;
     for (const QJsonValue &v : steps) {
@@ -82,6 +83,13 @@ void TestSoakLesson::scriptNumbersEveryNoticeAndStrokeAtItsRate()
         lastAt = at;
         if (step.value("notice").isObject()) {
             const QJsonObject n = step.value("notice").toObject();
+            const QJsonObject command = n.value("data").toObject().value("command").toObject();
+            if (command.value("function").toString() == QLatin1String("pageTurn")) {
+                // The board turns to the page the topic names, at once.
+                QCOMPARE(command.value("pageTurn").toObject().value("currentPage").toString(), topicPage);
+                QCOMPARE(command.value("page").toInt(), topicPage.toInt());
+                ++boardTurns;
+            }
             if (n.contains("seq")) {
                 const int seq = n.value("seq").toInt();
                 QVERIFY2(!seqs.contains(seq), "a notice number repeats");
@@ -94,6 +102,7 @@ void TestSoakLesson::scriptNumbersEveryNoticeAndStrokeAtItsRate()
             QCOMPARE(step.value("ink").toObject().value("strokes").toArray().size(), 1);
             ++strokes;
         } else if (step.value("topic").toObject().contains("coursewareInfo")) {
+            topicPage = step.value("topic").toObject().value("coursewareInfo").toObject().value("pageId").toString();
             ++turns;
         }
     }
@@ -102,6 +111,7 @@ void TestSoakLesson::scriptNumbersEveryNoticeAndStrokeAtItsRate()
     QCOMPARE(*std::max_element(seqs.begin(), seqs.end()), 600);
     QCOMPARE(strokes, 1200);
     QCOMPARE(turns, 2);  // the first page, then one turn after 30 s
+    QCOMPARE(boardTurns, 1);
     // Chat lines, countdowns and answering cards all take part.
     QCOMPARE(types.value("130"), 120);
     QCOMPARE(types.value("301"), 240);

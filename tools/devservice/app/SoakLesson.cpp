@@ -14,6 +14,21 @@ QJsonObject noticeStep(qint64 at, QJsonObject notice)
     return QJsonObject{{"at", double(at)}, {"notice", notice}};
 }
 
+// The courseware's page turn as the teacher's client sends it: the board
+// follows it (and tells the scribble worker the page it shows).
+QJsonObject pageTurnNotice(int page)
+{
+    const QString current = QString::number(page);
+    return QJsonObject{
+        {"type", "201"},
+        {"data", QJsonObject{{"api", "courseware"},
+                             {"command", QJsonObject{{"function", "pageTurn"},
+                                                     {"page", page},
+                                                     {"bridge", QJsonObject{{"type", "pageTurning"}, {"page", page}}},
+                                                     {"pageTurn", QJsonObject{{"courseid", "cw-1001"},
+                                                                              {"currentPage", current}}}}}}}};
+}
+
 // One of the soak's notices: a chat line, a countdown shown and hidden, an
 // answering card opened and closed, in a fixed cycle.
 QJsonObject soakNotice(int seq)
@@ -132,6 +147,7 @@ QJsonObject soakScript(const SoakPlan &plan)
                 {"at", double(at)},
                 {"topic", QJsonObject{{"coursewareInfo", QJsonObject{{"coursewareId", "cw-1001"},
                                                                      {"pageId", QString::number(page)}}}}}});
+            steps.append(noticeStep(at, pageTurnNotice(page)));
             // As a teacher does, the board of a page met again is wiped
             // before it is drawn on: what the lesson keeps stays bounded.
             if (at >= begin + 3 * turnGap)
