@@ -280,8 +280,10 @@ void ChatRoomWidget::solveTask(ChatTask task)
     ChatRoomBoxWidget *bubble = m_pool.takeFirst();
     bubble->setMsg(task.name, task.msg, task.own, 0);
     bubble->setProperty("nick", task.nick);
-    bubble->show();
+    // Into the list first, then shown: a visible widget moved into the list
+    // is shown again only by a queued call, so it would be hidden for a moment.
     m_msgBoxLayout->insertWidget(m_msgBoxLayout->count() - 1, bubble);
+    bubble->show();
     m_shown.append(bubble);
 
     if (!m_scrollArea->isMouseInside() || m_follow) {
