@@ -559,17 +559,36 @@ void CoursewareTest::scenePermissions()
     QQuickItem *engine = sceneItem("webEngine");
     QVERIFY(engine);
     web()->setWebUrl("about:blank");
-    QTest::qWait(100);
-    web()->setWebUrl(m_pages.baseUrl() + "/ask.html?" + what);
+    // The blank page must have settled: a blank load still going would end
+    // after the next page started and take its place.
+    QVERIFY(zortest::waitUntil([&] {
+        return !engine->property("loading").toBool() && engine->property("url").toUrl() == QUrl("about:blank");
+    }, 10000));
+    QTest::qWait(200);
     // The page writes the browser's answer into its title.
     auto title = [&] { return engine->property("title").toString(); };
-    QVERIFY2(zortest::waitUntil([&] { return title().startsWith(what + ":"); }, 20000), qPrintable(title()));
+    // Under load the engine now and then drops the new page for the blank
+    // one it came from, before the page has run; the page is then asked again.
+    auto fellBack = [&] { return engine->property("url").toUrl() == QUrl("about:blank"); };
+    for (int attempt = 0; attempt < 3 && !title().startsWith(what + ":"); ++attempt) {
+        web()->setWebUrl(m_pages.baseUrl() + "/ask.html?" + what);
+        QVERIFY(zortest::waitUntil([&] { return !fellBack(); }, 5000));
+        zortest::waitUntil([&] { return title().startsWith(what + ":") || fellBack(); }, 20000);
+    }
+    QVERIFY2(title().startsWith(what + ":"), qPrintable(title()));
     const bool pageGranted = title() == what + ":granted" || (what == "mic" && title() != "mic:NotAllowedError");
     QVERIFY2(pageGranted == granted, qPrintable(title()));
-    // The scene's answer, when the request reached it, says the same.
-    for (const QString &line : zortest::LogCapture::lines())
-        if (line.contains("[QML] permission"))
+    // The scene's answer, when the request reached it, says the same. Only
+    // this row's features count: an earlier row's request can be answered late.
+    const QStringList features = what == "geo" ? QStringList{"3"} : QStringList{"0", "1", "2"};
+    for (const QString &line : zortest::LogCapture::lines()) {
+        const int at = line.indexOf("[QML] permission ");
+        if (at < 0)
+            continue;
+        const QString feature = line.mid(at + 17).section(' ', 0, 0);
+        if (features.contains(feature))
             QVERIFY2(line.endsWith(granted ? "granted" : "denied"), qPrintable(line));
+    }
     web()->setWebUrl("about:blank");
 }
 
