@@ -196,7 +196,11 @@ def main():
         out.append('  rss: %.1f MB after warm-up (%d s), %.1f MB at the end (%d s): %+.1f%%; peak %.1f MB'
                    % (first[2] / 1024, first[0], last[2] / 1024, last[0], change, max(r[2] for r in samples) / 1024))
         # Runs long enough for a warm-up: the end within 5% of RSS after it.
-        if first[0] >= a.warm_up_seconds and abs(change) > 5.0:
+        # Not for a sanitizer build: it keeps freed memory in quarantine and
+        # shadow memory of its own, so its RSS says nothing about the program's.
+        if a.asan_prefix:
+            out.append('  rss: not judged in a sanitizer build (quarantine and shadow memory)')
+        elif first[0] >= a.warm_up_seconds and abs(change) > 5.0:
             problems.append('RSS changed %+.1f%% after the warm-up' % change)
         if cpus:
             out.append('  cpu: mean %.1f%%, highest %.1f%% of one core (10 s samples)' % (sum(cpus) / len(cpus), max(cpus)))
