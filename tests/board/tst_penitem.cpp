@@ -262,11 +262,7 @@ private slots:
             m_item->clearScreen(false);
             QVERIFY(m_item->lines().isEmpty());
         };
-        round();
-        const long before = zortest::heapInUse();
-        for (int i = 0; i < 5; ++i)
-            round();
-        const long grown = zortest::heapInUse() - before;
+        const long grown = zortest::heapKeptByRepeats(round);
         QVERIFY2(grown < 16 * 1024, qPrintable(QStringLiteral("%1 bytes kept after five wiped rounds").arg(grown)));
     }
 

@@ -583,11 +583,7 @@ void TestPageStore::clearedPagesGiveTheirMemoryBack()
         b.store.onRecvOriginData(b.peerPacket(record(GraphicsAction::Clear, 0, ++id), "t9", ++msgId));
         QVERIFY(b.pageData().otherStrokes.isEmpty());
     };
-    round();
-    const long before = zortest::heapInUse();
-    for (int i = 0; i < 5; ++i)
-        round();
-    const long grown = zortest::heapInUse() - before;
+    const long grown = zortest::heapKeptByRepeats(round);
     // A round holds some 600 strokes' worth (hundreds of kilobytes) until its wipe.
     QVERIFY2(grown < 16 * 1024, qPrintable(QStringLiteral("%1 bytes kept after five wiped rounds").arg(grown)));
 }
