@@ -19,7 +19,7 @@ PKGS=(
   xvfb xauth xdotool ngircd libcommuni-dev
   dbus
   libbenchmark-dev clang libfuzzer-14-dev libclang-rt-14-dev
-  ca-certificates curl p7zip-full
+  ca-certificates curl p7zip-full python3 procps
   libsodium-dev libarchive-dev
   qtkeychain-qt5-dev
   fonts-wqy-microhei
