@@ -60,7 +60,9 @@ HeadVideoWidget::HeadVideoWidget(QWidget *parent)
 {
     setObjectName(QStringLiteral("HeadVideoWidget"));
     setWindowTitle(QStringLiteral("Form"));
-    resize(kTileWidth, kTileHeight);
+    // Fixed at the tile's size: a layout around the host must not shrink it
+    // (its size hint is empty, as it has no layout of its own).
+    setFixedSize(kTileWidth, kTileHeight);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     m_teacher = new VideoDisplay(this);

@@ -46,6 +46,10 @@ const char kGrey[] = "QLabel{color:rgba(153,153,153,1);font-size:12px;}";
 MediaDeviceSetDialog::MediaDeviceSetDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("MediaDeviceSetDialog"));
+    m_uploadLineRetry = new QTimer(this);
+    m_uploadLineRetry->setSingleShot(true);
+    m_uploadLineRetry->setInterval(1000);
+    connect(m_uploadLineRetry, &QTimer::timeout, this, &MediaDeviceSetDialog::askUploadLines);
     initUi();
     initCameraList();
     initMicList();
@@ -450,6 +454,20 @@ void MediaDeviceSetDialog::onUploadLines(UploadLines servers) { m_uploadLines = 
 
 void MediaDeviceSetDialog::onRetryGetUploadline()
 {
-    if (PublishManage::instance()->getRtmpPublisher()->getUploadLines() < 0)
-        QTimer::singleShot(1000, this, &MediaDeviceSetDialog::onRetryGetUploadline);
+    // A new request starts a new count; one pending retry at a time.
+    m_uploadLineRetry->stop();
+    m_uploadLineAttempts = 0;
+    askUploadLines();
+}
+
+void MediaDeviceSetDialog::askUploadLines()
+{
+    ++m_uploadLineAttempts;
+    if (PublishManage::instance()->getRtmpPublisher()->getUploadLines() >= 0)
+        return;
+    if (m_uploadLineAttempts >= kUploadLineAttempts) {
+        qWarning() << "[media] no upload lines after" << m_uploadLineAttempts << "attempts; not asking again";
+        return;
+    }
+    m_uploadLineRetry->start();
 }

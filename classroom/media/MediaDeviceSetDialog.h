@@ -25,6 +25,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSlider;
+class QTimer;
 class QWidget;
 
 class MediaDeviceSetDialog : public QDialog {
@@ -34,6 +35,9 @@ public:
     static const char *registryKey() { return "HKEY_CURRENT_USER\\Software\\zorkx-stu"; }
     static constexpr int kBars = 45;
     static constexpr int kOpeningVolume = 35;
+    // The publisher is asked for its upload lines at most this often, a
+    // second apart, before the dialog gives up.
+    static constexpr int kUploadLineAttempts = 10;
 
     explicit MediaDeviceSetDialog(QWidget *parent = nullptr);
     ~MediaDeviceSetDialog() override;
@@ -58,6 +62,8 @@ public:
     int selectedSpeaker() const { return m_selectedSpeaker; }
     bool speakerListReady() const { return m_speakerReady.load(); }
     UploadLines uploadLines() const { return m_uploadLines; }
+    int uploadLineAttempts() const { return m_uploadLineAttempts; }
+    QTimer *uploadLineRetryTimer() const { return m_uploadLineRetry; }
 
 signals:
     void ioDevicesChanged(QString camera, QString speaker, QString microphone);
@@ -85,6 +91,7 @@ private:
     void initUi();
     void showPreview(const QImage &rgb);
     void restartMicrophone();
+    void askUploadLines();
     QStringList cameraNames() const;
     void storeValue(const QString &name, const QString &value);
     QString storedValue(const QString &name) const;
@@ -105,6 +112,8 @@ private:
 
     QVector<QLabel *> m_redBars;
     UploadLines m_uploadLines;
+    QTimer *m_uploadLineRetry = nullptr;
+    int m_uploadLineAttempts = 0;
     QList<zor::capture::AudioDeviceInfo> m_mics;
     QList<zor::player::SpeakerDeviceInfo> m_speakers;
     int m_selectedSpeaker = 0;

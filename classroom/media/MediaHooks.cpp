@@ -1,39 +1,16 @@
 #include "MediaHooks.h"
 
 #include "AudioMixSource.h"
+#include "HandWriteDialog.h"
+#include "PageManagerEx.h"
 #include "PublishManage.h"
+#include "StuMainWindow.h"
+#include "WelcomePageDialog.h"
 
 #include <EventTrail.h>
 #include <MicCapture.h>
 
-#include <QDebug>
-
-#include <atomic>
-#include <memory>
-
 namespace {
-
-// A default for a neighbour that is not built yet: logs its first call.
-template <typename R, typename... A>
-std::function<R(A...)> absent(const char *what, R answer)
-{
-    auto logged = std::make_shared<std::atomic<bool>>(false);
-    return [what, answer, logged](A...) {
-        if (!logged->exchange(true))
-            qInfo() << "[media]" << what << "has no receiver yet";
-        return answer;
-    };
-}
-
-template <typename... A>
-std::function<void(A...)> absentVoid(const char *what)
-{
-    auto logged = std::make_shared<std::atomic<bool>>(false);
-    return [what, logged](A...) {
-        if (!logged->exchange(true))
-            qInfo() << "[media]" << what << "has no receiver yet";
-    };
-}
 
 MediaHooks defaults()
 {
@@ -43,9 +20,16 @@ MediaHooks defaults()
     };
     h.micHasNoDevice = [] { return PublishManage::instance()->getMicCapture()->getAudioDevice().isEmpty(); };
     h.setMicMuted = [](bool muted) { PublishManage::instance()->getAudioMixSource()->setMute(muted); };
-    h.showDefaultPage = absentVoid<>("main window default page");
-    h.showDefaultBoardPicture = absentVoid<>("board default picture");
-    h.handWriteDialogExec = absent<bool>("tablet settings dialog", false);
+    h.showDefaultPage = [] {
+        StuMainWindow *window = StuMainWindow::instance();
+        if (window && !WelcomePageDialog::instance()->isVisible())
+            window->restoreDefaultPage();
+    };
+    h.showDefaultBoardPicture = [] { PageManagerEx::instance()->showStudentDefaultPptImage(); };
+    h.handWriteDialogExec = [] {
+        PublishManage::instance()->getHandWriteDialog()->exec();
+        return true;
+    };
     return h;
 }
 

@@ -2,10 +2,8 @@
 // The calls the head video area, the publish manager and the settings menu
 // make into their neighbours (the microphone capture and its mix source, the
 // main window's default page, the board's default picture, the tablet
-// settings dialog) and into tracking. One replaceable function per call: the
-// defaults of missing neighbours log once and give the absent answer; the
-// neighbours install their entries when they start; tests replace single
-// entries.
+// settings dialog) and into tracking. One replaceable function per call; the
+// defaults reach the real neighbours and tests replace single entries.
 
 #include <QString>
 

@@ -3,6 +3,7 @@
 #include "ActionLog.h"
 #include "AudioMixSource.h"
 #include "DataCenter.h"
+#include "HandWriteDialog.h"
 #include "HeadVideoWidget.h"
 #include "MediaDeviceSetDialog.h"
 #include "MediaHooks.h"
@@ -135,6 +136,13 @@ MediaDeviceSetDialog *PublishManage::getMediaDeviceSetDialog()
             qWarning() << "[media] device dialog made without a real-time session: device changes go nowhere";
     }
     return m_deviceDialog;
+}
+
+HandWriteDialog *PublishManage::getHandWriteDialog()
+{
+    if (!m_handWriteDialog)
+        m_handWriteDialog = new HandWriteDialog(nullptr);
+    return m_handWriteDialog;
 }
 
 void PublishManage::releaseAudioPlayer()

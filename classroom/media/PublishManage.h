@@ -28,6 +28,7 @@ class RtmpPublisher;
 }  // namespace zor
 
 class AudioMixSource;
+class HandWriteDialog;
 class HeadVideoWidget;
 class MediaDeviceSetDialog;
 class ServersSelectDialog;
@@ -49,6 +50,8 @@ public:
     AudioMixSource *getAudioMixSource();
     VideoMixSource *getVideoMixSource();
     MediaDeviceSetDialog *getMediaDeviceSetDialog();
+    // The tablet settings dialog: no parent, made on first use.
+    HandWriteDialog *getHandWriteDialog();
     // Made together with the publisher; null before.
     ServersSelectDialog *getServersSelectDialog() const { return m_serverDialog; }
 
@@ -102,6 +105,7 @@ private:
     VideoMixSource *m_videoMix = nullptr;
     AudioMixSource *m_audioMix = nullptr;
     QPointer<MediaDeviceSetDialog> m_deviceDialog;
+    QPointer<HandWriteDialog> m_handWriteDialog;
     QPointer<HeadVideoWidget> m_headVideo;
     int m_serverIndex = 0;
     ServersSelectDialog *m_serverDialog = nullptr;

@@ -195,7 +195,11 @@ void RTCManager::onRtcProcessCrash()
     auto *process = qobject_cast<RTCProcessManager *>(sender());
     if (!process || process != m_process || process->property("type").toString() != "head")
         return;
-    delete m_process;
+    // Still inside the process manager's own signal: cut it off and let it go
+    // once that signal has returned, then start afresh.
+    process->disconnect(this);
+    process->deleteLater();
+    m_process = nullptr;
     startHead();
 }
 

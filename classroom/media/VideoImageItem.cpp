@@ -46,26 +46,22 @@ QRectF VideoImageItem::targetRect() const
 
 QSGNode *VideoImageItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
 {
+    m_rect = targetRect();
+    if (m_image.isNull() || !window()) {
+        // An empty picture draws nothing: the last frame's node goes too.
+        delete oldNode;
+        return nullptr;
+    }
     auto *node = static_cast<QSGImageNode *>(oldNode);
     if (!node) {
-        if (!window())
-            return nullptr;
         node = window()->createImageNode();
         node->setFiltering(QSGTexture::Linear);
         node->setMipmapFiltering(QSGTexture::Linear);
         node->setOwnsTexture(true);
     }
-    m_rect = targetRect();
     node->setRect(m_rect);
-    if (!m_image.isNull()) {
-        // The node owns the texture and deletes the previous one.
-        QSGTexture *texture = window()->createTextureFromImage(m_image);
-        node->setTexture(texture);
-        node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(m_image.size())));
-    } else if (!node->texture()) {
-        // An image node without a texture must not reach the renderer.
-        delete node;
-        return nullptr;
-    }
+    // The node owns the texture and deletes the previous one.
+    node->setTexture(window()->createTextureFromImage(m_image));
+    node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(m_image.size())));
     return node;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Qt Quick item that paints one picture, either fitted into its own area
-// (aspect kept, centred) or filling its parent less a 2-pixel border.
+// (aspect kept, centred) or filling its parent less a 2-pixel border. An
+// empty picture draws nothing.
 
 #include <QImage>
 #include <QQuickItem>

@@ -30,6 +30,18 @@ QPixmap moreNormal()
     return p;
 }
 
+// The badge at the top right of the tab's text, clear of it whatever width
+// the system's font gives the text.
+QRect badgeGeometry(QPushButton *tab)
+{
+    constexpr int kWidth = 20, kHeight = 14, kGap = 2, kTop = 3;
+    tab->ensurePolished();
+    const int textWidth = tab->fontMetrics().horizontalAdvance(tab->text());
+    const QRect g = tab->geometry();
+    const int x = qMin(g.x() + (g.width() + textWidth) / 2 + kGap, g.right() + 1 - kWidth);
+    return QRect(x, g.y() + kTop, kWidth, kHeight);
+}
+
 }  // namespace
 
 InteractButtonManager *InteractButtonManager::instance()
@@ -74,7 +86,7 @@ bool InteractButtonManager::create(const QJsonObject &, QWidget *parent)
 
     m_badge = new QPushButton(parent);
     m_badge->setStyleSheet(QString::fromUtf8(kBadgeStyle));
-    m_badge->setGeometry(215, 18, 20, 14);
+    m_badge->setGeometry(badgeGeometry(m_chatBtn));
     m_badge->hide();
 
     connect(noteBtn, &QPushButton::clicked, this, [=] {

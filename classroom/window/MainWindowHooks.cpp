@@ -39,16 +39,6 @@ void absent(const char *call)
     seam::absentOnce("main window", call);
 }
 
-// The tablet settings dialog: one per process, without parent, made on first
-// use and reset at every classroom start; only the settings menu opens it.
-HandWriteDialog *handWriteDialog()
-{
-    static QPointer<HandWriteDialog> dialog;
-    if (!dialog)
-        dialog = new HandWriteDialog(nullptr);
-    return dialog;
-}
-
 MainWindowHooks defaults()
 {
     MainWindowHooks h;
@@ -164,12 +154,14 @@ MainWindowHooks defaults()
     };
     h.publishStartVideoMix = [] { PublishManage::instance()->startVideoMix(); };
     h.publishShowDefaultViews = [] { PublishManage::instance()->showDefaultViews(); };
-    h.handWriteResetToDefault = [] {
-        handWriteDialog()->resetToDefault();
-        return true;
+    h.publishAppendMetadata = [](const QList<QPair<QString, QVariant>> &pairs) {
+        QList<zor::publish::UserDataPair> list;
+        for (const auto &pair : pairs)
+            list.append({pair.first, pair.second});
+        PublishManage::instance()->appendMetadata(list);
     };
-    MediaHooks::instance().handWriteDialogExec = [] {
-        handWriteDialog()->exec();
+    h.handWriteResetToDefault = [] {
+        PublishManage::instance()->getHandWriteDialog()->resetToDefault();
         return true;
     };
     h.mediaDeviceExecCentered = [] {

@@ -27,6 +27,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -110,6 +111,8 @@ struct MainWindowHooks {
     std::function<bool(bool on)> headSetMicChecked;
     std::function<void()> publishStartVideoMix;
     std::function<void()> publishShowDefaultViews;
+    // Stream metadata for the publisher, as (key, value) pairs in order.
+    std::function<void(const QList<QPair<QString, QVariant>> &pairs)> publishAppendMetadata;
     // The hand-writing dialog's resetToDefault; false when there is no dialog.
     std::function<bool()> handWriteResetToDefault;
     // Runs the media device dialog centred and modal; false when there is none.

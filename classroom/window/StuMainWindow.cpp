@@ -28,6 +28,7 @@
 #include "VkPluginManager.h"
 #include "WinCompat.h"
 #include "WelcomePageDialog.h"
+#include "InteractiveAnswerHandler.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -460,9 +461,7 @@ void StuMainWindow::onAddMetaData(QVariantMap datas)
         pairs.append(qMakePair(it.key(), it.value()));
     qDebug() << "void __thiscall StuMainWindow::onAddMetaData(const class QMap<class QString,class QVariant> &)"
              << datas;
-    // The outgoing stream arrives with the audio/video session; until then
-    // there is nothing to carry the metadata.
-    qDebug() << "[seam] no outgoing stream in this build:" << pairs.size() << "metadata entries not sent";
+    MainWindowHooks::instance().publishAppendMetadata(pairs);
 }
 
 int StuMainWindow::onIrcOnlineNum()
@@ -705,8 +704,10 @@ void StuMainWindow::onRtcStatus(int status, int value)
         m_lastRtcStatus = 3;
         if (value == Context::instance()->data().teacherUid) {
             MainWindowHooks::instance().publishShowDefaultViews();
-            m_pauseCover->lower();
-            m_pauseCover->hide();
+            slotPauseOrContinue(1);
+            slotCountDown(0, 0);
+            if (m_answerHandler)
+                m_answerHandler->hideAnswerFrame();
         }
         break;
     case 4:

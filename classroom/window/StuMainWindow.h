@@ -71,6 +71,8 @@ public:
     QObject *rtcManager() const { return m_rtc; }
     // The last real-time status the engine reported (3: a remote user left).
     int lastRtcStatus() const { return m_lastRtcStatus; }
+    // The default page step, for the media side when the teacher leaves.
+    void restoreDefaultPage() { onShowDefultPage(); }
     void initTcpWorkHelper();
     void reInitTcpWorkHelper();
 

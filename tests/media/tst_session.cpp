@@ -273,6 +273,29 @@ private slots:
         QCOMPARE(g_engine->calls, expectedStart().mid(6));
     }
 
+    // The crash signal's sender outlives its own emission, then goes; a new
+    // process manager takes its place and the old one reaches nothing more.
+    void processCrashRestartsAfterTheSignalReturned()
+    {
+        RTCManager manager;
+        Recorder rec(manager);
+        manager.init(QJsonObject{{"headToken", "tok"}});
+        manager.start();
+        QPointer<RTCProcessManager> old = manager.processManager();
+        QVERIFY(old);
+        bool senderAliveAfterSlot = false;
+        // Runs after the manager's slot, still inside the same emission.
+        connect(old.data(), &RTCProcessManager::rtcManagerCrashed, this, [&] { senderAliveAfterSlot = !old.isNull(); });
+        emit old->rtcManagerCrashed();
+        QVERIFY2(senderAliveAfterSlot, "the process manager was deleted inside its own signal");
+        QVERIFY(manager.processManager());
+        QVERIFY(manager.processManager() != old.data());
+        emit old->leaveSuccess();
+        QVERIFY2(rec.seen.isEmpty(), qPrintable(rec.seen.join(' ')));
+        QTRY_VERIFY(old.isNull());
+        QCOMPARE(manager.processManager()->property("type").toString(), QStringLiteral("head"));
+    }
+
     void devicesAreChosenByPrefix_data()
     {
         QTest::addColumn<QStringList>("names");

@@ -34,7 +34,7 @@ private slots:
     }
 
     // Fit works in the item's own area; fill in the parent's less a border;
-    // an empty picture keeps the last painted rectangle.
+    // an empty picture keeps the last painted rectangle and draws nothing.
     void paintsIntoTheRuleRectangle()
     {
         QQuickWindow window;
@@ -54,6 +54,8 @@ private slots:
 
         item.setImage(QImage(), false);
         QCOMPARE(item.targetRect(), QRectF(0, 15, 120, 90));
+        // ...but draws nothing: the last frame goes.
+        QTRY_VERIFY2(window.grabWindow().pixelColor(60, 60) != QColor(Qt::red), "the last frame stayed");
 
         item.setImage(picture, true);
         QCOMPARE(item.targetRect(), QRectF(0, 0, 316, 236));

@@ -339,6 +339,23 @@ private slots:
         QVERIFY(zortest::LogCapture::lines().contains("Server radio button unchecked"));
     }
 
+    // The publisher never has lines here: the retries stop after their bound,
+    // and a new request starts a new count.
+    void uploadLineRetriesEnd()
+    {
+        MediaDeviceSetDialog dialog;
+        dialog.uploadLineRetryTimer()->setInterval(1);
+        dialog.onRetryGetUploadline();
+        QCOMPARE(dialog.uploadLineAttempts(), 1);
+        QVERIFY(dialog.uploadLineRetryTimer()->isActive());
+        QTRY_COMPARE(dialog.uploadLineAttempts(), int(MediaDeviceSetDialog::kUploadLineAttempts));
+        QVERIFY2(!dialog.uploadLineRetryTimer()->isActive(), "still retrying after the last attempt");
+        QVERIFY(zortest::LogCapture::lines().join(QLatin1Char('\n')).contains("no upload lines after 10 attempts"));
+        dialog.onRetryGetUploadline();
+        QCOMPARE(dialog.uploadLineAttempts(), 1);
+        QVERIFY(dialog.uploadLineRetryTimer()->isActive());
+    }
+
     void confirmWithoutServerOnlyHides()
     {
         ServersSelectDialog dialog;

@@ -281,7 +281,7 @@ GraphicsToolSetting::GraphicsToolSetting(QWidget *parent) : QMenu(parent)
     m_brushWidget = new BrushColorWidget(mainWindowOf(parent));
     m_brushWidget->hide();
     colorLayout->setSpacing(1);
-    auto *grid = new QGridLayout;
+    auto *grid = m_grid = new QGridLayout;
     for (int i = 0; i < 5; ++i) {
         auto *b = new PixmapButton(widget2);
         connect(b, &QPushButton::clicked, this, &GraphicsToolSetting::onColorClicked);
@@ -305,6 +305,21 @@ GraphicsToolSetting::GraphicsToolSetting(QWidget *parent) : QMenu(parent)
     m_more->setAutoPixmap(more);
     m_more->setToolTip(tr("more color"));
     resize(90, 60);
+}
+
+void GraphicsToolSetting::setSingleRow()
+{
+    QList<QWidget *> row(m_colorButtons.begin(), m_colorButtons.end());
+    row.append(m_more);
+    for (int i = 0; i < row.size(); ++i) {
+        m_grid->removeWidget(row.at(i));
+        m_grid->addWidget(row.at(i), 0, i);
+    }
+    // Room for the row: the swatches' fixed width each, one pixel apart.
+    int width = 0;
+    for (QWidget *w : row)
+        width += w->width();
+    m_more->parentWidget()->setFixedWidth(width + (row.size() - 1) * qMax(0, m_grid->horizontalSpacing()));
 }
 
 QColor GraphicsToolSetting::brushColor() const

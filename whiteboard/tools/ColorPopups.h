@@ -11,6 +11,7 @@
 #include <functional>
 
 class PixmapButton;
+class QGridLayout;
 class QHBoxLayout;
 class QWidget;
 
@@ -71,6 +72,9 @@ public:
     QList<PixmapButton *> colorButtons() const { return m_colorButtons; }
     PixmapButton *moreButton() const { return m_more; }
     BrushColorWidget *brushWidget() const { return m_brushWidget; }
+    // For the tool bar's 40-pixel strip: the swatches and the more-colour
+    // button in one row (the pop-up keeps its two rows).
+    void setSingleRow();
 
 signals:
     void signalColorClicked();
@@ -90,4 +94,5 @@ private:
     int m_replaceIndex = 5;
     PixmapButton *m_more = nullptr;
     PixmapButton *m_brushButton = nullptr;
+    QGridLayout *m_grid = nullptr;
 };

@@ -26,9 +26,12 @@ GraphicsToolsBar::GraphicsToolsBar(QWidget *parent) : QWidget(parent)
     m_drawTools->setObjectName(QStringLiteral("drawTools"));
     m_drawTools->setMinimumSize(220, 0);
     m_drawTools->setMaximumSize(220, 16777215);
-    m_drawTools->setStyleSheet(QString());
+    // On the bar's own dark ground, without the menu frame a style sheet
+    // above would give it, and in one row: the bar is 40 pixels high.
+    m_drawTools->setStyleSheet(QStringLiteral("background-color:#343434; color: white; border: none;"));
     // Embedded: a child widget, not a pop-up.
     m_drawTools->setWindowFlags(Qt::Widget);
+    m_drawTools->setSingleRow();
     outer->addWidget(m_drawTools);
     auto *right = new QWidget(this);
     right->setObjectName(QStringLiteral("rightTools"));
