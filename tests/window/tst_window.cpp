@@ -7,13 +7,16 @@
 #include "ControllableToast.h"
 #include "DataCenter.h"
 #include "GraphicsData.h"
+#include "HandWriteDialog.h"
 #include "HttpServer.h"
 #include "InkRelay.h"
 #include "IrcMessageManager.h"
 #include "MainWindowHooks.h"
 #include "MessagingHooks.h"
 #include "NetworkHelper.h"
+#include "PublishManage.h"
 #include "QHori.h"
+#include "RtmpPublisher.h"
 #include "SelfSignedCert.h"
 #include "StuMainWindow.h"
 #include "StyledMessageBox.h"
@@ -515,6 +518,26 @@ private slots:
         QCOMPARE(m_defaultViews, 0);
         w->onRtcStatus(3, 2001);
         QCOMPARE(m_defaultViews, 1);
+    }
+
+    // Stream metadata reaches the publisher in the map's key order; the
+    // tablet dialog the window resets is the publish manager's one.
+    void metadataAndTabletDialogGoThroughThePublishManager()
+    {
+        StuMainWindow *w = window();
+        zor::publish::RtmpPublisher *publisher = PublishManage::instance()->getRtmpPublisher();
+        w->onAddMetaData(QVariantMap{{"width", 960}, {"codec", "h264"}});
+        const QList<zor::publish::UserDataPair> sent = publisher->metadata();
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(0).key, QStringLiteral("codec"));
+        QCOMPARE(sent.at(0).value.toString(), QStringLiteral("h264"));
+        QCOMPARE(sent.at(1).key, QStringLiteral("width"));
+        QCOMPARE(sent.at(1).value.toInt(), 960);
+
+        HandWriteDialog *tablet = PublishManage::instance()->getHandWriteDialog();
+        QVERIFY(tablet && !tablet->parent());
+        QCOMPARE(PublishManage::instance()->getHandWriteDialog(), tablet);
+        QVERIFY(MainWindowHooks::instance().handWriteResetToDefault());
     }
 
     // Last: the kick-out ends the lesson once per process.
