@@ -175,8 +175,10 @@ private slots:
         QVERIFY2(board.width() > 0 && qAbs(board.width() * 3 - board.height() * 4) <= 4,
                  qPrintable(QStringLiteral("board %1x%2 is not 4:3").arg(board.width()).arg(board.height())));
         QCOMPARE(head()->teacherTile()->lastImage(), head()->teacherClosedPicture());
-        QTest::qWait(300);  // let the board paint before the picture is taken
-        displayShot(QStringLiteral("lesson_teacher_left.png"));
+        // The picture for people once the page's dark card is on the display.
+        WelcomePageDialog *welcome = WelcomePageDialog::instance();
+        const QPoint card = onDisplay(welcome, QPoint(20, welcome->height() - 20));
+        QTRY_VERIFY(displayShot(QStringLiteral("lesson_teacher_left.png")).pixelColor(card).lightness() < 80);
     }
 };
 
