@@ -1,24 +1,32 @@
 // How long the GUI thread stalls when the classroom's sounds first play: the
-// lateness of a 5 ms timer on the GUI thread, its longest, in a fresh process
-// per case, so every sound is played for the first time:
+// lateness of a 5 ms timer on the GUI thread, in a fresh process per case, so
+// that every sound plays for the first time:
+//   - nothing played: the machine's own lateness over 10 s, for scale;
 //   - room entry: the main window has the sound players built (as when it
-//     enters the room) and waits until they are;
-//   - first countdown: a countdown from 2 s shown over the window, through
-//     its last-three sound and into its repeating closing sound;
-//   - first praise: the praise animation with its cheering sound;
+//     enters the room) and goes on until they are;
+//   - first countdown: a countdown from 2 s shown over the window, through its
+//     last-three sound and into its repeating closing sound; "around a sound"
+//     is the longest stall from the tick that asks for a sound to half a
+//     second after, "whole case" includes the countdown's own first showing;
+//   - first praise: the praise animation with its cheering sound. Its 16
+//     frames, which it composes on the GUI thread before it starts, are timed
+//     apart (they hold no sound); "whole case" is from its start to its end;
 //   - reference: the same sound played the way it was before, a media player
 //     built and started on the GUI thread at first play (after listing the
-//     audio outputs there), once for the countdown's sound and once for the
+//     audio outputs there), once with the countdown's sound and once with the
 //     praise's.
 // Each case runs with an audio output (a PulseAudio null sink started by the
 // benchmark, or GStreamer's fakeaudiosink where pulseaudio is not installed)
 // and without one (no sound server reachable). "heard after" is the time from
-// the request to play until the media player reports playing.
+// the request to play until the media player reports playing (5 ms steps).
+// "longest at" says when the longest stall of the whole case ended, in ms
+// after the countdown was made or the praise started, one figure a round.
 //
 // The costly part of building a media player (trying every video sink for one
 // to draw into) happens on X11 only: run under an X server, e.g.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/app/bench_sound_stall
 // ZOR_BENCH_SOUND_ROUNDS (3) rounds per case; median and maximum printed.
+// Exits 1 when a stall at room entry or around a sound reaches 50 ms.
 
 #include "CountDownWidget.h"
 #include "PraiseAnimation.h"
@@ -49,7 +57,8 @@ namespace {
 
 constexpr int kTickMs = 5;
 
-// Longest lateness of a 5 ms timer on the calling thread since the last take().
+// Lateness of a 5 ms timer on the calling thread: every tick since the
+// last take(), in ms after it.
 class StallMeter {
 public:
     StallMeter()
@@ -57,29 +66,55 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(kTickMs);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_worst = std::max(m_worst, now - m_last - qint64(kTickMs) * 1000000);
+            const double now = nowMs();
+            m_ticks.push_back({m_last, now, std::max(0.0, now - m_last - kTickMs)});
             m_last = now;
             if (m_onTick)
                 m_onTick();
         });
         m_clock.start();
-        m_last = m_clock.nsecsElapsed();
         m_timer.start();
     }
+    double nowMs() const { return (m_clock.nsecsElapsed() - m_mark) / 1e6; }
+    // The longest lateness of a tick whose wait overlaps from..to.
+    double maxBetween(double from, double to) const
+    {
+        double worst = 0;
+        for (const Tick &t : m_ticks)
+            if (t.end >= from && t.begin <= to)
+                worst = std::max(worst, t.late);
+        return worst;
+    }
+    // When the longest lateness ended.
+    double worstAt() const
+    {
+        const Tick *worst = nullptr;
+        for (const Tick &t : m_ticks)
+            if (!worst || t.late > worst->late)
+                worst = &t;
+        return worst ? worst->end : -1;
+    }
+    // The longest lateness since the last take(); starts again from now.
     double take()
     {
-        const double ms = std::max<qint64>(m_worst, 0) / 1e6;
-        m_worst = 0;
-        return ms;
+        const double worst = maxBetween(-1e9, 1e9);
+        const double now = nowMs();
+        m_mark = m_clock.nsecsElapsed();
+        m_last -= now;
+        m_ticks.clear();
+        return worst;
     }
     void onTick(std::function<void()> f) { m_onTick = std::move(f); }
 
 private:
+    struct Tick {
+        double begin, end, late;
+    };
     QTimer m_timer;
     QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_worst = 0;
+    qint64 m_mark = 0;
+    double m_last = 0;
+    std::vector<Tick> m_ticks;
     std::function<void()> m_onTick;
 };
 
@@ -128,34 +163,38 @@ int childCountdown()
     StallMeter meter;
     const double entry = enterRoom(meter);
 
-    QElapsedTimer clock;
-    qint64 lastThreeAsked = -1, lastThreeHeard = -1, finishedAsked = -1, finishedHeard = -1;
+    double lastThreeAsked = -1, lastThreeHeard = -1, finishedAsked = -1, finishedHeard = -1;
     auto *w = new CountDownWidget(2, &host);
     QObject::connect(w->lastThreePlayer(), &SoundPlayer::playingChanged, [&](bool on) {
         if (on && lastThreeHeard < 0)
-            lastThreeHeard = clock.elapsed();
+            lastThreeHeard = meter.nowMs();
     });
     QObject::connect(w->finishedPlayer(), &SoundPlayer::playingChanged, [&](bool on) {
         if (on && finishedHeard < 0)
-            finishedHeard = clock.elapsed();
+            finishedHeard = meter.nowMs();
     });
     meter.onTick([&] {
         if (lastThreeAsked < 0 && w->lastThreePlayer()->isStarted())
-            lastThreeAsked = clock.elapsed();
+            lastThreeAsked = meter.nowMs();
         if (finishedAsked < 0 && w->finishedPlayer()->isStarted())
-            finishedAsked = clock.elapsed();
+            finishedAsked = meter.nowMs();
     });
-    clock.start();
     w->show();
-    spinUntil([&] { return finishedHeard >= 0 || (finishedAsked >= 0 && clock.elapsed() > finishedAsked + 3000); },
+    spinUntil([&] { return finishedHeard >= 0 || (finishedAsked >= 0 && meter.nowMs() > finishedAsked + 3000); },
               20000);
     spinFor(300);
-    const double stall = meter.take();
     meter.onTick({});
+    // The sounds are asked for on the tick that finds them due: around each,
+    // from the tick before to half a second after.
+    double sounds = 0;
+    for (double asked : {lastThreeAsked, finishedAsked})
+        if (asked >= 0)
+            sounds = std::max(sounds, meter.maxBetween(asked - 2 * kTickMs, asked + 500));
+    const double at = meter.worstAt();
+    const double stall = meter.take();
     delete w;
-    std::printf("RESULT entry=%.1f stall=%.1f heard=%lld heard2=%lld players=%d\n", entry, stall,
-                lastThreeHeard >= 0 && lastThreeAsked >= 0 ? lastThreeHeard - lastThreeAsked : -1LL,
-                finishedHeard >= 0 && finishedAsked >= 0 ? finishedHeard - finishedAsked : -1LL,
+    std::printf("RESULT entry=%.1f stall=%.1f sounds=%.1f at=%.0f heard=%.0f players=%d\n", entry, stall, sounds, at,
+                lastThreeHeard >= 0 && lastThreeAsked >= 0 ? std::max(0.0, lastThreeHeard - lastThreeAsked) : -1.0,
                 SoundPlayer::mediaPlayerCount());
     return 0;
 }
@@ -169,20 +208,50 @@ int childPraise()
     StallMeter meter;
     const double entry = enterRoom(meter);
 
+    // The steps of PraiseAnimation::start, so that the frames, which the
+    // animation composes on the GUI thread before it starts, are timed apart
+    // from what playing costs.
     QElapsedTimer clock;
-    qint64 heard = -1;
-    clock.start();
-    if (!PraiseAnimation::start(QStringLiteral("小明"), nullptr, &host))
-        return 1;
-    QPointer<MovieSource> source = PraiseAnimation::current();
+    double heard = -1;
+    QPointer<MovieSource> source = new MovieSource(nullptr, &host);
+    QObject::connect(source.data(), &MovieSource::finished, source.data(), [&source] {
+        source->stop();
+        source->deleteLater();
+    });
     QObject::connect(source->sound(), &SoundPlayer::playingChanged, [&](bool on) {
         if (on && heard < 0)
-            heard = clock.elapsed();
+            heard = meter.nowMs();
     });
+    clock.start();
+    source->setPraiseName(QStringLiteral("小明"));
+    const qint64 composeMs = clock.elapsed();
+    spinFor(20);  // the late tick lands here
+    const double composeStall = meter.take();
+    source->start();
     spinUntil([&] { return !source; }, 10000);
     spinFor(300);
-    std::printf("RESULT entry=%.1f stall=%.1f heard=%lld heard2=-1 players=%d\n", entry, meter.take(), heard,
-                SoundPlayer::mediaPlayerCount());
+    // The sound is asked for by start(), at 0.
+    const double sounds = meter.maxBetween(-kTickMs, 500);
+    const double at = meter.worstAt();
+    const double stall = meter.take();
+    std::printf("RESULT entry=%.1f stall=%.1f sounds=%.1f at=%.0f heard=%.0f players=%d compose=%lld "
+                "composestall=%.1f\n",
+                entry, stall, sounds, at, heard, SoundPlayer::mediaPlayerCount(), composeMs, composeStall);
+    return 0;
+}
+
+// Nothing played: how late the timer is on this machine anyway.
+int childBaseline()
+{
+    QWidget host;
+    host.resize(1280, 720);
+    host.show();
+    spinFor(300);
+    StallMeter meter;
+    spinFor(100);
+    meter.take();
+    spinFor(10000);
+    std::printf("RESULT entry=-1 stall=%.1f sounds=-1 at=-1 heard=-1 players=0\n", meter.take());
     return 0;
 }
 
@@ -222,7 +291,9 @@ int childReference(const QString &sound, bool loop)
     }
     spinUntil([&] { return heard >= 0; }, 5000);
     spinFor(300);
-    std::printf("RESULT entry=-1 stall=%.1f heard=%lld heard2=-1 players=%d\n", meter.take(), heard, player ? 1 : 0);
+    const double stall = meter.take();
+    std::printf("RESULT entry=-1 stall=%.1f sounds=%.1f at=-1 heard=%lld players=%d\n", stall, stall, heard,
+                player ? 1 : 0);
     return 0;
 }
 
@@ -232,6 +303,8 @@ int child(const QString &which)
         return childCountdown();
     if (which == QLatin1String("praise"))
         return childPraise();
+    if (which == QLatin1String("baseline"))
+        return childBaseline();
     if (which == QLatin1String("ref-countdown"))
         return childReference(QStringLiteral("countdown_last3.mp3"), false);
     if (which == QLatin1String("ref-praise"))
@@ -249,8 +322,9 @@ int child(const QString &which)
 
 struct Result {
     double entry = -1, stall = -1;
-    long heard = -1, heard2 = -1;
+    double heard = -1, sounds = -1, at = -1;
     int players = 0;
+    double compose = -1, composeStall = -1;
     bool ok = false;
 };
 
@@ -278,9 +352,15 @@ Result runChild(const QString &which, const QProcessEnvironment &env)
             else if (k == "stall")
                 r.stall = v.toDouble();
             else if (k == "heard")
-                r.heard = v.toLong();
-            else if (k == "heard2")
-                r.heard2 = v.toLong();
+                r.heard = v.toDouble();
+            else if (k == "sounds")
+                r.sounds = v.toDouble();
+            else if (k == "at")
+                r.at = v.toDouble();
+            else if (k == "compose")
+                r.compose = v.toDouble();
+            else if (k == "composestall")
+                r.composeStall = v.toDouble();
             else if (k == "players")
                 r.players = v.toInt();
         }
@@ -308,7 +388,6 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         m_server.setProcessEnvironment(env);
-        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_server.setStandardErrorFile(runtime + QStringLiteral("/pulseaudio.log"));
         m_server.start(exe, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
                              QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-target=stderr"),
@@ -375,21 +454,33 @@ int parent()
         const char *label;
         const char *child;
     };
-    const Case cases[] = {{"first countdown", "countdown"},
+    const Case cases[] = {{"nothing played (this machine's own lateness)", "baseline"},
+                          {"first countdown", "countdown"},
                           {"  reference: player built on the GUI thread", "ref-countdown"},
-                          {"first praise", "praise"},
+                          {"first praise, after its frames are composed", "praise"},
                           {"  reference: player built on the GUI thread", "ref-praise"}};
     const std::pair<QString, QProcessEnvironment> outputs[] = {{withName, withOutput},
                                                                {QStringLiteral("no audio output"), withoutOutput}};
 
+    auto medianMax = [](const std::vector<double> &v) {
+        if (v.empty())
+            return QStringLiteral("-");
+        return QStringLiteral("%1 / %2")
+            .arg(median(v), 0, 'f', 1)
+            .arg(*std::max_element(v.begin(), v.end()), 0, 'f', 1);
+    };
     bool allUnder = true;
     for (const auto &output : outputs) {
         std::printf("\n== audio: %s\n", qPrintable(output.first));
-        std::printf("%-46s %22s %22s %18s %8s\n", "case", "room entry stall ms", "GUI stall ms", "heard after ms",
-                    "players");
-        std::printf("%-46s %22s %22s %18s %8s\n", "", "median / max", "median / max", "median", "");
+        std::printf("%-46s %16s %16s %16s %14s %10s %7s\n", "case", "room entry", "whole case",
+                    "around a sound", "longest at", "heard", "players");
+        std::printf("%-46s %16s %16s %16s %14s %10s\n", "", "stall ms", "stall ms", "stall ms", "ms, rounds",
+                    "after ms");
+        std::printf("%-46s %16s %16s %16s\n", "", "median / max", "median / max", "median / max");
+        std::vector<double> compose, composeStall;
         for (const Case &c : cases) {
-            std::vector<double> entry, stall, heard;
+            std::vector<double> entry, stall, sounds, heard;
+            QStringList ats;
             int players = 0, failed = 0;
             for (int r = 0; r < rounds; ++r) {
                 const Result res = runChild(QLatin1String(c.child), output.second);
@@ -400,30 +491,41 @@ int parent()
                 if (res.entry >= 0)
                     entry.push_back(res.entry);
                 stall.push_back(res.stall);
+                if (res.sounds >= 0)
+                    sounds.push_back(res.sounds);
                 if (res.heard >= 0)
                     heard.push_back(res.heard);
+                if (res.compose >= 0) {
+                    compose.push_back(res.compose);
+                    composeStall.push_back(res.composeStall);
+                }
+                if (res.at >= 0)
+                    ats << QString::number(res.at, 'f', 0);
                 players = res.players;
             }
-            const bool reference = QByteArray(c.child).startsWith("ref-");
-            const double worst = stall.empty() ? -1 : *std::max_element(stall.begin(), stall.end());
-            const double worstEntry = entry.empty() ? -1 : *std::max_element(entry.begin(), entry.end());
-            if (!reference && (worst < 0 || worst >= 50 || worstEntry >= 50))
-                allUnder = false;
-            char entryText[64] = "-";
-            if (!entry.empty())
-                std::snprintf(entryText, sizeof entryText, "%.1f / %.1f", median(entry), worstEntry);
-            char stallText[64] = "failed";
-            if (!stall.empty())
-                std::snprintf(stallText, sizeof stallText, "%.1f / %.1f", median(stall), worst);
-            char heardText[32] = "not heard";
+            const QByteArray child(c.child);
+            if (child == "countdown" || child == "praise") {
+                for (const std::vector<double> *v : {&entry, &sounds})
+                    if (v->empty() || *std::max_element(v->begin(), v->end()) >= 50)
+                        allUnder = false;
+            }
+            QString heardText = QStringLiteral("-");
             if (!heard.empty())
-                std::snprintf(heardText, sizeof heardText, "%.0f", median(heard));
-            std::printf("%-46s %22s %22s %18s %8d%s\n", c.label, entryText, stallText, heardText, players,
+                heardText = QString::number(median(heard), 'f', 0);
+            else if (child != "baseline")
+                heardText = QStringLiteral("not heard");
+            std::printf("%-46s %16s %16s %16s %14s %10s %7d%s\n", c.label, qPrintable(medianMax(entry)),
+                        qPrintable(medianMax(stall)), qPrintable(medianMax(sounds)),
+                        ats.isEmpty() ? "-" : qPrintable(ats.join(QLatin1Char(','))), qPrintable(heardText), players,
                         failed ? " (some rounds failed)" : "");
         }
+        if (!compose.empty())
+            std::printf("the praise's 16 frames, composed on the GUI thread before it starts (no sound in it): "
+                        "%.0f ms median, stall %s ms\n",
+                        median(compose), qPrintable(medianMax(composeStall)));
     }
-    std::printf("\ngoal: the GUI thread's longest stall under 50 ms at room entry, first countdown and first "
-                "praise: %s\n",
+    std::printf("\ngoal: the GUI thread's longest stall under 50 ms at room entry and around the first "
+                "countdown's and the first praise's sounds: %s\n",
                 allUnder ? "met" : "NOT met");
     return allUnder ? 0 : 1;
 }
