@@ -38,7 +38,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMediaPlayer>
-#include <QMediaPlaylist>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -50,7 +49,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -136,6 +135,21 @@ void spinFor(int ms)
     spinUntil([] { return false; }, ms);
 }
 
+// A window shown and settled, and the meter on the GUI thread from then on.
+struct Stage {
+    Stage(int width, int height)
+    {
+        host.resize(width, height);
+        host.show();
+        spinFor(300);
+        meter = std::make_unique<StallMeter>();
+        spinFor(100);
+        meter->take();
+    }
+    QWidget host;
+    std::unique_ptr<StallMeter> meter;
+};
+
 QString resource(const QString &name)
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/resources/") + name;
@@ -156,15 +170,12 @@ double enterRoom(StallMeter &meter)
 
 int childCountdown()
 {
-    QWidget host;
-    host.resize(1280, 720);
-    host.show();
-    spinFor(300);
-    StallMeter meter;
+    Stage stage(1280, 720);
+    StallMeter &meter = *stage.meter;
     const double entry = enterRoom(meter);
 
     double lastThreeAsked = -1, lastThreeHeard = -1, finishedAsked = -1, finishedHeard = -1;
-    auto *w = new CountDownWidget(2, &host);
+    auto *w = new CountDownWidget(2, &stage.host);
     QObject::connect(w->lastThreePlayer(), &SoundPlayer::playingChanged, [&](bool on) {
         if (on && lastThreeHeard < 0)
             lastThreeHeard = meter.nowMs();
@@ -201,11 +212,8 @@ int childCountdown()
 
 int childPraise()
 {
-    QWidget host;
-    host.resize(1920, 1080);
-    host.show();
-    spinFor(300);
-    StallMeter meter;
+    Stage stage(1920, 1080);
+    StallMeter &meter = *stage.meter;
     const double entry = enterRoom(meter);
 
     // The steps of PraiseAnimation::start, so that the frames, which the
@@ -213,7 +221,7 @@ int childPraise()
     // from what playing costs.
     QElapsedTimer clock;
     double heard = -1;
-    QPointer<MovieSource> source = new MovieSource(nullptr, &host);
+    QPointer<MovieSource> source = new MovieSource(nullptr, &stage.host);
     QObject::connect(source.data(), &MovieSource::finished, source.data(), [&source] {
         source->stop();
         source->deleteLater();
@@ -243,44 +251,24 @@ int childPraise()
 // Nothing played: how late the timer is on this machine anyway.
 int childBaseline()
 {
-    QWidget host;
-    host.resize(1280, 720);
-    host.show();
-    spinFor(300);
-    StallMeter meter;
-    spinFor(100);
-    meter.take();
+    Stage stage(1280, 720);
     spinFor(10000);
-    std::printf("RESULT entry=-1 stall=%.1f sounds=-1 at=-1 heard=-1 players=0\n", meter.take());
+    std::printf("RESULT entry=-1 stall=%.1f sounds=-1 at=-1 heard=-1 players=0\n", stage.meter->take());
     return 0;
 }
 
 // The way it was: outputs listed and the player built on the GUI thread at
 // first play.
-int childReference(const QString &sound, bool loop)
+int childReference(const QString &sound)
 {
-    QWidget host;
-    host.resize(1280, 720);
-    host.show();
-    spinFor(300);
-    StallMeter meter;
-    spinFor(100);
-    meter.take();
+    Stage stage(1280, 720);
     QElapsedTimer clock;
     clock.start();
     qint64 heard = -1;
     QMediaPlayer *player = nullptr;
     if (!QAudioDeviceInfo::availableDevices(QAudio::AudioOutput).isEmpty()) {
-        player = new QMediaPlayer(&host);
-        const QMediaContent media(QUrl::fromLocalFile(resource(sound)));
-        if (loop) {
-            auto *playlist = new QMediaPlaylist(player);
-            playlist->addMedia(media);
-            playlist->setPlaybackMode(QMediaPlaylist::CurrentItemInLoop);
-            player->setPlaylist(playlist);
-        } else {
-            player->setMedia(media);
-        }
+        player = new QMediaPlayer(&stage.host);
+        player->setMedia(QUrl::fromLocalFile(resource(sound)));
         QObject::connect(player, &QMediaPlayer::stateChanged, [&](QMediaPlayer::State s) {
             if (s == QMediaPlayer::PlayingState && heard < 0)
                 heard = clock.elapsed();
@@ -291,7 +279,7 @@ int childReference(const QString &sound, bool loop)
     }
     spinUntil([&] { return heard >= 0; }, 5000);
     spinFor(300);
-    const double stall = meter.take();
+    const double stall = stage.meter->take();
     std::printf("RESULT entry=-1 stall=%.1f sounds=%.1f at=-1 heard=%lld players=%d\n", stall, stall, heard,
                 player ? 1 : 0);
     return 0;
@@ -306,9 +294,9 @@ int child(const QString &which)
     if (which == QLatin1String("baseline"))
         return childBaseline();
     if (which == QLatin1String("ref-countdown"))
-        return childReference(QStringLiteral("countdown_last3.mp3"), false);
+        return childReference(QStringLiteral("countdown_last3.mp3"));
     if (which == QLatin1String("ref-praise"))
-        return childReference(QStringLiteral("rqhhs.mp3"), false);
+        return childReference(QStringLiteral("rqhhs.mp3"));
     if (which == QLatin1String("warm")) {
         // Builds GStreamer's plug-in registry in the benchmark's home once,
         // so that no case pays for it.
@@ -322,8 +310,7 @@ int child(const QString &which)
 
 struct Result {
     double entry = -1, stall = -1;
-    double heard = -1, sounds = -1, at = -1;
-    int players = 0;
+    double heard = -1, sounds = -1, at = -1, players = 0;
     double compose = -1, composeStall = -1;
     bool ok = false;
 };
@@ -347,22 +334,13 @@ Result runChild(const QString &which, const QProcessEnvironment &env)
         for (const QByteArray &field : line.mid(7).split(' ')) {
             const int eq = field.indexOf('=');
             const QByteArray k = field.left(eq), v = field.mid(eq + 1);
-            if (k == "entry")
-                r.entry = v.toDouble();
-            else if (k == "stall")
-                r.stall = v.toDouble();
-            else if (k == "heard")
-                r.heard = v.toDouble();
-            else if (k == "sounds")
-                r.sounds = v.toDouble();
-            else if (k == "at")
-                r.at = v.toDouble();
-            else if (k == "compose")
-                r.compose = v.toDouble();
-            else if (k == "composestall")
-                r.composeStall = v.toDouble();
-            else if (k == "players")
-                r.players = v.toInt();
+            const std::pair<const char *, double *> known[] = {
+                {"entry", &r.entry},   {"stall", &r.stall},     {"heard", &r.heard},
+                {"sounds", &r.sounds}, {"at", &r.at},           {"compose", &r.compose},
+                {"composestall", &r.composeStall}, {"players", &r.players}};
+            for (const auto &f : known)
+                if (k == f.first)
+                    *f.second = v.toDouble();
         }
         r.ok = true;
     }
@@ -501,7 +479,7 @@ int parent()
                 }
                 if (res.at >= 0)
                     ats << QString::number(res.at, 'f', 0);
-                players = res.players;
+                players = int(res.players);
             }
             const QByteArray child(c.child);
             if (child == "countdown" || child == "praise") {
