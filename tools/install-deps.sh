@@ -24,6 +24,9 @@ PKGS=(
   qtkeychain-qt5-dev
   fonts-wqy-microhei
   nodejs
+  # bench_sound_stall's audio output: a PulseAudio server with a null sink
+  # (without it the benchmark stands in GStreamer's fakeaudiosink).
+  pulseaudio
 )
 
 SUDO=""

@@ -42,6 +42,18 @@ QString CountDownWidget::soundPath(const QString &name)
     return QCoreApplication::applicationDirPath() + QStringLiteral("/resources/") + name;
 }
 
+namespace {
+// The closing sound repeats until the widget goes; the last-three one plays once.
+const char kFinishedSound[] = "countdown_finished.mp3";
+const char kLastThreeSound[] = "countdown_last3.mp3";
+}  // namespace
+
+void CountDownWidget::prepareSounds()
+{
+    SoundPlayer::prepare(soundPath(QLatin1String(kFinishedSound)), true);
+    SoundPlayer::prepare(soundPath(QLatin1String(kLastThreeSound)), false);
+}
+
 CountDownWidget::CountDownWidget(int seconds, QWidget *parent) : QDialog(parent), m_remaining(seconds)
 {
     setFixedSize(336, 144);
@@ -74,8 +86,8 @@ CountDownWidget::CountDownWidget(int seconds, QWidget *parent) : QDialog(parent)
     connect(&m_timer, &QTimer::timeout, this, &CountDownWidget::onTimer);
     showDigits();
     m_timer.start(1000);
-    m_finished = SoundPlayer::create(soundPath(QStringLiteral("countdown_finished.mp3")), true, 50, this);
-    m_lastThree = SoundPlayer::create(soundPath(QStringLiteral("countdown_last3.mp3")), false, 50, this);
+    m_finished = SoundPlayer::create(soundPath(QLatin1String(kFinishedSound)), true, 50, this);
+    m_lastThree = SoundPlayer::create(soundPath(QLatin1String(kLastThreeSound)), false, 50, this);
 }
 
 CountDownWidget::~CountDownWidget() = default;

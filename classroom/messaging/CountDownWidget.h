@@ -31,6 +31,9 @@ public:
                                     const QString &style);
     // <application folder>/resources/<name>
     static QString soundPath(const QString &name);
+    // Has the players of the countdown's sounds built ahead of the first
+    // countdown.
+    static void prepareSounds();
 
 signals:
     void countDownFinished();

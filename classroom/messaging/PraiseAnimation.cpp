@@ -152,12 +152,16 @@ void PixmapMovie::onTimeout()
 
 // --- source ------------------------------------------------------------------
 
+namespace {
+const char kSoundFile[] = "rqhhs.mp3";
+}  // namespace
+
 MovieSource::MovieSource(QObject *parent, QWidget *host)
     : VideoSourceAbstract(parent), m_player(new PixmapMovie(host ? host : classroomWindow()))
 {
     connect(m_player.get(), &PixmapMovie::finished, this, &MovieSource::finished);
     connect(m_player.get(), &PixmapMovie::frameChanged, this, &MovieSource::imageAvailable);
-    m_sound = SoundPlayer::create(resourceFile(QStringLiteral("rqhhs.mp3")), false, 50, this);
+    m_sound = SoundPlayer::create(resourceFile(QLatin1String(kSoundFile)), false, 50, this);
 }
 
 MovieSource::~MovieSource() = default;
@@ -350,6 +354,11 @@ QImage frame()
 MovieSource *current()
 {
     return playing();
+}
+
+void prepareSound()
+{
+    SoundPlayer::prepare(MovieSource::resourceFile(QLatin1String(kSoundFile)), false);
 }
 
 bool start(const QString &name, QObject *chatManager, QWidget *host)

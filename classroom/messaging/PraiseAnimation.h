@@ -136,4 +136,6 @@ PraiseWidget *widget();
 QImage frame();
 // The praise playing, or null.
 MovieSource *current();
+// Has the player of the praise sound built ahead of the first praise.
+void prepareSound();
 }  // namespace PraiseAnimation

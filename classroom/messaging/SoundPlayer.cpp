@@ -6,95 +6,245 @@
 #include <QHash>
 #include <QMediaPlayer>
 #include <QMediaPlaylist>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPair>
-#include <QPointer>
+#include <QThread>
 #include <QUrl>
+
+#include <atomic>
 
 namespace {
 
-// Building a media player costs seconds on some machines (the media back end
-// probes video outputs), and a countdown that is hidden early never plays its
-// sounds: the player of a sound is built when it first plays, once per
-// process, and kept for the next countdown.
-QMediaPlayer *sharedPlayer(const QString &path, bool loop)
+using SoundKey = QPair<QString, bool>;  // file, repeated
+
+std::atomic<int> g_playersBuilt{0};
+
+// Every SoundPlayer alive, by id, so that the sound thread can hand a
+// player's state to one that may be gone by then.
+QMutex g_liveMutex;
+QHash<quint64, SoundPlayer *> &liveSounds()
 {
-    static QHash<QPair<QString, bool>, QPointer<QMediaPlayer>> players;
-    QPointer<QMediaPlayer> &slot = players[qMakePair(path, loop)];
-    if (slot)
-        return slot;
-    auto *player = new QMediaPlayer(QCoreApplication::instance());
-    const QMediaContent media(QUrl::fromLocalFile(path));
-    if (loop) {
-        auto *playlist = new QMediaPlaylist(player);
-        playlist->addMedia(media);
-        playlist->setPlaybackMode(QMediaPlaylist::CurrentItemInLoop);
-        player->setPlaylist(playlist);
-    } else {
-        player->setMedia(media);
-    }
-    slot = player;
-    return player;
+    static QHash<quint64, SoundPlayer *> sounds;
+    return sounds;
 }
 
-class MediaSoundPlayer : public SoundPlayer {
-public:
-    MediaSoundPlayer(const QString &path, bool loop, int volume, QObject *parent)
-        : SoundPlayer(path, parent), m_loop(loop), m_volume(volume)
-    {
-    }
-    ~MediaSoundPlayer() override
-    {
-        // The sound ends with its owner, as when the player was its own.
-        if (m_started && m_player && m_player->property(kOwnerKey).value<QObject *>() == this)
-            m_player->stop();
-    }
-    void play() override
-    {
-        m_started = true;
-        m_player = sharedPlayer(m_path, m_loop);
-        m_player->setProperty(kOwnerKey, QVariant::fromValue<QObject *>(this));
-        m_player->setVolume(m_volume);
-        m_player->stop();
-        m_player->play();
-    }
-    void stop() override
-    {
-        m_started = false;
-        if (m_player && m_player->property(kOwnerKey).value<QObject *>() == this)
-            m_player->stop();
-    }
-    bool isAudible() const override { return true; }
-
-private:
-    static constexpr const char *kOwnerKey = "zorSoundOwner";
-    bool m_loop;
-    int m_volume;
-    QPointer<QMediaPlayer> m_player;
-};
-
-class SilentSoundPlayer : public SoundPlayer {
-public:
-    using SoundPlayer::SoundPlayer;
-    void play() override
-    {
-        m_started = true;
-        qInfo() << "[sound] no audio output; not heard:" << m_path;
-    }
-    void stop() override { m_started = false; }
-    bool isAudible() const override { return false; }
-};
+quint64 nextId()
+{
+    static std::atomic<quint64> id{0};
+    return ++id;
+}
 
 }  // namespace
 
+// Owns the media players; lives on the sound thread, and every member but
+// instance() and shutDown() runs there.
+class SoundPlayer::Bank : public QObject {
+public:
+    // The bank, its thread started on first use; null once the application
+    // has ended.
+    static Bank *instance()
+    {
+        static Bank *made = [] {
+            auto *thread = new QThread;
+            thread->setObjectName(QStringLiteral("sound"));
+            auto *bank = new Bank;
+            bank->moveToThread(thread);
+            thread->start();
+            s_bank = bank;
+            // Ended when the event loop is left, while the application is
+            // whole (a player being built asks it for its platform), or
+            // else as the application goes.
+            if (QCoreApplication *app = QCoreApplication::instance())
+                QObject::connect(app, &QCoreApplication::aboutToQuit, &Bank::shutDown);
+            qAddPostRoutine(shutDown);
+            return bank;
+        }();
+        Q_UNUSED(made);
+        return s_bank.load();
+    }
+
+    // Runs request(bank) on the sound thread.
+    template <typename F>
+    static void post(F request)
+    {
+        if (Bank *bank = instance())
+            QMetaObject::invokeMethod(bank, [bank, request] { request(bank); }, Qt::QueuedConnection);
+    }
+
+    void prepare(const SoundKey &key)
+    {
+        if (!s_closing)
+            player(key);
+    }
+
+    void play(const SoundKey &key, int volume, quint64 owner)
+    {
+        if (s_closing)
+            return;
+        QMediaPlayer *p = player(key);
+        if (!p) {
+            qInfo() << "[sound] no audio output; not heard:" << key.first;
+            return;
+        }
+        quint64 &current = m_owners[key];
+        if (current && current != owner)
+            report(current, false);
+        current = owner;
+        p->setVolume(volume);
+        p->stop();
+        p->play();
+    }
+
+    void stop(const SoundKey &key, quint64 owner)
+    {
+        QMediaPlayer *p = m_players.value(key);
+        if (p && m_owners.value(key) == owner)
+            p->stop();
+    }
+
+private:
+    // The player of a sound, built on first use; null without an audio output.
+    QMediaPlayer *player(const SoundKey &key)
+    {
+        if (!haveOutput())
+            return nullptr;
+        if (QMediaPlayer *p = m_players.value(key))
+            return p;
+        auto *p = new QMediaPlayer(this);
+        const QMediaContent media(QUrl::fromLocalFile(key.first));
+        if (key.second) {
+            auto *playlist = new QMediaPlaylist(p);
+            playlist->addMedia(media);
+            playlist->setPlaybackMode(QMediaPlaylist::CurrentItemInLoop);
+            p->setPlaylist(playlist);
+        } else {
+            p->setMedia(media);
+        }
+        connect(p, &QMediaPlayer::stateChanged, this, [this, key](QMediaPlayer::State state) {
+            report(m_owners.value(key), state == QMediaPlayer::PlayingState);
+        });
+        connect(p, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this, [p, key] {
+            qWarning() << "[sound] cannot play" << key.first << p->errorString();
+        });
+        m_players.insert(key, p);
+        ++g_playersBuilt;
+        return p;
+    }
+
+    bool haveOutput()
+    {
+        if (m_output < 0) {
+            m_output = QAudioDeviceInfo::availableDevices(QAudio::AudioOutput).isEmpty() ? 0 : 1;
+            if (!m_output)
+                qInfo() << "[sound] no audio output device; sounds go to a silent sink";
+        }
+        return m_output > 0;
+    }
+
+    // Hands a player's state to the SoundPlayer on its own thread, if it is
+    // still there.
+    static void report(quint64 owner, bool playing)
+    {
+        if (!owner)
+            return;
+        QMutexLocker lock(&g_liveMutex);
+        SoundPlayer *sound = liveSounds().value(owner);
+        if (sound)
+            QMetaObject::invokeMethod(sound, [sound, playing] { sound->setPlaying(playing); }, Qt::QueuedConnection);
+    }
+
+    // Players end on their own thread before the application goes.
+    static void shutDown()
+    {
+        s_closing = true;
+        Bank *bank = s_bank.exchange(nullptr);
+        if (!bank)
+            return;
+        QThread *thread = bank->thread();
+        QThread *home = QThread::currentThread();
+        QMetaObject::invokeMethod(
+            bank,
+            [bank, home] {
+                qDeleteAll(bank->m_players);
+                bank->m_players.clear();
+                bank->moveToThread(home);
+            },
+            Qt::BlockingQueuedConnection);
+        thread->quit();
+        thread->wait();
+        delete bank;
+        delete thread;
+    }
+
+    static std::atomic<Bank *> s_bank;
+    static std::atomic<bool> s_closing;
+    QHash<SoundKey, QMediaPlayer *> m_players;
+    QHash<SoundKey, quint64> m_owners;  // the SoundPlayer that last started each
+    int m_output = -1;                  // unknown, none, some
+};
+
+std::atomic<SoundPlayer::Bank *> SoundPlayer::Bank::s_bank{nullptr};
+std::atomic<bool> SoundPlayer::Bank::s_closing{false};
+
 SoundPlayer *SoundPlayer::create(const QString &path, bool loop, int volume, QObject *parent)
 {
-    static const bool haveOutput = [] {
-        const bool any = !QAudioDeviceInfo::availableDevices(QAudio::AudioOutput).isEmpty();
-        if (!any)
-            qInfo() << "[sound] no audio output device; sounds go to a silent sink";
-        return any;
-    }();
-    if (!haveOutput)
-        return new SilentSoundPlayer(path, parent);
-    return new MediaSoundPlayer(path, loop, volume, parent);
+    return new SoundPlayer(path, loop, volume, parent);
+}
+
+void SoundPlayer::prepare(const QString &path, bool loop)
+{
+    const SoundKey key(path, loop);
+    Bank::post([key](Bank *bank) { bank->prepare(key); });
+}
+
+int SoundPlayer::mediaPlayerCount()
+{
+    return g_playersBuilt;
+}
+
+SoundPlayer::SoundPlayer(const QString &path, bool loop, int volume, QObject *parent)
+    : QObject(parent), m_path(path), m_loop(loop), m_volume(volume), m_id(nextId())
+{
+    {
+        QMutexLocker lock(&g_liveMutex);
+        liveSounds().insert(m_id, this);
+    }
+    prepare(path, loop);
+}
+
+SoundPlayer::~SoundPlayer()
+{
+    {
+        QMutexLocker lock(&g_liveMutex);
+        liveSounds().remove(m_id);
+    }
+    // The sound ends with its owner, as when the player was its own.
+    if (m_started)
+        stop();
+}
+
+void SoundPlayer::play()
+{
+    m_started = true;
+    const SoundKey key(m_path, m_loop);
+    const int volume = m_volume;
+    const quint64 id = m_id;
+    Bank::post([key, volume, id](Bank *bank) { bank->play(key, volume, id); });
+}
+
+void SoundPlayer::stop()
+{
+    m_started = false;
+    const SoundKey key(m_path, m_loop);
+    const quint64 id = m_id;
+    Bank::post([key, id](Bank *bank) { bank->stop(key, id); });
+}
+
+void SoundPlayer::setPlaying(bool playing)
+{
+    if (m_playing == playing)
+        return;
+    m_playing = playing;
+    emit playingChanged(playing);
 }

@@ -16,6 +16,7 @@
 #include "MainWindowHooks.h"
 #include "MessagingHooks.h"
 #include "NotifyWidget.h"
+#include "PraiseAnimation.h"
 #include "SecondPacer.h"
 #include "Utils.h"
 #include "VkBridgeConfig.h"
@@ -102,6 +103,10 @@ void StuMainWindow::connectSignals()
     connect(irc, &IrcMessageManager::emitShowDefaultPage, this, &StuMainWindow::onShowDefultPage);
     connect(irc, &IrcMessageManager::emitPauseOrContinue, this, &StuMainWindow::slotPauseOrContinue);
     connect(irc, &IrcMessageManager::emitCountDown, this, &StuMainWindow::slotCountDown);
+    // The sound thread builds the players now, not when the first countdown or
+    // praise wants to be heard.
+    CountDownWidget::prepareSounds();
+    PraiseAnimation::prepareSound();
     connect(irc, &IrcMessageManager::emitAnswerStatus, this, &StuMainWindow::slotAnswerStatus);
     connect(irc, &IrcMessageManager::emitProcessAuthorization, this, &StuMainWindow::slotProcessAuthorization);
     connect(irc, &IrcMessageManager::sendCurCoursewareInfo, this, &StuMainWindow::slot_setCurCoursewareInfoByJsObject);

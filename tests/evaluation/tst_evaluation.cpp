@@ -27,6 +27,7 @@
 #include "WebViewManager.h"
 
 #include <QApplication>
+#include <QAudioDeviceInfo>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -400,11 +401,19 @@ void EvaluationTest::praisePlaysFifteenFramesThenClears()
     QElapsedTimer clock;
     ChatAreaManager *chat = ChatAreaManager::instance();
     QSignalSpy chatFrames(chat, &ChatAreaManager::praiseImageFrame);
+    // As at room entry: the sound's player is built on the sound thread
+    // before the first praise.
+    const bool output = !QAudioDeviceInfo::availableDevices(QAudio::AudioOutput).isEmpty();
+    PraiseAnimation::prepareSound();
+    if (output)
+        QVERIFY(zortest::waitUntil([] { return SoundPlayer::mediaPlayerCount() >= 1; }, 15000));
     clock.start();
     QVERIFY(PraiseAnimation::start(QStringLiteral("小明"), chat, &host));
     MovieSource *source = PraiseAnimation::current();
     QVERIFY(source);
     QSignalSpy finished(source, &MovieSource::finished);
+    bool heard = false;
+    connect(source->sound(), &SoundPlayer::playingChanged, [&heard](bool on) { heard = heard || on; });
     connect(source, &MovieSource::imageAvailable, [&](const QImage &image) {
         frames << image;
         times << clock.elapsed();
@@ -415,6 +424,8 @@ void EvaluationTest::praisePlaysFifteenFramesThenClears()
     QVERIFY(zortest::waitUntil([&] { return finished.count() == 1; }, 5000));
     QCOMPARE(frames.size(), 15);
     QCOMPARE(chatFrames.count(), 15);
+    // The cheering sound reached its player (where there is an output).
+    QCOMPARE(heard, output);
     // 100 ms apart; a late tick (a busy machine) delays the rest and is
     // never made up by a burst.
     int onTime = 0;

@@ -10,8 +10,8 @@
 #include "SoundPlayer.h"
 
 #include <QApplication>
+#include <QAudioDeviceInfo>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -267,28 +267,58 @@ private slots:
         QVERIFY(w.lastThreePlayer()->isStarted() == false);  // stopped when the end sound starts
     }
 
-    // A countdown is made for every countdown notice: making one builds no
-    // media player (seconds each on some machines), and the players built
-    // for its sounds serve every later countdown.
+    // The players live on the sound thread: what a countdown starts reaches
+    // its media player, which reports playing it; the closing sound repeats
+    // until stopped.
+    void countdownSoundsReachTheirPlayers()
+    {
+        if (QAudioDeviceInfo::availableDevices(QAudio::AudioOutput).isEmpty())
+            QSKIP("no audio output here: sounds go to the silent sink");
+        CountDownWidget w(2, m_main.get());
+        QSignalSpy lastThree(w.lastThreePlayer(), &SoundPlayer::playingChanged);
+        w.onTimer();
+        QVERIFY(w.lastThreePlayer()->isStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!lastThree.isEmpty(), 15000);
+        QCOMPARE(lastThree.first().first().toBool(), true);
+
+        w.onTimer();
+        w.onTimer();
+        QVERIFY(w.finishedPlayer()->isStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(w.finishedPlayer()->isPlaying(), 15000);
+        // Still playing a while later: the closing sound repeats.
+        QTest::qWait(300);
+        QVERIFY(w.finishedPlayer()->isPlaying());
+        w.finishedPlayer()->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.finishedPlayer()->isPlaying(), 5000);
+    }
+
+    // Every countdown of a sound shares one player, and the one started last
+    // plays it: an earlier countdown stopping or going does not silence the
+    // newer one. Countdowns come and go with every notice, but players are
+    // built once per sound.
     void countdownsShareTheirSoundPlayers()
     {
-        auto players = [] { return QCoreApplication::instance()->findChildren<QMediaPlayer *>().size(); };
-        const int before = players();
-        for (int i = 0; i < 5; ++i) {
+        if (QAudioDeviceInfo::availableDevices(QAudio::AudioOutput).isEmpty())
+            QSKIP("no audio output here: sounds go to the silent sink");
+        auto first = std::make_unique<CountDownWidget>(0, m_main.get());
+        first->onTimer();
+        QTRY_VERIFY_WITH_TIMEOUT(first->finishedPlayer()->isPlaying(), 15000);
+        const int built = SoundPlayer::mediaPlayerCount();
+        QVERIFY(built >= 1 && built <= 2);
+
+        for (int i = 0; i < 5; ++i)
             CountDownWidget hiddenEarly(30, m_main.get());
-            QVERIFY(hiddenEarly.findChildren<QMediaPlayer *>().isEmpty());
-        }
-        QCOMPARE(players(), before);
-        int built = 0;
-        for (int i = 0; i < 3; ++i) {
-            CountDownWidget w(2, m_main.get());
-            w.onTimer();
-            QVERIFY(w.lastThreePlayer()->isStarted());
-            if (i == 0)
-                built = players();
-            QCOMPARE(players(), built);
-        }
-        QVERIFY(built <= before + 1);
+        CountDownWidget second(0, m_main.get());
+        second.onTimer();
+        QTRY_VERIFY_WITH_TIMEOUT(second.finishedPlayer()->isPlaying(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!first->finishedPlayer()->isPlaying(), 5000);
+        QVERIFY(first->finishedPlayer()->isStarted());
+
+        first->finishedPlayer()->stop();
+        first.reset();
+        QTest::qWait(300);
+        QVERIFY(second.finishedPlayer()->isPlaying());
+        QCOMPARE(SoundPlayer::mediaPlayerCount(), 2);
     }
 
     void setterDigitsWrap_data()
