@@ -132,6 +132,9 @@ void TstSecretMask::hostileBodiesNeverLeak_data()
     QTest::newRow("key at the end of a quoted value") << QByteArray(R"(keepme "token":"abc Cookie:"S3CR3T")");
     QTest::newRow("control characters, unbalanced quotes")
         << QByteArray("keepme {\"\x19{\"Token\":Cookie: S3CR3T\"A\",\"PAS6}WORD\"/:\"B:=)\"}");
+    // Qt's reader takes raw NULs in keys, which its lookup by key then misses.
+    static const char nulKeys[] = "{\"k\":\"keepme\",\"\0a\":1,\"\0\0Authorization=S3CR3T\":1}";
+    QTest::newRow("keys holding NUL characters") << QByteArray(nulKeys, int(sizeof nulKeys) - 1);
 }
 
 void TstSecretMask::hostileBodiesNeverLeak()

@@ -175,25 +175,22 @@ bool isSecretKey(const QString &key)
 QJsonValue maskSecrets(const QJsonValue &value)
 {
     if (value.isObject()) {
-        QJsonObject o = value.toObject();
-        // A key can itself carry a secret ("{\"token\":\"x\"}" as a key).
-        const QStringList keys = o.keys();
-        for (const QString &k : keys) {
-            const QString masked = maskSecretsInText(k);
-            if (masked != k)
-                o.insert(masked, o.take(k));
+        // Built anew by walking the members: Qt's lookup by key misses keys
+        // that hold a NUL character, so no member is looked up by its key.
+        const QJsonObject in = value.toObject();
+        QJsonObject out;
+        for (auto it = in.constBegin(); it != in.constEnd(); ++it) {
+            // A key can itself carry a secret ("{\"token\":\"x\"}" as a key).
+            const QString key = maskSecretsInText(it.key());
+            const QJsonValue v = it.value();
+            if (!isSecretKey(it.key()))
+                out.insert(key, maskSecrets(v));
+            else if (v.isNull() || (v.isString() && v.toString().isEmpty()))
+                out.insert(key, v);  // absent or empty credentials stay recognisable in the log
+            else
+                out.insert(key, QString::fromLatin1(secretMask()));
         }
-        for (auto it = o.begin(); it != o.end(); ++it) {
-            if (isSecretKey(it.key())) {
-                // Keep absent/empty credentials recognisable in the log.
-                const QJsonValue v = it.value();
-                if (!(v.isNull() || (v.isString() && v.toString().isEmpty())))
-                    it.value() = QString::fromLatin1(secretMask());
-            } else {
-                it.value() = maskSecrets(it.value());
-            }
-        }
-        return o;
+        return out;
     }
     if (value.isArray()) {
         QJsonArray a = value.toArray();
