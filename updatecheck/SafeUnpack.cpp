@@ -73,9 +73,24 @@ QString refusedName(const QString &name)
     return QString();
 }
 
-bool install(const QString &archivePath, const QString &installFolder, const QString &version, QString *why,
-             const Limits &limits)
+QString refusedProgramName(const QString &program)
 {
+    const QString bad = refusedName(program);
+    if (!bad.isEmpty())
+        return bad;
+    if (program.contains(QLatin1Char('/')))
+        return QStringLiteral("not a single file name");
+    return QString();
+}
+
+bool install(const QString &archivePath, const QString &installFolder, const QString &version,
+             const QString &program, QString *why, const Limits &limits)
+{
+    const QString badProgram = refusedProgramName(program);
+    if (!badProgram.isEmpty()) {
+        *why = QStringLiteral("program name \"%1\" refused: %2").arg(program, badProgram);
+        return false;
+    }
     const QString target = QDir(installFolder).absoluteFilePath(version);
     if (QFileInfo::exists(target)) {
         *why = QStringLiteral("version folder exists already: ") + target;
@@ -214,6 +229,18 @@ bool install(const QString &archivePath, const QString &installFolder, const QSt
     const QStringList top = root.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     if (top != QStringList{version}) {
         *why = QStringLiteral("the archive's top level is not the single folder ") + version;
+        return false;
+    }
+    // Only a version the launcher can start is put in place: a folder (not a
+    // file named like one) holding the program as an executable plain file.
+    const QFileInfo folderInfo(root.filePath(version));
+    const QFileInfo programInfo(root.filePath(version + QLatin1Char('/') + program));
+    if (!folderInfo.isDir() || folderInfo.isSymLink()) {
+        *why = QStringLiteral("the archive's top level %1 is not a folder").arg(version);
+        return false;
+    }
+    if (!programInfo.isFile() || programInfo.isSymLink() || !programInfo.permissions().testFlag(QFile::ExeOwner)) {
+        *why = QStringLiteral("the version folder holds no executable program %1").arg(program);
         return false;
     }
     if (!QDir().rename(root.filePath(version), target)) {

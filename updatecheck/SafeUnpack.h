@@ -19,11 +19,17 @@ struct Limits {
     int maxEntries = 100000;
 };
 
-// Unpacks archivePath so that <installFolder>/<version>/ appears. False (with
-// why) when an entry is refused, the archive is damaged, or the version
+// Unpacks archivePath so that <installFolder>/<version>/ appears, holding
+// program (a plain file name) as an executable file: the launcher starts
+// <version>/<program>. False (with why) when an entry is refused, the archive
+// is damaged, the program is missing or not executable, or the version
 // folder exists already; the staging folder is removed in every case.
-bool install(const QString &archivePath, const QString &installFolder, const QString &version, QString *why,
-             const Limits &limits = Limits());
+bool install(const QString &archivePath, const QString &installFolder, const QString &version,
+             const QString &program, QString *why, const Limits &limits = Limits());
+
+// The reason a program name is refused (not a single plain file name), or
+// empty when it is acceptable.
+QString refusedProgramName(const QString &program);
 
 // The reason an entry name is refused, or empty when it is acceptable.
 QString refusedName(const QString &name);

@@ -77,7 +77,7 @@ void BM_SafeUnpack(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         QString why;
-        if (!SafeUnpack::install(g_archive, into, "1.0.0.1", &why))
+        if (!SafeUnpack::install(g_archive, into, "1.0.0.1", "f0", &why))
             state.SkipWithError("unpack failed");
         g_unpackOurs = clock.elapsed();
         QDir(into).removeRecursively();
@@ -140,10 +140,11 @@ int main(int argc, char **argv)
     m.write(PackageCheck::makeManifest(pkg, "1.0.0.1", sk));
     m.close();
 
-    // The package as an archive of 20 files under "1.0.0.1/".
+    // The package as an archive of 20 files under "1.0.0.1/", the first the program.
     QList<SafeUnpack::Entry> entries{{"1.0.0.1", SafeUnpack::Entry::Dir, {}, {}, 0755}};
     for (int i = 0; i < 20; ++i)
-        entries.append({QStringLiteral("1.0.0.1/f%1").arg(i), SafeUnpack::Entry::File, body.mid(i * (kSize / 20), kSize / 20)});
+        entries.append({QStringLiteral("1.0.0.1/f%1").arg(i), SafeUnpack::Entry::File,
+                        body.mid(i * (kSize / 20), kSize / 20), {}, i == 0 ? 0755 : 0644});
     g_archive = dir.filePath("pkg.7z");
     if (!SafeUnpack::writeArchive(g_archive, entries))
         return 1;

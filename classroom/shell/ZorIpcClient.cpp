@@ -1,6 +1,7 @@
 #include "ZorIpcClient.h"
 
 #include <LocalSocket.h>
+#include <PrivateSocket.h>
 
 #include <QDebug>
 
@@ -34,8 +35,9 @@ void ZorIpcClient::connectToServer(const QString &name)
         });
     }
     m_serverName = name;
-    if (!m_socket->connectToServer(name))
-        qWarning().noquote() << "[ZorIpcClient] control channel" << name << "cannot be reached: no name";
+    // The student program listens in this user's private folder.
+    if (!m_socket->connectToServer(zor::ipc::privateSocketAddress(name)))
+        qWarning().noquote() << "[ZorIpcClient] control channel" << name << "cannot be reached: no address";
 }
 
 void ZorIpcClient::sendMessage(const QByteArray &json)

@@ -226,16 +226,13 @@ void UpdateDialog::setupFile()
         return;
     }
     const QString root = UpdatePaths::installRoot();
-    if (!SafeUnpack::install(m_localPackage, root, m_newVersion, &why)) {
+    // Refused unless the version folder holds the program as an executable file.
+    if (!SafeUnpack::install(m_localPackage, root, m_newVersion, UpdatePaths::appName(), &why)) {
         qWarning().noquote() << "[UpdateDialog] package not installed:" << why;
         failFull(tr("Error"), tr("Exec program failed\n"));
         return;
     }
     const QString program = root + QLatin1Char('/') + m_newVersion + QLatin1Char('/') + UpdatePaths::appName();
-    if (!QFileInfo(program).isExecutable()) {
-        failFull(tr("Error"), tr("Exec program failed\n"));
-        return;
-    }
     qInfo() << "setup install package success.";
     const QString content = m_newVersion + QLatin1Char('/') + UpdatePaths::appName();
     writeSetting(UpdatePaths::appDir() + QStringLiteral("/startsetting.ini"), content);

@@ -4,15 +4,17 @@
 //
 // The input's first byte picks a key, a quoting of key and value and a cut
 // point; the rest is split there into text before and after one planted
-// pair. The pair is masked twice, with two different values of the same
-// shape: a value that comes out in the first run but not in the second came
-// from the plant (the surrounding bytes cannot have produced it).
+// pair (never inside an escape sequence the text before leaves open). The
+// pair is masked twice, with two different values of the same shape: a
+// value that comes out in the first run but not in the second came from the
+// plant (the surrounding bytes cannot have produced it).
 
 #include "SecretMask.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 
@@ -32,6 +34,28 @@ const char *const kForms[] = {
 QByteArray plant(const char *key, const char *form, const QByteArray &value)
 {
     return QString::fromLatin1(form).arg(QLatin1String(key), QString::fromLatin1(value)).toUtf8();
+}
+
+// Where an escape sequence left open at the end of text begins ("\\",
+// "\\u", "\\u0a"), or text.size() when none is. A plant right behind one
+// would lend it its first letters: in JSON "\\token" is a tab and "oken",
+// "\\uabcappKey" one character and "ppKey", keys that name no credential.
+int openEscapeAt(const QByteArray &text)
+{
+    int i = text.size();
+    int hex = 0;
+    while (hex < 3 && i > 0 && isxdigit(static_cast<unsigned char>(text.at(i - 1)))) {
+        --i;
+        ++hex;
+    }
+    if (i > 0 && text.at(i - 1) == 'u')
+        --i;
+    else
+        i = text.size();
+    int slashes = 0;
+    while (i - slashes > 0 && text.at(i - slashes - 1) == '\\')
+        ++slashes;
+    return slashes % 2 == 1 ? i - 1 : text.size();
 }
 
 bool leaks(const QByteArray &text, const QByteArray &value)
@@ -54,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray rest = in.mid(1);
     const char *key = kKeys[pick % (sizeof(kKeys) / sizeof(kKeys[0]))];
     const char *form = kForms[(pick / 8) % (sizeof(kForms) / sizeof(kForms[0]))];
-    const int cut = rest.size() * (pick % 7) / 6;
+    int cut = rest.size() * (pick % 7) / 6;
+    cut = openEscapeAt(rest.left(cut));
     const QByteArray before = rest.left(cut);
     const QByteArray after = rest.mid(cut);
 

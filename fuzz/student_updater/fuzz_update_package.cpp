@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         limits.maxEntryBytes = 1 << 19;
         limits.maxEntries = 200;
         QString why;
-        const bool ok = SafeUnpack::install(archive, install, QString::fromLatin1(kVersion), &why, limits);
+        const bool ok = SafeUnpack::install(archive, install, QString::fromLatin1(kVersion),
+                                            QStringLiteral("zorjw1v1_Student"), &why, limits);
         const QStringList inside = listing(install);
         const QStringList beside = listing(base);
         if (ok ? inside != QStringList{QString::fromLatin1(kVersion)} : !inside.isEmpty())

@@ -12,12 +12,22 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
+#include <QDeadlineTimer>
+
+#include "PrivateSocket.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
 
 namespace track {
 
 namespace {
 const char kServerArg[] = "--zor-track-server=";
-const char kKeyArg[] = "--zor-track-key=";
+// The key travels on the child's standard input, one line: a command line
+// is readable by every local user.
+constexpr int kKeyHexBytes = 32;
+constexpr int kKeyWaitMs = 5000;
 
 QByteArray randomHex(int bytes)
 {
@@ -70,11 +80,11 @@ void TrackHost::start(IPCCallback *callback)
     QString name = QStringLiteral("zor_track_%1_%2")
                        .arg(QCoreApplication::applicationPid())
                        .arg(QString::fromLatin1(randomHex(6)));
-    // In the user's own runtime folder when there is one (socket paths are
-    // limited to about 100 bytes).
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && runtime.size() + name.size() < 100)
-        name = runtime + '/' + name;
+    // In this user's private folder when there is one; the key below proves
+    // the client is our child either way.
+    const QString address = zor::ipc::privateSocketAddress(name);
+    if (!address.isEmpty())
+        name = address;
     m_server = new QLocalServer(this);
     // Only this user may connect; the key below proves it is our child.
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -88,8 +98,7 @@ void TrackHost::start(IPCCallback *callback)
     m_process = new QProcess(this);
     m_process->setProgram(QCoreApplication::applicationFilePath());
     m_process->setArguments({QString::fromLatin1(trackRoleArgument()),
-                             QString::fromLatin1(kServerArg) + m_server->fullServerName(),
-                             QString::fromLatin1(kKeyArg) + QString::fromLatin1(m_key)});
+                             QString::fromLatin1(kServerArg) + m_server->fullServerName()});
     m_process->setProcessChannelMode(QProcess::ForwardedChannels);
     connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             [this](int code, QProcess::ExitStatus) {
@@ -103,6 +112,8 @@ void TrackHost::start(IPCCallback *callback)
         qWarning() << "[track] cannot start the tracking process:" << m_process->errorString();
         return;
     }
+    m_process->write(m_key + '\n');
+    m_process->closeWriteChannel();
     {
         QMutexLocker lock(&m_mutex);
         m_pid = m_process->processId();
@@ -227,6 +238,30 @@ QList<QByteArray> PendingLines::takeAll()
 
 // ---- tracking process ----
 
+QByteArray readKeyLine(int fd, int timeoutMs)
+{
+    QByteArray line;
+    QDeadlineTimer deadline(timeoutMs);
+    while (line.size() <= kKeyHexBytes) {
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, int(deadline.remainingTime()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return QByteArray();  // nothing in time
+        char c = 0;
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return QByteArray();  // closed before the line ended
+        if (c == '\n')
+            return line;
+        line.append(c);
+    }
+    return QByteArray();  // longer than any key
+}
+
 TrackClient *TrackClient::instance()
 {
     static TrackClient *client = onMainThread(new TrackClient);
@@ -236,13 +271,11 @@ TrackClient *TrackClient::instance()
 bool TrackClient::init(const QStringList &arguments)
 {
     QString server;
-    QByteArray key;
     for (const QString &a : arguments) {
         if (a.startsWith(QLatin1String(kServerArg)))
             server = a.mid(int(qstrlen(kServerArg)));
-        else if (a.startsWith(QLatin1String(kKeyArg)))
-            key = a.mid(int(qstrlen(kKeyArg))).toLatin1();
     }
+    const QByteArray key = server.isEmpty() ? QByteArray() : readKeyLine(STDIN_FILENO, kKeyWaitMs);
     if (server.isEmpty() || key.isEmpty()) {
         qWarning() << "[track] no main process to connect to";
         return false;

@@ -65,6 +65,10 @@ private:
     qint64 m_pid = 0;
 };
 
+// The tracking process's key: one line of at most 32 characters on fd,
+// read within timeoutMs; empty when none comes (no line, closed, too long).
+QByteArray readKeyLine(int fd, int timeoutMs);
+
 // Tracking process side: reads lines from the main process, writes the file.
 class TrackClient : public QObject {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "CurlHttpDownLoader.h"
 #include "PackageCheck.h"
 #include "SafeUnpack.h"
+#include "Utils.h"
 
 #include <QDebug>
 #include <QDir>
@@ -145,17 +146,26 @@ void UpdateBase::onManifestFinished(int code)
 
 bool UpdateBase::unzip(const QString &package, const QString &folder)
 {
-    return unzipVersion(package, folder, m_info.newVersion);
+    return unzipVersion(package, folder, m_info.newVersion, launchedProgram(folder));
 }
 
-bool UpdateBase::unzipVersion(const QString &package, const QString &folder, const QString &version)
+bool UpdateBase::unzipVersion(const QString &package, const QString &folder, const QString &version,
+                              const QString &program)
 {
-    qInfo() << "unzip args:" << package << folder << version;
+    qInfo() << "unzip args:" << package << folder << version << program;
     QString why;
-    const bool ok = SafeUnpack::install(package, folder, version, &why);
+    const bool ok = SafeUnpack::install(package, folder, version, program, &why);
     if (!ok)
         qWarning().noquote() << "unzip refused:" << why;
     return ok;
+}
+
+QString UpdateBase::launchedProgram(const QString &installFolder)
+{
+    const QString name
+        = Utils::readIniValue(installFolder + QStringLiteral("/config.ini"), QStringLiteral("version"), QStringLiteral("name"))
+              .toString();
+    return name.isEmpty() ? QStringLiteral("zorjw1v1_Student") : name;
 }
 
 bool UpdateBase::removePath(const QString &path)

@@ -22,7 +22,12 @@ public:
     QString downloadFolder() const { return m_folder; }
     // Installs package under folder as <folder>/<new version>/.
     bool unzip(const QString &package, const QString &folder);
-    static bool unzipVersion(const QString &package, const QString &folder, const QString &version);
+    // Refused unless the version folder holds program as an executable file.
+    static bool unzipVersion(const QString &package, const QString &folder, const QString &version,
+                             const QString &program);
+    // The program the launcher starts from a version folder: config.ini's
+    // [version] name in the install folder, the student program when unset.
+    static QString launchedProgram(const QString &installFolder);
     static bool removePath(const QString &path);
 
     // The process-wide index of the package URL to use next.

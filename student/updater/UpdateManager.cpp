@@ -24,7 +24,6 @@
 
 namespace {
 
-const char kProgramName[] = "zorjw1v1_Student";
 const int kSilentIntervalMs = 30000;
 // No answer within this time is a failed check: start-up never waits without end.
 const int kCheckTimeoutMs = 15000;
@@ -515,9 +514,10 @@ bool UpdateManager::installPackage(const QString &packagePath)
         qWarning() << "UpdateManager::installPackage refused: not newer than" << m_info.localVersion << newest;
         return false;
     }
-    if (!UpdateBase::unzipVersion(packagePath, m_info.installFolder, m_info.newVersion))
+    const QString program = UpdateBase::launchedProgram(m_info.installFolder);
+    if (!UpdateBase::unzipVersion(packagePath, m_info.installFolder, m_info.newVersion, program))
         return false;
-    m_finishedPath = m_info.installFolder + QLatin1Char('/') + m_info.newVersion + QLatin1Char('/') + QLatin1String(kProgramName);
+    m_finishedPath = m_info.installFolder + QLatin1Char('/') + m_info.newVersion + QLatin1Char('/') + program;
     qInfo() << "finishedPkgPath " << m_finishedPath;
     Utils::writeIniValue(configPath(), QStringLiteral("version"), QStringLiteral("ver"), m_info.newVersion);
     Utils::writeIniValue(configPath(), QStringLiteral("version"), QStringLiteral("number"), QString::number(m_info.newNumber));

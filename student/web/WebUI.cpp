@@ -19,7 +19,7 @@
 
 using WebHostKit::shortUrl;
 
-CustomPage::CustomPage(QObject *parent) : QWebEnginePage(parent)
+CustomPage::CustomPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
 {
     m_openExternally = [](const QUrl &url) { QDesktopServices::openUrl(url); };
 }
@@ -48,7 +48,12 @@ WebUI::WebUI(QWidget *parent) : QWebEngineView(parent)
 {
     WebHostKit::enablePageAttributes(QWebEngineSettings::defaultSettings());
 
-    m_page = new CustomPage(this);
+    // The service's pages carry the session token: their profile is off the
+    // record, so its HTTP cache, cookies, history and storage stay in memory
+    // and nothing of them is left on disk.
+    auto *profile = new QWebEngineProfile(this);
+    WebHostKit::enablePageAttributes(profile->settings());
+    m_page = new CustomPage(profile, this);
     m_page->setOriginCheck([this](const QUrl &url) { return isAllowed(url); });
     // Local pages must not read remote addresses; set per page, not process-wide.
     m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);

@@ -17,6 +17,7 @@
 #include <functional>
 
 class QWebEngineDownloadItem;
+class QWebEngineProfile;
 class VkBridge;
 
 class CustomPage : public QWebEnginePage
@@ -26,7 +27,7 @@ public:
     using OriginCheck = std::function<bool(const QUrl &)>;
     using ExternalOpener = std::function<void(const QUrl &)>;
 
-    explicit CustomPage(QObject *parent = nullptr);
+    CustomPage(QWebEngineProfile *profile, QObject *parent);
     void setOriginCheck(OriginCheck check);
     // Where a refused main frame address goes (the system browser by default).
     void setExternalOpener(ExternalOpener opener);

@@ -2,6 +2,7 @@
 
 #include "ChildProcesses.h"
 #include "Context.h"
+#include "PrivateSocket.h"
 #include "WinCompat.h"
 
 #include <QCoreApplication>
@@ -117,9 +118,16 @@ void ZorSubProcess::startClassroom(const QJsonObject &lesson)
     }
     if (m_server->isListening())
         m_server->close();
-    QLocalServer::removeServer(m_serverName);
-    if (!m_server->listen(m_serverName)) {
-        fail(QStringLiteral("cannot listen on the control channel %1: %2").arg(m_serverName, m_server->errorString()));
+    // The start parameter carries the bare name; both ends find the socket
+    // in this user's private folder, where no other user can take the name.
+    const QString address = zor::ipc::privateSocketAddress(m_serverName);
+    if (address.isEmpty()) {
+        fail(QStringLiteral("no private folder for the control channel %1").arg(m_serverName));
+        return;
+    }
+    QLocalServer::removeServer(address);
+    if (!m_server->listen(address)) {
+        fail(QStringLiteral("cannot listen on the control channel %1: %2").arg(address, m_server->errorString()));
         return;
     }
 

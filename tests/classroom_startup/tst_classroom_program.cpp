@@ -136,9 +136,16 @@ void TstClassroomProgram::startsWithParameterAndRefusesSecondStart()
     QCOMPARE(first->state(), QProcess::Running);
     QCOMPARE(logFiles(home).size(), 1);
 
-    // Ending the classroom ends its tracking process.
+    // The tracking process joined with its key, which its command line (open
+    // to every local user) does not carry.
+    QVERIFY2(zortest::waitUntil([&] { return logText(home).contains("tracking process connected"); }, 10000),
+             logText(home).constData());
     const qint64 child = trackPid(first->readAllStandardError());
     QVERIFY(child > 0);
+    const QByteArray cmdline = zortest::readFile(QStringLiteral("/proc/%1/cmdline").arg(child));
+    QVERIFY2(cmdline.contains("--zor-track-server=") && !cmdline.contains("key"), cmdline.constData());
+
+    // Ending the classroom ends its tracking process.
     QVERIFY(alive(child));
     first->terminate();
     QVERIFY(first->waitForFinished(5000));
@@ -208,8 +215,9 @@ void TstClassroomProgram::dataJsonInUserFolderWithoutArgument()
 
 void TstClassroomProgram::trackingRoleWithoutMainProcessEnds()
 {
-    QProcess *p = start({"--zor-track-process", "--zor-track-server=/nonexistent/sock", "--zor-track-key=00"},
-                        m_home->home());
+    QProcess *p = start({"--zor-track-process", "--zor-track-server=/nonexistent/sock"}, m_home->home());
+    p->write("00\n");
+    p->closeWriteChannel();
     QVERIFY(p->waitForFinished(15000));
     QCOMPARE(p->exitStatus(), QProcess::NormalExit);
     QCOMPARE(p->exitCode(), 0);

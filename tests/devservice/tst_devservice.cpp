@@ -3,6 +3,7 @@
 
 #include "DevService.h"
 #include "DevServiceFixture.h"
+#include "PrivateSocket.h"
 #include "ServicePaths.h"
 #include "TestEnv.h"
 #include "Wait.h"
@@ -217,7 +218,7 @@ private slots:
     {
         const int before = service().controlMessages().size();
         QLocalSocket client;
-        client.connectToServer(service().ipcName());
+        client.connectToServer(zor::ipc::privateSocketAddress(service().ipcName()));
         QVERIFY(client.waitForConnected(3000));
         client.write("{\"type\":\"enterRoom\"}\r\n{\"type\":\"leaveRoom\",\"sid\":\"s1\"}\r\n{\"type\":");
         client.flush();

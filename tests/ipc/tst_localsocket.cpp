@@ -2,6 +2,7 @@
 
 #include "LocalServerSink.h"
 #include "LocalSocket.h"
+#include "PrivateSocket.h"
 #include "Wait.h"
 
 #include <QLocalServer>
@@ -83,7 +84,8 @@ private slots:
         const QString big = QString(2 * 1024 * 1024, QChar('x')) + "\r\n";
         {
             zor::ipc::LocalSocket socket;
-            QVERIFY(zortest::waitUntil([&] { return socket.connectToServer(name) && socket.isConnected(); }));
+            const QString address = zor::ipc::privateSocketAddress(name);
+            QVERIFY(zortest::waitUntil([&] { return socket.connectToServer(address) && socket.isConnected(); }));
             socket.sendMessage(big);
             // No event loop runs here, just as in the process's last moments.
             QVERIFY(socket.waitForWritten(5000));

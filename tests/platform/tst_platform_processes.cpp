@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 bool alive(qint64 pid)
@@ -37,6 +38,8 @@ private slots:
     void crashNoteOnFatalSignal();
     void crashNotesAreCapped();
     void waitingTrackingEventsAreBounded();
+    void trackingKeyLine_data();
+    void trackingKeyLine();
 };
 
 void TstPlatformProcesses::endAllEndsRegisteredChildrenOnly()
@@ -154,6 +157,38 @@ int main(int argc, char **argv)
         return crashNow(args.at(2), args.at(3), args.size() > 4 ? args.at(4).toInt() : 255);
     TstPlatformProcesses t;
     return QTest::qExec(&t, argc, argv);
+}
+
+// The tracking process reads its key from its standard input: one short
+// line, given in time; anything else is no key.
+void TstPlatformProcesses::trackingKeyLine_data()
+{
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QByteArray>("key");
+    const QByteArray key(32, 'a');
+    QTest::newRow("key line") << key + "\n" << false << key;
+    QTest::newRow("key line, more after it") << key + "\nrest" << true << key;
+    QTest::newRow("closed before the line ends") << key << true << QByteArray();
+    QTest::newRow("closed at once") << QByteArray() << true << QByteArray();
+    QTest::newRow("longer than a key") << key + "b\n" << false << QByteArray();
+    QTest::newRow("nothing in time") << QByteArray() << false << QByteArray();
+}
+
+void TstPlatformProcesses::trackingKeyLine()
+{
+    QFETCH(QByteArray, written);
+    QFETCH(bool, closed);
+    QFETCH(QByteArray, key);
+    int fds[2];
+    QCOMPARE(::pipe(fds), 0);
+    QCOMPARE(::write(fds[1], written.constData(), size_t(written.size())), ssize_t(written.size()));
+    if (closed)
+        ::close(fds[1]);
+    QCOMPARE(track::readKeyLine(fds[0], 300), key);
+    ::close(fds[0]);
+    if (!closed)
+        ::close(fds[1]);
 }
 
 #include "tst_platform_processes.moc"

@@ -126,6 +126,15 @@ void TstSecretMask::hostileBodiesNeverLeak_data()
     QTest::newRow("key that holds json") << QByteArray(R"({"{\"token\":\"S3CR3T\"}":1,"a":"keepme"})");
     QTest::newRow("authorization header") << QByteArray("keepme Authorization: Bearer S3CR3T");
     QTest::newRow("cookie pairs") << QByteArray("keepme=1; zortoken=S3CR3T; path=/");
+    // A credential key inside the value of another one, its own value
+    // reaching past that value.
+    QTest::newRow("key as bare value") << QByteArray("keepme token=Cookie: S3CR3T");
+    QTest::newRow("key at the end of a quoted value") << QByteArray(R"(keepme "token":"abc Cookie:"S3CR3T")");
+    QTest::newRow("control characters, unbalanced quotes")
+        << QByteArray("keepme {\"\x19{\"Token\":Cookie: S3CR3T\"A\",\"PAS6}WORD\"/:\"B:=)\"}");
+    // Qt's reader takes raw NULs in keys, which its lookup by key then misses.
+    static const char nulKeys[] = "{\"k\":\"keepme\",\"\0a\":1,\"\0\0Authorization=S3CR3T\":1}";
+    QTest::newRow("keys holding NUL characters") << QByteArray(nulKeys, int(sizeof nulKeys) - 1);
 }
 
 void TstSecretMask::hostileBodiesNeverLeak()

@@ -303,7 +303,9 @@ void TestStudentProgram::trackingRoleRunsNoStartUp()
 {
     // Started as a tracking process whose main process is gone: it ends with
     // 0 without a lock, a log file or a configuration request.
-    QProcess *p = start({"--zor-track-process", "--zor-track-server=/nonexistent/sock", "--zor-track-key=00"});
+    QProcess *p = start({"--zor-track-process", "--zor-track-server=/nonexistent/sock"});
+    p->write("00\n");
+    p->closeWriteChannel();
     QVERIFY(p->waitForFinished(15000));
     QCOMPARE(p->exitStatus(), QProcess::NormalExit);
     QCOMPARE(p->exitCode(), 0);

@@ -440,7 +440,10 @@ private slots:
             QTest::newRow(k) << k << true;
         for (const char *k : {"bad signature", "other key", "manifest version differs", "older version", "truncated",
                               "md5 mismatch", "dot-dot entry", "absolute entry", "backslash entry", "symlink", "hardlink",
-                              "two top folders", "top folder not the version", "fifo"})
+                              "two top folders", "top folder not the version", "fifo",
+                              // Signed, but the launcher could start nothing from it.
+                              "version is a plain file", "no program", "program not executable", "program is a folder",
+                              "config.ini names another program"})
             QTest::newRow(k) << k << false;
     }
     void packages()
@@ -471,6 +474,14 @@ private slots:
         if (kind == "two top folders") entries.append({"other/x", SafeUnpack::Entry::File, "x"});
         if (kind == "top folder not the version")
             for (auto &e : entries) e.name.replace(0, version.size(), "1.6.10.1");
+        if (kind == "version is a plain file")
+            entries = {{version, SafeUnpack::Entry::File, "#!/bin/sh\nexit 0\n", {}, 0755}};
+        if (kind == "no program")
+            entries.removeAt(1);
+        if (kind == "program not executable")
+            entries[1].mode = 0644;
+        if (kind == "program is a folder")
+            entries[1] = {program + "/x", SafeUnpack::Entry::File, "#!/bin/sh\nexit 0\n", {}, 0755};
         const QString pkg = work.filePath("pkg.7z");
         QVERIFY(SafeUnpack::writeArchive(pkg, entries, format));
         QByteArray manifest = PackageCheck::makeManifest(pkg, kind == "manifest version differs" ? "1.6.10.1" : version,
@@ -489,6 +500,8 @@ private slots:
         server.files["/pkg.7z"] = body;
         server.files["/pkg.7z.sig"] = manifest;
         Install inst;
+        if (kind == "config.ini names another program")
+            QSettings(inst.path() + "/config.ini", QSettings::IniFormat).setValue("version/name", "zor_other");
         const QByteArray configBefore = inst.config();
         const QStringList before = listing(inst.path());
 

@@ -6,6 +6,8 @@
 //              for $STAND_IN_EXIT_AFTER ms and end with $STAND_IN_EXIT;
 //   "stubborn" ignore SIGTERM and run until killed;
 //   "output"   write $STAND_IN_OUTPUT to stdout and end with $STAND_IN_EXIT.
+#include "PrivateSocket.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -51,7 +53,7 @@ int main(int argc, char **argv)
         return exitCode;
     }
     QLocalSocket socket;
-    socket.connectToServer(QJsonDocument::fromJson(bytes).object().value("ipcName").toString());
+    socket.connectToServer(zor::ipc::privateSocketAddress(QJsonDocument::fromJson(bytes).object().value("ipcName").toString()));
     if (!socket.waitForConnected(5000))
         return 3;
     for (const QString &line : qEnvironmentVariable("STAND_IN_LINES").split('|', Qt::SkipEmptyParts))

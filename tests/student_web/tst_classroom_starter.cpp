@@ -7,6 +7,7 @@
 #include "Wait.h"
 
 #include "Context.h"
+#include "PrivateSocket.h"
 #include "ZorSubProcess.h"
 
 #include <QDir>
@@ -19,6 +20,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -51,6 +54,7 @@ private slots:
     void secondStartBeforeConnectEndsFirstChild();
     void startWhileConnectedDoesNothing();
     void foreignClientIsRefused();
+    void nameTakenInSharedTempFolderDoesNotStopStart();
     void controlMessages_data();
     void controlMessages();
     void childEndShowsWindowAndReportsExitCode_data();
@@ -181,7 +185,7 @@ void ClassroomStarterTest::foreignClientIsRefused()
     starter.setProgram(STAND_IN);
     starter.startClassroom(kLesson);
     QLocalSocket foreign;
-    foreign.connectToServer(starter.serverName());
+    foreign.connectToServer(zor::ipc::privateSocketAddress(starter.serverName()));
     QVERIFY(foreign.waitForConnected(3000));
     QVERIFY2(zortest::waitUntil([&] { return foreign.state() == QLocalSocket::UnconnectedState; }, 5000),
              "a client that is not the started classroom is dropped");
@@ -189,6 +193,43 @@ void ClassroomStarterTest::foreignClientIsRefused()
     QVERIFY2(QFile::exists(startFile()), "the start parameter stays for the real classroom");
     QVERIFY(QFileInfo(QDir::tempPath()).exists());
     QVERIFY((QFileInfo(startFile()).permissions() & (QFile::ReadOther | QFile::ReadGroup)) == 0);
+}
+
+// Anyone may create names in the shared temporary folder. Here every name
+// the next start may use (its number is known, its time is one of the next
+// seconds) is taken there first, as a directory nobody can remove.
+void ClassroomStarterTest::nameTakenInSharedTempFolderDoesNotStopStart()
+{
+    QTemporaryDir shared;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", shared.path().toUtf8());
+    const int next = ZorSubProcess::makeControlServerName().section('_', 2).toInt() + 1;
+    const QTime now = QTime::currentTime();
+    for (int ms = 0; ms < 4000; ++ms) {
+        const QString name = QStringLiteral("ZSTU_%1_%2").arg(now.addMSecs(ms).toString("mmsszzz")).arg(next);
+        QVERIFY(QDir(shared.path()).mkdir(name));
+    }
+
+    setMode("connect", "", 0, 300);
+    ZorSubProcess starter;
+    starter.setProgram(STAND_IN);
+    QSignalSpy failed(&starter, &ZorSubProcess::startFailed);
+    starter.startClassroom(kLesson);
+    const QString name = starter.serverName();
+    QVERIFY2(QFileInfo(shared.filePath(name)).isDir(), qPrintable(name));   // the squat was in the way
+    QVERIFY2(zortest::waitUntil([&] { return starter.isConnected(); }, 10000),
+             failed.isEmpty() ? "not connected" : qPrintable(failed.first().first().toString()));
+    qputenv("TMPDIR", oldTmp);
+    if (oldTmp.isEmpty())
+        qunsetenv("TMPDIR");
+
+    // The name the classroom is given keeps its form; the socket lies in a
+    // folder of this user's that no one else may enter.
+    QVERIFY(QRegularExpression("^ZSTU_\\d{7}_\\d+$").match(name).hasMatch());
+    const QFileInfo folder(QFileInfo(zor::ipc::privateSocketAddress(name)).path());
+    QCOMPARE(folder.ownerId(), uint(geteuid()));
+    QCOMPARE(folder.permissions() & 0x0077, QFileDevice::Permissions());
+    QVERIFY(!folder.isSymLink());
 }
 
 void ClassroomStarterTest::controlMessages_data()

@@ -1,13 +1,17 @@
 #include "LocalServerSink.h"
 
+#include "PrivateSocket.h"
+
 #include <QCoreApplication>
 
 namespace zortest {
 
 LocalServerSink::LocalServerSink(const QString &name)
 {
-    QLocalServer::removeServer(name);
-    server.listen(name);
+    // Where the student program's control server listens.
+    const QString address = zor::ipc::privateSocketAddress(name);
+    QLocalServer::removeServer(address);
+    server.listen(address);
     QObject::connect(&server, &QLocalServer::newConnection, [this] {
         peer = server.nextPendingConnection();
         QObject::connect(peer, &QLocalSocket::readyRead, [this] { received += peer->readAll(); });

@@ -7,6 +7,9 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <vector>
+
 namespace zor::log {
 
 namespace {
@@ -77,6 +80,26 @@ int bareEnd(const QString &t, int start)
     return i;
 }
 
+// bareEnd, answered from its last answer when start lies in the run that
+// answer covered: the words of one long masked value each ask for it.
+class BareEnds {
+public:
+    explicit BareEnds(const QString &t) : t_(t) {}
+    int operator()(int start)
+    {
+        if (start < from_ || start > to_) {
+            from_ = start;
+            to_ = bareEnd(t_, start);
+        }
+        return to_;
+    }
+
+private:
+    const QString &t_;
+    int from_ = -1;
+    int to_ = -1;
+};
+
 int skipSpaces(const QString &t, int i)
 {
     while (i < t.size() && t.at(i).isSpace() && t.at(i) != QLatin1Char('\n'))
@@ -84,38 +107,53 @@ int skipSpaces(const QString &t, int i)
     return i;
 }
 
-// Appends the mask for the value starting at v and returns where the value
-// ends: a quoted string, an object or array up to its matching bracket, or a
-// bare word (with the credential of an "Authorization: Bearer x" line). v
-// itself when there is no value.
-int maskedValueEnd(const QString &text, int v, QString *out, const QString &mask)
+// Part of the text the mask stands in for: [from, to), empty for an empty
+// quoted value (still shown masked).
+struct Span {
+    int from;
+    int to;
+};
+
+// The value starting at v: returns where it ends (v itself when there is no
+// value) and sets the span to mask in it: the inside of a quoted string, an
+// object or array up to its matching bracket (nested says so), or a bare word
+// (with the credential of an "Authorization: Bearer x" line).
+int valueSpan(const QString &text, int v, BareEnds &bareEnds, Span *span, bool *nested)
 {
     const int n = text.size();
+    *nested = false;
     int b = v;
     while (b < n && text.at(b) == QLatin1Char('\\'))
         ++b;
     if (b < n && isQuote(text.at(b))) {
-        const int end = quotedEnd(text, b, b > v);
-        const QStringRef opening = text.midRef(v, b - v + 1);
-        *out += opening + mask;
-        if (end - 1 > b && text.at(end - 1) == text.at(b))
-            *out += opening;
+        const bool escapedOpen = b > v;
+        const int end = quotedEnd(text, b, escapedOpen);
+        int to = end;
+        if (end - 1 > b && text.at(end - 1) == text.at(b)) {  // closed: its quote stays
+            to = end - 1;
+            while (escapedOpen && to > b + 1 && text.at(to - 1) == QLatin1Char('\\'))
+                --to;
+        }
+        *span = {b + 1, to};
         return end;
     }
     if (v < n && (text.at(v) == QLatin1Char('{') || text.at(v) == QLatin1Char('['))) {
-        *out += mask;
-        return nestedEnd(text, v);
+        *nested = true;
+        *span = {v, nestedEnd(text, v)};
+        return span->to;
     }
-    int end = bareEnd(text, v);
+    int end = bareEnds(v);
     if (end == v)
         return v;  // empty value: nothing to hide
     static const QRegularExpression scheme(QStringLiteral("^(bearer|basic|digest)$"),
                                            QRegularExpression::CaseInsensitiveOption);
     if (end < n && text.at(end) == QLatin1Char(' ') && scheme.match(text.midRef(v, end - v)).hasMatch())
-        end = bareEnd(text, skipSpaces(text, end));
-    *out += mask;
+        end = bareEnds(skipSpaces(text, end));
+    *span = {v, end};
     return end;
 }
+
+bool isSeparator(QChar c) { return c == QLatin1Char(':') || c == QLatin1Char('='); }
 
 }  // namespace
 
@@ -137,25 +175,22 @@ bool isSecretKey(const QString &key)
 QJsonValue maskSecrets(const QJsonValue &value)
 {
     if (value.isObject()) {
-        QJsonObject o = value.toObject();
-        // A key can itself carry a secret ("{\"token\":\"x\"}" as a key).
-        const QStringList keys = o.keys();
-        for (const QString &k : keys) {
-            const QString masked = maskSecretsInText(k);
-            if (masked != k)
-                o.insert(masked, o.take(k));
+        // Built anew by walking the members: Qt's lookup by key misses keys
+        // that hold a NUL character, so no member is looked up by its key.
+        const QJsonObject in = value.toObject();
+        QJsonObject out;
+        for (auto it = in.constBegin(); it != in.constEnd(); ++it) {
+            // A key can itself carry a secret ("{\"token\":\"x\"}" as a key).
+            const QString key = maskSecretsInText(it.key());
+            const QJsonValue v = it.value();
+            if (!isSecretKey(it.key()))
+                out.insert(key, maskSecrets(v));
+            else if (v.isNull() || (v.isString() && v.toString().isEmpty()))
+                out.insert(key, v);  // absent or empty credentials stay recognisable in the log
+            else
+                out.insert(key, QString::fromLatin1(secretMask()));
         }
-        for (auto it = o.begin(); it != o.end(); ++it) {
-            if (isSecretKey(it.key())) {
-                // Keep absent/empty credentials recognisable in the log.
-                const QJsonValue v = it.value();
-                if (!(v.isNull() || (v.isString() && v.toString().isEmpty())))
-                    it.value() = QString::fromLatin1(secretMask());
-            } else {
-                it.value() = maskSecrets(it.value());
-            }
-        }
-        return o;
+        return out;
     }
     if (value.isArray()) {
         QJsonArray a = value.toArray();
@@ -204,21 +239,23 @@ QString maskSecretsInText(const QString &text)
     // naming a credential, however it is quoted (", ', \" or not at all), and
     // masks the whole value: a quoted string, an object or array up to its
     // matching bracket, or a bare word. A value cut short is masked to the end.
-    const QString mask = QString::fromLatin1(secretMask());
     const int n = text.size();
-    QString out;
-    out.reserve(n);
+    std::vector<Span> spans;
+    BareEnds bareEnds(text);
+    int nestedCover = 0;  // end of the last object or array value masked
     int i = 0;
     while (i < n) {
         if (!isKeyChar(text.at(i))) {
-            out += text.at(i++);
+            ++i;
             continue;
         }
         int w = i;
         while (w < n && isKeyChar(text.at(w)))
             ++w;
-        out += text.midRef(i, w - i);
         const QString key = text.mid(i, w - i);
+        const bool coveredByNested = i < nestedCover;
+        // The words of a masked value are looked at too: one of them can be a
+        // credential key whose value reaches past it ("token":Cookie: v).
         i = w;
         int j = w;
         while (j < n && text.at(j) == QLatin1Char('\\'))
@@ -228,23 +265,45 @@ QString maskSecretsInText(const QString &text)
         else
             j = w;
         j = skipSpaces(text, j);
-        if (j >= n || (text.at(j) != QLatin1Char(':') && text.at(j) != QLatin1Char('=')) || !isSecretKey(key))
+        if (j >= n || !isSeparator(text.at(j)) || !isSecretKey(key))
             continue;
         // A masked value followed by another separator was a key itself
         // ("token":"key":"v"): its value goes too.
-        int from = w;
-        int end = j;
-        while (end < n && (text.at(end) == QLatin1Char(':') || text.at(end) == QLatin1Char('='))) {
-            const int v = skipSpaces(text, end + 1);
-            out += text.midRef(from, v - from);
-            end = maskedValueEnd(text, v, &out, mask);
-            from = end;
+        int sep = j;
+        while (sep < n && isSeparator(text.at(sep))) {
+            const int v = skipSpaces(text, sep + 1);
+            Span span{};
+            bool nested = false;
+            if (coveredByNested && v < nestedCover && v < n
+                && (text.at(v) == QLatin1Char('{') || text.at(v) == QLatin1Char('[')))
+                break;  // inside an object already masked whole: no need to measure it again
+            const int end = valueSpan(text, v, bareEnds, &span, &nested);
             if (end == v)
                 break;
-            end = skipSpaces(text, end);
+            spans.push_back(span);
+            if (nested)
+                nestedCover = std::max(nestedCover, end);
+            sep = skipSpaces(text, end);
         }
-        i = from;
     }
+    if (spans.empty())
+        return text;
+
+    std::sort(spans.begin(), spans.end(), [](const Span &a, const Span &b) { return a.from < b.from; });
+    const QString mask = QString::fromLatin1(secretMask());
+    QString out;
+    out.reserve(n);
+    int pos = 0;
+    for (std::size_t k = 0; k < spans.size();) {
+        const int from = spans[k].from;
+        int to = spans[k].to;
+        for (++k; k < spans.size() && spans[k].from <= to; ++k)
+            to = std::max(to, spans[k].to);
+        out += text.midRef(pos, from - pos);
+        out += mask;
+        pos = to;
+    }
+    out += text.midRef(pos);
     return out;
 }
 

@@ -13,6 +13,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
+
+#include "PrivateSocket.h"
 #include <QLocalSocket>
 #include <QRandomGenerator>
 #include <QSaveFile>
@@ -92,10 +94,13 @@ bool DevService::start(QString *error)
 
     if (m_options.controlServer) {
         m_controlServer = new QLocalServer(this);
-        QLocalServer::removeServer(m_options.ipcName);
-        if (!m_controlServer->listen(m_options.ipcName))
-            return fail("cannot listen on control channel " + m_options.ipcName + ": "
-                        + m_controlServer->errorString());
+        // Where the student program listens: the classroom looks there.
+        const QString address = zor::ipc::privateSocketAddress(m_options.ipcName);
+        if (address.isEmpty())
+            return fail("no private folder for control channel " + m_options.ipcName);
+        QLocalServer::removeServer(address);
+        if (!m_controlServer->listen(address))
+            return fail("cannot listen on control channel " + address + ": " + m_controlServer->errorString());
         connect(m_controlServer, &QLocalServer::newConnection, this, &DevService::onControlConnection);
     }
     if (!writeFiles(&why))
