@@ -9,6 +9,7 @@
 #include "ReplayLogic.h"
 #include "ReplayOverlays.h"
 #include "ReplayPlayPage.h"
+#include "ReplayStarter.h"
 #include "ReplayVideoCtrl.h"
 #include "SyntheticPullStream.h"
 #include "Utils.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QMouseEvent>
@@ -74,6 +76,32 @@ private slots:
         d.psPwd = QStringLiteral("secret-pw");
         ReplayPlayPage::setUrlIndex(-1);
         m_players.clear();
+    }
+
+    // A replay asked for while one is open asks to switch; kept, the open
+    // one stays and no new window comes.
+    void secondReplayAsksToSwitch()
+    {
+        Context::instance()->data()->playerUrls = QStringList{"https://a.test/x.mp4"};
+        QWidget main;
+        QPointer<ReplayPlayPage> first = openReplayWindow(&main);
+        QVERIFY(first);
+        QString asked;
+        QTimer::singleShot(50, [&] {
+            if (auto *box = qobject_cast<MessageBoxW *>(QApplication::activeModalWidget())) {
+                asked = box->messageLabel()->text();
+                box->cancelButton()->click();
+            }
+        });
+        QVERIFY(!openReplayWindow(&main));
+        QCOMPARE(asked, QStringLiteral("当前正在观看回放，是否切换?"));
+        QVERIFY(first && first->isVisible());
+        answerNextBox(true);
+        QPointer<ReplayPlayPage> second = openReplayWindow(&main);
+        QVERIFY(second && second != first);
+        QVERIFY(!first || !first->isVisible());
+        delete first.data();
+        delete second.data();
     }
 
     void hostsRotateAcrossWindows()
