@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QMouseEvent>
@@ -90,6 +91,15 @@ private slots:
         QTimer::singleShot(50, [&] {
             if (auto *box = qobject_cast<MessageBoxW *>(QApplication::activeModalWidget())) {
                 asked = box->messageLabel()->text();
+                // On a real display (run by hand under Xvfb) the box is kept
+                // as the X server shows it.
+                if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+                    QDir().mkpath(QStringLiteral(ZOR_BINARY_DIR "/screenshots"));
+                    box->raise();
+                    QTest::qWait(300);
+                    QGuiApplication::primaryScreen()->grabWindow(0).save(
+                        QStringLiteral(ZOR_BINARY_DIR "/screenshots/replay_switch_prompt.png"));
+                }
                 box->cancelButton()->click();
             }
         });

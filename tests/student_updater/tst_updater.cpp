@@ -166,9 +166,13 @@ private:
     QList<QTcpSocket *> m_waiting;
 };
 
-// The whole display as the X server shows it (the test runs under Xvfb).
-void saveDisplayShot(const QString &name)
+// The whole display as the X server shows it (the test runs under Xvfb),
+// with only `shown` of this test's windows on it.
+void saveDisplayShot(const QString &name, QWidget *shown)
 {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != shown && w->isVisible())
+            w->hide();
     QDir().mkpath(QStringLiteral(ZOR_BINARY_DIR "/screenshots"));
     QTest::qWait(300);
     QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(ZOR_BINARY_DIR "/screenshots/") + name
@@ -701,18 +705,21 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
         QFETCH(QString, logged);
+        SlowVersionService service;
+        UpdateManager::setEndpoint(service.url(), {QStringLiteral("pkg.test")});
         Install inst;
         UpdateManager m(inst.path());
         m.showCheckingDialog();
+        QVERIFY(zortest::waitUntil([&] { return service.waiting() == 1; }, 5000));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(logged));
-        m.checkout(1);
-        m.onResponseResult(body);
-        QVERIFY(m.checkingDialog());
+        service.answer(0, body);
+        QVERIFY(zortest::waitUntil([&] { return m.checkingDialog()->currentPage() == 1; }, 5000));
         QCOMPARE(m.checkingDialog()->messageText(), message);
         QCOMPARE(m.state(), int(UpdateManager::STATE_FAILED));
         QVERIFY(m_shown.isEmpty());
         if (QByteArray(QTest::currentDataTag()) == "other host")
-            saveDisplayShot("update_refused_display");
+            saveDisplayShot("update_refused_display", m.checkingDialog());
+        delete m.checkingDialog();
     }
 
     void checkingDialog()
@@ -794,7 +801,7 @@ private slots:
             QVERIFY2(text.contains("href=\"" + link + "\">官网下载</a>"), qPrintable(text));
         }
         if (QByteArray(QTest::currentDataTag()) == "site beside the program")
-            saveDisplayShot("update_failed_display");
+            saveDisplayShot("update_failed_display", &d);
     }
 
     // What happens meanwhile shows once the exit confirmation closes.
