@@ -33,6 +33,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QProcess>
 #include <QtTest>
 
@@ -54,8 +55,10 @@ public:
                     s->readAll();
                     const QByteArray path = req.split(' ').value(1);
                     paths << QString::fromLatin1(path);
-                    if (silent)
+                    if (silent) {
+                        held << s;
                         return;
+                    }
                     if (files.contains(path)) {
                         const QByteArray body = files.value(path);
                         s->write("HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
@@ -72,9 +75,21 @@ public:
     {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
     }
+    // Answers the `index`-th of the requests still held.
+    void answerHeld(int index, const QByteArray &body)
+    {
+        QPointer<QTcpSocket> s = held.takeAt(index);
+        if (!s)
+            return;
+        s->write("HTTP/1.0 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
+                 + "\r\n\r\n" + body);
+        s->disconnectFromHost();
+    }
     QMap<QByteArray, QByteArray> files;
     QStringList paths;
+    // Requests are recorded and held unanswered (a slow or mute service).
     bool silent = false;
+    QList<QPointer<QTcpSocket>> held;
 private:
     QTcpServer m_server;
 };
@@ -131,40 +146,6 @@ QString registryVersion()
     const QString file = zor::win::userRegistryFile(UpdateManager::registryKey());
     return QFile::exists(file) ? QSettings(file, QSettings::IniFormat).value("DisplayVersion").toString() : QString();
 }
-
-// A version service that holds every request until the test lets it answer:
-// a service answering slowly, in the order the test chooses.
-class SlowVersionService : public QObject {
-public:
-    SlowVersionService()
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = m_server.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    if (s->peek(8192).contains("\r\n\r\n") && !m_waiting.contains(s)) {
-                        s->readAll();
-                        m_waiting << s;
-                    }
-                });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/vivadazive/api/version").arg(m_server.serverPort()); }
-    int waiting() const { return m_waiting.size(); }
-    // Answers the request that arrived `index`-th among those still waiting.
-    void answer(int index, const QByteArray &body)
-    {
-        QTcpSocket *s = m_waiting.takeAt(index);
-        s->write("HTTP/1.0 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
-                 + "\r\n\r\n" + body);
-        s->disconnectFromHost();
-    }
-private:
-    QTcpServer m_server;
-    QList<QTcpSocket *> m_waiting;
-};
 
 // The whole display as the X server shows it (the test runs under Xvfb),
 // with only `shown` of this test's windows on it.
@@ -658,30 +639,31 @@ private slots:
     void eachCheckKeepsItsTrigger()
     {
         QFETCH(bool, timerFirst);
-        SlowVersionService service;
-        UpdateManager::setEndpoint(service.url(), {QStringLiteral("pkg.test")});
+        FileServer service;
+        service.silent = true;
+        UpdateManager::setEndpoint(service.url("/vivadazive/api/version"), {QStringLiteral("pkg.test")});
         Install inst;
         UpdateManager m(inst.path());
         if (timerFirst) {
             m.onCheckTimeout();
-            QVERIFY(zortest::waitUntil([&] { return service.waiting() == 1; }));
+            QVERIFY(zortest::waitUntil([&] { return service.held.size() == 1; }));
         }
         m.showCheckingDialog();
         QVERIFY(m.checkingDialog());
-        QVERIFY(zortest::waitUntil([&] { return service.waiting() == (timerFirst ? 2 : 1); }, 5000));
+        QVERIFY(zortest::waitUntil([&] { return service.held.size() == (timerFirst ? 2 : 1); }, 5000));
         if (!timerFirst) {
             m.onCheckTimeout();
             QTest::qWait(100);
-            QCOMPARE(service.waiting(), 1);  // the timer waits for the user's answer
+            QCOMPARE(service.held.size(), 1);  // the timer waits for the user's answer
         }
         // The user's request is the last one that arrived.
-        service.answer(service.waiting() - 1, answer("1.6.10.0", 0));
+        service.answerHeld(service.held.size() - 1, answer("1.6.10.0", 0));
         QVERIFY2(zortest::waitUntil([&] { return !m_shown.isEmpty(); }, 5000), "the user's answer was not handled as the user's");
         QCOMPARE(m_shown, QStringList{"UpdateOpDialog"});
         QVERIFY(!m.checkingDialog() || !m.checkingDialog()->isVisible());
         QVERIFY(!m.downloading());
         if (timerFirst) {
-            service.answer(0, answer("1.6.10.0", 0));
+            service.answerHeld(0, answer("1.6.10.0", 0));
             QVERIFY(zortest::waitUntil([&] { return m.downloading(); }, 5000));  // the timer's own answer
         }
     }
@@ -705,14 +687,15 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
         QFETCH(QString, logged);
-        SlowVersionService service;
-        UpdateManager::setEndpoint(service.url(), {QStringLiteral("pkg.test")});
+        FileServer service;
+        service.silent = true;
+        UpdateManager::setEndpoint(service.url("/vivadazive/api/version"), {QStringLiteral("pkg.test")});
         Install inst;
         UpdateManager m(inst.path());
         m.showCheckingDialog();
-        QVERIFY(zortest::waitUntil([&] { return service.waiting() == 1; }, 5000));
+        QVERIFY(zortest::waitUntil([&] { return service.held.size() == 1; }, 5000));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(logged));
-        service.answer(0, body);
+        service.answerHeld(0, body);
         QVERIFY(zortest::waitUntil([&] { return m.checkingDialog()->currentPage() == 1; }, 5000));
         QCOMPARE(m.checkingDialog()->messageText(), message);
         QCOMPARE(m.state(), int(UpdateManager::STATE_FAILED));

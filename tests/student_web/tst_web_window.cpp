@@ -280,6 +280,18 @@ void WebWindowTest::classroomLifeHidesAndReloadsWindow()
     ZorSubProcess::setDefaultProgram(QString());
 }
 
+// Reads the next message box's text into *text and presses the button
+// `which` picks.
+static void answerNextBox(QString *text, std::function<QPushButton *(MessageBoxW *)> which)
+{
+    whenModalShown([text, which](QWidget *w) {
+        if (auto *box = qobject_cast<MessageBoxW *>(w)) {
+            *text = box->messageLabel()->text();
+            which(box)->click();
+        }
+    });
+}
+
 // A classroom stand-in that enters its room and stays there.
 static void standInStays(const QString &record)
 {
@@ -337,13 +349,7 @@ void WebWindowTest::pageSlotsOutsideTheCommands()
 
     // A failed replay-information answer shows the service's text.
     QString shown;
-    whenModalShown([&](QWidget *w) {
-        auto *box = qobject_cast<MessageBoxW *>(w);
-        if (!box)
-            return;
-        shown = box->messageLabel()->text();
-        box->ok1Button()->click();
-    });
+    answerNextBox(&shown, [](MessageBoxW *box) { return box->ok1Button(); });
     m_window->onGetReplayInfo(false, QJsonObject{{"msg", "暂无回放"}}, "error 1");
     QCOMPARE(shown, QStringLiteral("暂无回放"));
 }
@@ -371,13 +377,7 @@ void WebWindowTest::changeLoginAsksThenRestarts()
 {
     for (bool confirm : {false, true}) {
         QString asked;
-        whenModalShown([&](QWidget *w) {
-            auto *box = qobject_cast<MessageBoxW *>(w);
-            if (!box)
-                return;
-            asked = box->messageLabel()->text();
-            (confirm ? box->okButton() : box->cancelButton())->click();
-        });
+        answerNextBox(&asked, [confirm](MessageBoxW *box) { return confirm ? box->okButton() : box->cancelButton(); });
         m_window->onChangeLogin();
         QCOMPARE(asked, QStringLiteral("确认要切换其他账号吗？"));
         QCOMPARE(Utils::getSettingValue("security", "logout").toString(), confirm ? QStringLiteral("true") : QString());
