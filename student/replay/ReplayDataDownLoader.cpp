@@ -68,6 +68,8 @@ ReplayDataDownLoader::ReplayDataDownLoader(QObject *parent) : QObject(parent)
 {
     qRegisterMetaType<DataResource>("DataResource");
     m_retryTimer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; a retry waits its whole delay.
+    m_retryTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_retryTimer, &QTimer::timeout, this, [this] {
         const int i = m_retryTask;
         m_retryTask = -1;

@@ -122,7 +122,7 @@ private slots:
         ReplayDataDownLoader loader;
         QSignalSpy done(&loader, &ReplayDataDownLoader::downloadDataResourse);
         QList<int> runningAtRequest;
-        auto c = connect(&m_server, &zor::http::Server::requestReceived, this, [&] {
+        auto c = connect(&m_server, &zor::http::Server::requestReceived, &loader, [&] {
             int running = 0;
             for (const Task &t : loader.tasks())
                 running += t.state == ReplayDataDownLoader::Downloading;
@@ -151,7 +151,8 @@ private slots:
         QList<qint64> at;
         QElapsedTimer clock;
         clock.start();
-        auto c = connect(&m_server, &zor::http::Server::requestReceived, this, [&] { at << clock.elapsed(); });
+        // Bound to the loader: a failed check leaves no connection to this frame behind.
+        auto c = connect(&m_server, &zor::http::Server::requestReceived, &loader, [&] { at << clock.elapsed(); });
         loader.addTasks({task(0, "bad.dat", md5("something else"))});
         // The first retry waits the real 3000 ms.
         QVERIFY(zortest::waitUntil([&] { return at.size() == 2; }, 8000));
