@@ -22,6 +22,16 @@ void VideoQuickWidget::onDelay()
     m_item = root->findChild<VideoImageItem *>(QStringLiteral("video"));
 }
 
+void VideoQuickWidget::onItemCompleted(QVariant *obj)
+{
+    static const int registered = qRegisterMetaType<QQuickItem *>("QQuickItem *");
+    Q_UNUSED(registered)
+    if (!obj)
+        return;
+    if (auto *item = qobject_cast<VideoImageItem *>(obj->value<QQuickItem *>()))
+        m_item = item;
+}
+
 void VideoQuickWidget::showImage(const QImage &image)
 {
     if (m_item)

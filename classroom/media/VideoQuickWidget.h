@@ -21,6 +21,9 @@ public:
 
 public slots:
     void onDelay();
+    // For scenes that report their picture item themselves: a "QQuickItem *"
+    // in the variant; kept only when it is a VideoImageItem.
+    void onItemCompleted(QVariant *obj);
 
 private:
     QPointer<VideoImageItem> m_item;

@@ -672,20 +672,21 @@ bool CardListWidget::isNeedRequestData(QDate date)
     return ret;
 }
 
-void CardListWidget::fetchInto(const QDate &start, int direction, int at, bool front)
+bool CardListWidget::fetchInto(const QDate &start, int direction, int at, bool front)
 {
     QList<CourseCardInfo> got;
     CouListPar par;
     const int ret = DataProvider::instance()->getClassCards(start, direction, got, par);
     if (ret == -1) {
         LearnCenterProxy::instance()->changeToRetryPage();
-        return;
+        return false;
     }
     LearnCenterProxy::instance()->showContentPage();
     if (front)
         m_frontCount = got.size();
     for (int k = 0; k < got.size(); ++k)
         m_records.insert(qBound(0, at + k, m_records.size()), new CourseCardInfo(got.at(k)));
+    return true;
 }
 
 void CardListWidget::updateIndexByToday(QDate date)
@@ -744,8 +745,10 @@ void CardListWidget::onLeftClick()
     m_frontCount = 0;
     if (m_curIndex < 5) {
         qInfo() << "CardListWidget::onLeftClick  new Data";
+        // A failed fetch shows the retry page; the strip does not move.
         if (m_records.size() > 2) {
-            fetchInto(m_records.at(2)->date.addDays(-1), 2, 2, true);
+            if (!fetchInto(m_records.at(2)->date.addDays(-1), 2, 2, true))
+                return;
             m_curIndex += m_frontCount;
         }
     }
@@ -764,7 +767,8 @@ void CardListWidget::onRightClick()
     const int n = m_records.size();
     if (n - 3 < m_curIndex + 3 && n >= 3) {
         qInfo() << "CardListWidget::updateWidget_back  new Data";
-        fetchInto(m_records.at(n - 3)->date.addDays(1), 1, n - 2, false);
+        if (!fetchInto(m_records.at(n - 3)->date.addDays(1), 1, n - 2, false))
+            return;
     }
     animate(CardStrip::kPageStep * CardStrip::kCardWidth, [this] { updateWidget_back(); });
 }

@@ -209,7 +209,8 @@ protected:
 private:
     CardWidget *makeCard(int record);
     void rebuildCards();
-    void fetchInto(const QDate &start, int direction, int at, bool front);
+    // False (and the retry page shown) when the request failed.
+    bool fetchInto(const QDate &start, int direction, int at, bool front);
     void animate(int delta, const std::function<void()> &finished);
 
     QScrollArea *m_scroll;

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -336,10 +337,20 @@ bool DataProvider::beginWait()
 
 void DataProvider::waitForFinish()
 {
-    // Returns only after the worker's sigFinish: the dialog cannot be closed
-    // by the user, and a loop ended any other way is entered again.
-    while (!m_finished && m_dlg)
-        m_dlg->exec();
+    // Returns only after the worker's sigFinish, whose results are read
+    // next: the dialog cannot be closed by the user, a loop ended any other
+    // way is entered again, and without the dialog (its parent is gone) a
+    // plain loop waits instead.
+    while (!m_finished) {
+        if (m_dlg) {
+            m_dlg->exec();
+        } else {
+            QEventLoop loop;
+            m_waitLoop = &loop;
+            loop.exec();
+            m_waitLoop = nullptr;
+        }
+    }
     m_waiting = false;
 }
 
@@ -387,6 +398,8 @@ void DataProvider::sltFinish()
     m_finished = true;
     if (m_dlg)
         m_dlg->done(0);
+    if (m_waitLoop)
+        m_waitLoop->quit();
 }
 
 void DataProvider::sltMonthFinish()

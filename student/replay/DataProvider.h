@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QEventLoop;
 class QThread;
 class QWidget;
 
@@ -126,6 +127,7 @@ private:
 
     DataProviderImp *m_imp;
     QPointer<LoadingDlg> m_dlg;
+    QEventLoop *m_waitLoop = nullptr;
     QThread *m_thread;
     bool m_dialogReparented = false;
     bool m_waiting = false;

@@ -31,8 +31,10 @@ QString ReplayDataDownLoader::cacheFolder()
     if (!Utils::getHomeDir(home))
         return QString();
     const QString folder = home + QStringLiteral("/ZorCache/1v1playback/");
-    if (!QDir().mkpath(folder))
+    if (!QDir().mkpath(folder)) {
         qWarning() << "[ReplayDataDownLoader] cannot make" << folder;
+        return QString();
+    }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qInfo() << "[ReplayDataDownLoader] cache folder" << folder;
     return folder;
@@ -66,6 +68,8 @@ ReplayDataDownLoader::ReplayDataDownLoader(QObject *parent) : QObject(parent)
 {
     qRegisterMetaType<DataResource>("DataResource");
     m_retryTimer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; a retry waits its whole delay.
+    m_retryTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_retryTimer, &QTimer::timeout, this, [this] {
         const int i = m_retryTask;
         m_retryTask = -1;
@@ -104,8 +108,8 @@ bool ReplayDataDownLoader::refuse(DataResource &t)
         why = QStringLiteral("no md5");
     else if (!acceptableUrl(t.url))
         why = QStringLiteral("address outside the service");
-    else if (t.localPath.isEmpty())
-        why = QStringLiteral("no local path");
+    else if (t.localPath.isEmpty() || QDir::isRelativePath(t.localPath))
+        why = QStringLiteral("no data folder to save it in");
     if (why.isEmpty())
         return false;
     qWarning() << "[ReplayDataDownLoader] task" << t.index << "refused:" << why;

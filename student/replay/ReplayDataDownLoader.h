@@ -2,8 +2,8 @@
 // Fetches a recording's board data files one at a time in list order with
 // the transfer program, checks each against its MD5 and reports it. A failed
 // file is retried at most kMaxRetries times, after 3000, 6000, 9000 ms, then
-// given up; a task without an MD5 or with an address outside the service is
-// refused at once.
+// given up; a task without an MD5, with an address outside the service or
+// without a data folder (a relative local path) is refused at once.
 
 #include <QObject>
 #include <QString>
@@ -32,7 +32,8 @@ public:
     static int retryDelayMs(int retry);
     static void setRetryBaseMs(int ms);  // tests shorten the 3000 ms
 
-    // The cache folder of downloaded data files (per user, created).
+    // The cache folder of downloaded data files (per user, created); empty
+    // when the user's data folder is unavailable.
     static QString cacheFolder();
     // Local file of entry `index`: "<stamp>_<index>_<name>" in `folder`,
     // name being the url's last path segment reduced to letters, digits,

@@ -1,8 +1,11 @@
 #include "ReplayInfo.h"
 
+#include "Context.h"
 #include "ContextData.h"
+#include "NetworkHelper.h"
 
 #include <QDebug>
+#include <QJsonDocument>
 #include <QVariant>
 
 namespace replay {
@@ -65,6 +68,29 @@ QVector<ReplayDataDownLoader::DataResource> dataTasks(const QJsonArray &list, co
         tasks.append(t);
     }
     return tasks;
+}
+
+void request(QObject *context, const QJsonObject &body,
+             std::function<void(bool ok, const QJsonValue &reply, const QString &error)> done)
+{
+    auto *helper = new zor::network::NetworkHelper(context, QStringLiteral("getReplayEnterUrl"));
+    QObject::connect(helper, &zor::network::NetworkHelper::httpFinished, context,
+                     [helper, done](bool ok, const QJsonValue &reply, const QString &error) {
+                         helper->deleteLater();
+                         done(ok, reply, error);
+                     });
+    helper->post(Context::instance()->data()->replayEnterUrl, QJsonDocument(body).toJson(QJsonDocument::Compact), false,
+                 5000);
+}
+
+ReplayDataDownLoader *startDataDownload(QObject *parent, const QJsonArray &files)
+{
+    auto *loader = new ReplayDataDownLoader(parent);
+    const QString folder = ReplayDataDownLoader::cacheFolder();
+    if (folder.isEmpty())
+        qWarning() << "[ReplayInfo] no data folder: the replay's board data cannot be downloaded";
+    loader->addTasks(dataTasks(files, folder, QDateTime::currentDateTime()));
+    return loader;
 }
 
 }  // namespace ReplayInfo

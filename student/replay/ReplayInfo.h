@@ -20,6 +20,9 @@
 #include <QJsonObject>
 #include <QVector>
 
+#include <functional>
+
+class QObject;
 struct ContextData;
 
 namespace replay {
@@ -32,6 +35,15 @@ QJsonArray apply(ContextData &record, const QJsonObject &data);
 // folder + "MMddhhmmss" of `now` + "_" + i + "_" + the url's file name.
 QVector<ReplayDataDownLoader::DataResource> dataTasks(const QJsonArray &list, const QString &folder,
                                                        const QDateTime &now);
+
+// Posts `body` to the record's replayEnterUrl (tag "getReplayEnterUrl",
+// 5000 ms); the answer goes to `done`, called in `context`'s thread.
+void request(QObject *context, const QJsonObject &body,
+             std::function<void(bool ok, const QJsonValue &reply, const QString &error)> done);
+
+// A downloader (child of `parent`) of the board data files into the user's
+// cache folder; without that folder every task is refused (and logged).
+ReplayDataDownLoader *startDataDownload(QObject *parent, const QJsonArray &files);
 
 }  // namespace ReplayInfo
 }  // namespace replay

@@ -1,6 +1,9 @@
 #include "ReplayOverlays.h"
 
 #include "PixmapButton.h"
+#include "ReplayDataDownLoader.h"
+#include "ReplayPlayPage.h"
+#include "StudentCentreWindow.h"
 
 #include <QBoxLayout>
 #include <QDir>
@@ -12,6 +15,15 @@
 #include <QStackedWidget>
 
 namespace replay {
+
+namespace {
+// The student-centre window when the replay is one of its pages.
+MainWindow *centreHolding(QWidget *w)
+{
+    MainWindow *centre = MainWindow::instance();
+    return centre && centre->isAncestorOf(w) ? centre : nullptr;
+}
+}  // namespace
 
 // ---- title bar ----
 
@@ -91,13 +103,23 @@ void RoomTitleWidget::mouseMoveEvent(QMouseEvent *event)
     if (!m_dragEnabled || m_press == QPoint(0, 0))
         return;
     const QPoint d = event->pos() - m_press;
-    // The student-centre window is not part of this program; only the replay
-    // window follows the drag.
+    if (MainWindow *centre = centreHolding(this)) {
+        // The page moves with the window that holds it.
+        centre->onMoved(d.x(), d.y());
+        emit posChanged();
+        return;
+    }
     emit posChanged();
     emit sigMoveWindow(d.x(), d.y());
 }
 
-void RoomTitleWidget::mouseDoubleClickEvent(QMouseEvent *) {}
+void RoomTitleWidget::mouseDoubleClickEvent(QMouseEvent *)
+{
+    if (MainWindow *centre = centreHolding(this)) {
+        centre->onMax();
+        emit posChanged();
+    }
+}
 
 // ---- frame animation ----
 

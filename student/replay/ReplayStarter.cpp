@@ -20,7 +20,7 @@ ReplayPlayPage *openReplayWindow(QWidget *mainWindow)
 {
     QPointer<ReplayPlayPage> &open = openWindow();
     if (open && open->isVisible()) {
-        const int r = MessageBoxW::showMessage(mainWindow, QString(), QStringLiteral("当前正在观看回放，是否退出?"), 2,
+        const int r = MessageBoxW::showMessage(mainWindow, QString(), QStringLiteral("当前正在观看回放，是否切换?"), 2,
                                                QStringLiteral("确定"), QStringLiteral("取消"));
         if (r == 0)
             return nullptr;

@@ -4,7 +4,6 @@
 #include "Context.h"
 #include "LearnCenterWidget.h"
 #include "MessageBoxW.h"
-#include "NetworkHelper.h"
 #include "ReplayDataDownLoader.h"
 #include "ReplayInfo.h"
 #include "ReplayPlayPage.h"
@@ -95,13 +94,11 @@ void MainWindow::onEnterRoom(QJsonObject obj)
 {
     ContextData &d = *Context::instance()->data();
     if (obj.value(QLatin1String("isReplay")).toBool()) {
-        auto *helper = new zor::network::NetworkHelper(this, QStringLiteral("getReplayEnterUrl"));
-        connect(helper, &zor::network::NetworkHelper::httpFinished, this, &MainWindow::onGetReplayInfo);
-        connect(helper, &zor::network::NetworkHelper::httpFinished, helper, &QObject::deleteLater);
         const QJsonObject body{{"bizId", 5}, {"planId", obj.value(QLatin1String("planId"))}};
-        const QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Compact);
-        qInfo() << "[MainWindow] replay of" << obj.value(QLatin1String("planId")).toVariant().toInt() << text;
-        helper->post(d.replayEnterUrl, text, false, 5000);
+        qInfo() << "[MainWindow] replay of" << obj.value(QLatin1String("planId")).toVariant().toInt() << body;
+        ReplayInfo::request(this, body, [this](bool ok, const QJsonValue &reply, const QString &error) {
+            onGetReplayInfo(ok, reply, error);
+        });
         return;
     }
     if (!m_starter) {
@@ -156,11 +153,9 @@ void MainWindow::downloaderReplayData(const QJsonArray &list)
 {
     if (m_downloader)
         m_downloader->deleteLater();
-    m_downloader = new ReplayDataDownLoader(this);
+    m_downloader = ReplayInfo::startDataDownload(this, list);
     if (m_replay)
         connect(m_downloader, &ReplayDataDownLoader::downloadDataResourse, m_replay, &ReplayPlayPage::onDownloaderResourse);
-    const QString folder = ReplayDataDownLoader::cacheFolder();
-    m_downloader->addTasks(ReplayInfo::dataTasks(list, folder, QDateTime::currentDateTime()));
 }
 
 void MainWindow::dropReplayPage()

@@ -5,9 +5,16 @@
 
 namespace {
 
+QString &folderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
 QString lookup(const QString &key)
 {
-    const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + DeploySettings::fileName();
+    const QString folder = folderOverride().isEmpty() ? QCoreApplication::applicationDirPath() : folderOverride();
+    const QString beside = folder + QLatin1Char('/') + DeploySettings::fileName();
     QString value = QSettings(beside, QSettings::IniFormat).value(key).toString().trimmed();
     if (value.isEmpty())
         value = QSettings(QStringLiteral(":/student/") + DeploySettings::fileName(), QSettings::IniFormat)
@@ -20,6 +27,8 @@ QString lookup(const QString &key)
 namespace DeploySettings {
 
 QString fileName() { return QStringLiteral("student_deploy.ini"); }
+
+void setFolder(const QString &folder) { folderOverride() = folder; }
 
 QString configHost(const QString &env)
 {

@@ -9,6 +9,9 @@
 namespace DeploySettings {
 
 QString fileName();                                  // "student_deploy.ini"
+// The folder the file is read from; empty (the default) is the program's
+// folder. Tests point it at a folder of their own.
+void setFolder(const QString &folder);
 QString configHost(const QString &env);              // "online", "beta" or "dev"
 // Origin of the update service of an environment ([updateHost]).
 QString updateHost(const QString &env);

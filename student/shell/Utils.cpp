@@ -116,6 +116,11 @@ void setSettingValue(const QString &group, const QString &key, const QString &va
     writeIniValue(home + QStringLiteral("/setting.ini"), group, key, value);
 }
 
+void setAutoDownloadSetting(bool on)
+{
+    setSettingValue(QStringLiteral("update"), QStringLiteral("AutoDownload"), on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 QVariant getConfigValue(const QString &group, const QString &key)
 {
     return readIniValue(configIniPath(), group, key);

@@ -15,6 +15,8 @@ bool getHomeDir(QString &out);              // <home>/zor_kx_student, created
 // setting.ini in the data folder. Groups and keys match whatever their case.
 QVariant getSettingValue(const QString &group, const QString &key);
 void setSettingValue(const QString &group, const QString &key, const QString &value);
+// [update] AutoDownload, written as "1" or "0" by every writer.
+void setAutoDownloadSetting(bool on);
 
 // config.ini in the installation folder (the parent of the program's folder).
 QVariant getConfigValue(const QString &group, const QString &key);

@@ -203,21 +203,9 @@ void QCiperAuthWindow::onCiperAuthResponse(bool result, const QJsonValue &value,
     if (token.isEmpty())
         return;
 
-    ContextData &c = *Context::instance()->data();
-    c.accessToken = token;
     NetworkHelper::setCookies(token.toUtf8());
-    SigninNetwork::setAccessTokenHeader(token.toUtf8());
-    SigninNetwork::setClientHeaders();
-
-    QJsonObject lesson;
-    lesson.insert(QStringLiteral("course_type"), data.value(QLatin1String("course_type")).toVariant().toString());
-    const int courseId = data.value(QLatin1String("course_id")).toVariant().toInt();
-    if (courseId != 0)
-        lesson.insert(QStringLiteral("planId"), QString::number(courseId));
-    lesson.insert(QStringLiteral("isReplay"), false);
-    lesson.insert(QStringLiteral("grade_type"), 0);
-    lesson.insert(QStringLiteral("enterRoomUrl"), c.enterRoomUrl);
-    lesson.insert(QStringLiteral("host"), c.host);
+    SigninNetwork::useAccessToken(token);
+    const QJsonObject lesson = ZorSubProcess::classCodeLesson(data);
 
     if (!m_starter) {
         m_starter = new ZorSubProcess(this);

@@ -127,8 +127,7 @@ void SystemSetting::onSetAutoUpdate(bool enable)
         qWarning() << "LoginDialog::saveConfiguration" << "getHomeDir failed.";
         return;
     }
-    Utils::setSettingValue(QStringLiteral("update"), QStringLiteral("AutoDownload"),
-                           enable ? QStringLiteral("true") : QStringLiteral("false"));
+    Utils::setAutoDownloadSetting(enable);
 }
 
 void SystemSetting::onOk()

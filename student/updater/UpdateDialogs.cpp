@@ -1,5 +1,6 @@
 #include "UpdateDialogs.h"
 
+#include "DeploySettings.h"
 #include "PaintedButton.h"
 #include "PixmapButton.h"
 #include "StyledMessageBox.h"
@@ -22,8 +23,15 @@ namespace {
 
 const char kGreyTitle[] = "font: 12px \"Microsoft YaHei\"; color: #999999;";
 const char kProductName[] = "澄溪1对1学生版";
-// Where the failure text sends the user for a manual download (deployment value).
-const char kProductSite[] = "https://www.zor-kx.example/";
+// Where the failure text sends the user for a manual download: the public
+// web site of the deployment; empty when it names no web address.
+QString productSite()
+{
+    const QUrl site(DeploySettings::defaultAddress(QStringLiteral("PublicSite")), QUrl::StrictMode);
+    const bool web = site.isValid() && !site.host().isEmpty()
+                     && (site.scheme() == QLatin1String("https") || site.scheme() == QLatin1String("http"));
+    return web ? site.toString(QUrl::FullyEncoded) : QString();
+}
 
 PaintedButton *makeButton(QWidget *parent, const QString &text, int preset, int w, int h)
 {
@@ -132,6 +140,8 @@ void CheckingDialog::showMessage(const QString &text)
 }
 
 void CheckingDialog::showFailed() { showMessage(QStringLiteral("检查更新失败，请检查网络是否正常")); }
+
+void CheckingDialog::showRefused(const QString &reason) { showMessage(reason); }
 
 void CheckingDialog::showLatest(const QString &version)
 {
@@ -494,8 +504,11 @@ void UpdatingDialogEx::setFailedWidget(const QString &title)
     qInfo() << "UpdatingDialogEx::setFailedWidget()";
     if (!m_confirming) {
         setTitle(title, QString::fromUtf8(kGreyTitle));
-        m_logo->setSubTitle(QStringLiteral("更新下载失败，点击重试或去<a style=\"color:red;\" href=\"%1\">官网下载</a>")
-                                .arg(QString::fromUtf8(kProductSite)));
+        const QString site = productSite();
+        m_logo->setSubTitle(site.isEmpty()
+                                ? QStringLiteral("更新下载失败，点击重试")
+                                : QStringLiteral("更新下载失败，点击重试或去<a style=\"color:red;\" href=\"%1\">官网下载</a>")
+                                      .arg(site.toHtmlEscaped()));
         m_pages->setCurrentIndex(2);
     }
     m_failed = true;

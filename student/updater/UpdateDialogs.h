@@ -21,6 +21,8 @@ public:
     void showChecking();
     void showFailed();
     void showLatest(const QString &version);
+    // The service offered a version this program will not take.
+    void showRefused(const QString &reason);
     QString dotsText() const;
     QString messageText() const;
     int currentPage() const;

@@ -4,6 +4,7 @@
 #include "StartupSeams.h"
 #include "UpdateBase.h"
 #include "UpdateDialogs.h"
+#include "UserRegistry.h"
 #include "Utils.h"
 #include "VersionRules.h"
 #include "WebMainWindow.h"
@@ -27,6 +28,9 @@ namespace {
 const int kSilentIntervalMs = 30000;
 // No answer within this time is a failed check: start-up never waits without end.
 const int kCheckTimeoutMs = 15000;
+const char kTriggerProperty[] = "zorUpdateTrigger";
+// The per-user key that stands for the product's uninstall entry.
+const char kUninstallKey[] = "HKEY_CURRENT_USER\\Software\\zorjw1v1_Student";
 
 struct Endpoint {
     QString versionUrl;
@@ -89,6 +93,8 @@ void UpdateManager::setDialogRunner(std::function<int(QDialog *)> runner) { dial
 
 QString UpdateManager::configPath() const { return m_info.installFolder + QStringLiteral("/config.ini"); }
 
+QString UpdateManager::registryKey() { return QString::fromLatin1(kUninstallKey); }
+
 int UpdateManager::checkVersionKX(const QString &a, const QString &b) { return VersionRules::compare(a, b); }
 
 CheckingDialog *UpdateManager::checkingDialog() const { return m_checkingDialog; }
@@ -122,16 +128,22 @@ bool UpdateManager::packageUrlAllowed(const QString &url) const
 void UpdateManager::checkout(int type)
 {
     qInfo() << "[KX] UpdateManager::checkout type ==>" << type;
+    if (m_pendingReplies.value(type)) {
+        qInfo() << "UpdateManager::checkout a check of this trigger is already running";
+        return;
+    }
+    if (type == 2) {
+        // The timer is a background retry: it waits for any check under way
+        // (its answer is the user's or the start-up's) and for a download.
+        bool busy = m_downloading;
+        for (const QPointer<QNetworkReply> &r : qAsConst(m_pendingReplies))
+            busy = busy || r;
+        if (busy) {
+            qInfo() << "UpdateManager::checkout a check or download is running; no timer check";
+            return;
+        }
+    }
     m_triggerType = type;
-    if (m_pendingReply) {
-        // One check at a time: the answer under way serves this trigger too.
-        qInfo() << "UpdateManager::checkout a check is already running";
-        return;
-    }
-    if (type == 2 && m_downloading) {
-        qInfo() << "UpdateManager::checkout a download is running; no check";
-        return;
-    }
     m_info.localNumber = Utils::readIniValue(configPath(), QStringLiteral("version"), QStringLiteral("number")).toInt();
     qInfo() << "local number" << m_info.localNumber;
     const QUrl url(versionUrl());
@@ -142,15 +154,23 @@ void UpdateManager::checkout(int type)
     req.setRawHeader("Appver", m_info.localVersion.toLocal8Bit());
     req.setTransferTimeout(kCheckTimeoutMs);
     qInfo() << "UpdateManager::checkout url" << url.toString();
-    m_pendingReply = m_network->get(req);
+    QNetworkReply *reply = m_network->get(req);
+    reply->setProperty(kTriggerProperty, type);
+    m_pendingReplies.insert(type, reply);
 }
 
 void UpdateManager::replyFinish(QNetworkReply *reply)
 {
-    if (reply)
+    if (reply) {
         reply->deleteLater();
-    if (reply == m_pendingReply)
-        m_pendingReply = nullptr;
+        const QVariant trigger = reply->property(kTriggerProperty);
+        if (trigger.isValid()) {
+            // The answer is handled for the check that asked for it.
+            m_triggerType = trigger.toInt();
+            if (m_pendingReplies.value(m_triggerType) == reply)
+                m_pendingReplies.remove(m_triggerType);
+        }
+    }
     if (!reply || reply->error() != QNetworkReply::NoError) {
         qWarning() << "[UpdateManager][replyFinish] " << (reply ? reply->errorString() : QStringLiteral("no reply"));
         onResponsefailedResult();
@@ -176,6 +196,14 @@ void UpdateManager::setNoUpdate(const QString &why)
         m_checkingDialog->showLatest(m_info.localVersion);
 }
 
+void UpdateManager::refuseAnswer(const QString &why, const QString &shown)
+{
+    qWarning().noquote() << why;
+    m_state = STATE_FAILED;
+    if (m_triggerType == 1 && m_checkingDialog)
+        m_checkingDialog->showRefused(shown);
+}
+
 void UpdateManager::onResponseResult(QByteArray data)
 {
     const QJsonObject root = QJsonDocument::fromJson(data).object();
@@ -193,11 +221,13 @@ void UpdateManager::onResponseResult(QByteArray data)
     const QString url = d.value(QStringLiteral("url")).toString();
     // The version names a folder and goes into config.ini: only the strict form.
     if (!VersionRules::isStrictVersion(version)) {
-        setNoUpdate(QStringLiteral("[KX] UpdateManager::onResponseResult version refused: ") + version.left(64));
+        refuseAnswer(QStringLiteral("[KX] UpdateManager::onResponseResult version refused: ") + version.left(64),
+                     QStringLiteral("新版本号无效，已拒绝更新"));
         return;
     }
     if (!packageUrlAllowed(url)) {
-        setNoUpdate(QStringLiteral("[KX] UpdateManager::onResponseResult package URL refused: ") + url.left(256));
+        refuseAnswer(QStringLiteral("[KX] UpdateManager::onResponseResult package URL refused: ") + url.left(256),
+                     QStringLiteral("下载地址不可信，已拒绝更新"));
         return;
     }
     m_info.newVersion = version;
@@ -391,7 +421,7 @@ void UpdateManager::onAutoDownload(bool stat)
     if (!Utils::getHomeDir(home))
         return;
     m_autoDownload = stat;
-    Utils::setSettingValue(QStringLiteral("update"), QStringLiteral("AutoDownload"), stat ? QStringLiteral("1") : QStringLiteral("0"));
+    Utils::setAutoDownloadSetting(stat);
 }
 
 void UpdateManager::onOpDialogFinished(int)
@@ -423,21 +453,23 @@ void UpdateManager::doDownload()
 {
     qInfo() << "UpdateManager::doDownload()";
     if (m_downloader) {
+        // A background download already runs: the progress dialog follows it.
         qInfo() << "UpdateManager::doDownload()-> download handle is doing work.";
-        return;
+    } else {
+        m_downloader = new UpdateBase(this);
+        connect(m_downloader, &UpdateBase::finished, this, &UpdateManager::onDownloadFinished);
+        QPointer<UpdateBase> loader = m_downloader;
+        const VersionInfo copy = m_info;
+        QTimer::singleShot(500, this, [this, loader, copy] {
+            if (!loader)
+                return;
+            m_downloading = true;
+            loader->start(copy);
+        });
     }
-    m_downloader = new UpdateBase(this);
-    connect(m_downloader, &UpdateBase::finished, this, &UpdateManager::onDownloadFinished);
-    QPointer<UpdateBase> loader = m_downloader;
-    const VersionInfo copy = m_info;
-    QTimer::singleShot(500, this, [this, loader, copy] {
-        if (!loader)
-            return;
-        m_downloading = true;
-        loader->start(copy);
-    });
     if (m_updatingDialog) {
-        connect(m_downloader, &UpdateBase::progress, m_updatingDialog.data(), &UpdatingDialogEx::onProgress);
+        connect(m_downloader, &UpdateBase::progress, m_updatingDialog.data(), &UpdatingDialogEx::onProgress,
+                Qt::UniqueConnection);
         m_updatingDialog->setProgressWidget();
     }
 }
@@ -575,8 +607,17 @@ void UpdateManager::onCheckingDialogFinished(int)
 
 void UpdateManager::writeRegedit(const QString &version)
 {
-    // No machine-wide uninstall entry on this platform, and no elevated rights.
-    qInfo() << "UpdateManager::writeRegedit DisplayVersion" << version << "(logged only)";
+    // The uninstall entry's version, kept under the current user: no
+    // elevated rights are needed to record an update.
+    auto reg = zor::win::openUserRegistry(registryKey());
+    if (!reg) {
+        qWarning() << "UpdateManager::writeRegedit no registry key";
+        return;
+    }
+    reg->setValue(QStringLiteral("DisplayVersion"), version);
+    reg->sync();
+    qInfo() << "UpdateManager::writeRegedit DisplayVersion"
+            << reg->value(QStringLiteral("DisplayVersion"), QStringLiteral("error")).toString();
 }
 
 void installUpdater()

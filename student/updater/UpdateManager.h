@@ -7,6 +7,7 @@
 #include "VersionInfo.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -40,6 +41,8 @@ public:
     int silentUpdateState() const { return m_silentUpdateState; }
     int versionCompareResult() const { return m_versionCompareResult; }
     static int checkVersionKX(const QString &a, const QString &b);
+    // The registry key whose "DisplayVersion" records the installed version.
+    static QString registryKey();
 
     const VersionInfo &versionInfo() const { return m_info; }
     QString finishedPath() const { return m_finishedPath; }
@@ -85,6 +88,8 @@ private:
     void doDownload();
     void writeRegedit(const QString &version);
     void setNoUpdate(const QString &why);
+    // An answer whose version or package address is not accepted.
+    void refuseAnswer(const QString &why, const QString &shown);
     void downloadFailed(const QString &pageTitle);
     bool packageUrlAllowed(const QString &url) const;
     QString versionUrl() const;
@@ -103,7 +108,9 @@ private:
     QString m_installedVersion;
     QString m_finishedPath;
     QNetworkAccessManager *m_network;
-    QPointer<QNetworkReply> m_pendingReply;
+    // The check under way for each trigger; each answer is handled for the
+    // trigger that asked for it.
+    QMap<int, QPointer<QNetworkReply>> m_pendingReplies;
     int m_pendingUpdateType = -1;
     int m_silentUpdateState = 0;
     int m_versionCompareResult = -1;

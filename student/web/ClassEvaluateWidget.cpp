@@ -1,8 +1,7 @@
 #include "ClassEvaluateWidget.h"
 
 #include "VkOriginAllowList.h"
-#include "WebHostKit.h"
-#include "WebUI.h"
+#include "WebSocketChannel.h"
 
 #include <QDebug>
 #include <QDir>
@@ -13,10 +12,9 @@
 #include <QWebChannel>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QWebSocketServer>
 
 const char ClassEvaluateWidget::kUserAgent[] =
     "Mozilla/5.0 (Macintosh; Intel Mac OS X) AppleWebKit/537.36 (KHTML, like Gecko) QtWebEngine/5.9.8 "
@@ -106,6 +104,47 @@ void ClassEvaluateWidget::initChannel()
     connect(m_object, &WebeEvaluateChannelObject::qrEvaluateResulut, this, &ClassEvaluateWidget::onEvaluatePageMsg);
 }
 
+void ClassEvaluateWidget::openChannelServer()
+{
+    if (m_server)
+        return;
+    m_server = new QWebSocketServer(QStringLiteral("QWebChannel tv1v1Evaluate Server"), QWebSocketServer::NonSecureMode,
+                                    this);
+    if (!m_server->listen(QHostAddress::LocalHost, m_channelPort)) {
+        qWarning() << "Failed to open web socket server." << m_server->errorString();
+        delete m_server;
+        m_server = nullptr;
+        return;
+    }
+    m_wrapper = new WebSocketClientWrapper(m_server, m_server);
+    m_wrapper->setAllowedOrigin(VkOriginAllowList::originOf(QUrl(m_baseUrl)));
+    connect(m_wrapper, &WebSocketClientWrapper::clientConnected, m_channel, &QWebChannel::connectTo);
+}
+
+void ClassEvaluateWidget::closeChannelServer()
+{
+    if (!m_server)
+        return;
+    // Deferred: this may run inside the client's own message (a submitted
+    // evaluation closes the page), and the server owns the client's socket.
+    m_server->close();
+    m_wrapper->closeClient();
+    m_wrapper->disconnect();
+    m_server->deleteLater();
+    m_server = nullptr;
+    m_wrapper = nullptr;
+}
+
+quint16 ClassEvaluateWidget::channelPort() const
+{
+    return m_server ? m_server->serverPort() : 0;
+}
+
+bool ClassEvaluateWidget::channelHasClient() const
+{
+    return m_wrapper && m_wrapper->hasClient();
+}
+
 void ClassEvaluateWidget::prepareWebCache()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/webCache");
@@ -126,21 +165,10 @@ void ClassEvaluateWidget::initWebView()
         // cookies never reach the main window's profile.
         m_profile = new QWebEngineProfile(this);
         m_profile->setHttpUserAgent(QString::fromLatin1(kUserAgent).arg(QLatin1String(kProgramVersion)));
-        // The page finds "webobject" through the channel's script.
-        QWebEngineScript script;
-        script.setName(QStringLiteral("qwebchannel"));
-        script.setSourceCode(WebHostKit::readTextFile(QStringLiteral(":/qtwebchannel/qwebchannel.js"))
-                             + QStringLiteral("\nnew QWebChannel(qt.webChannelTransport, function (ch) {"
-                                              " window.webobject = ch.objects.webobject; });"));
-        script.setInjectionPoint(QWebEngineScript::DocumentReady);
-        script.setRunsOnSubFrames(false);
-        script.setWorldId(QWebEngineScript::MainWorld);
-        m_profile->scripts()->insert(script);
     }
     if (!m_page) {
         m_page = new CustomWebEnginePage(m_profile, nullptr);
         m_page->setAllowedOrigin(QUrl(m_baseUrl));
-        m_page->setWebChannel(m_channel);
         m_view->setPage(m_page);
     }
     m_profile->cookieStore()->deleteAllCookies();
@@ -149,6 +177,7 @@ void ClassEvaluateWidget::initWebView()
     m_page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
     QNetworkProxyFactory::setUseSystemConfiguration(false);
     qInfo() << "ClassEvaluateWidget::initWebView" << m_profile->httpUserAgent();
+    openChannelServer();
 }
 
 QString ClassEvaluateWidget::evaluationAddress(const QString &base, int role, int gradeType, int classId, int outside,
@@ -205,6 +234,8 @@ void ClassEvaluateWidget::setEvaluateInfo(const QJsonObject &data)
             m_baseUrl += QLatin1Char('/');
         if (m_page)
             m_page->setAllowedOrigin(QUrl(m_baseUrl));
+        if (m_wrapper)
+            m_wrapper->setAllowedOrigin(VkOriginAllowList::originOf(QUrl(m_baseUrl)));
     }
     if (has("access_token"))
         m_accessToken = data.value(QLatin1String("access_token")).toString();
@@ -228,6 +259,7 @@ void ClassEvaluateWidget::setEvaluateInfo(const QJsonObject &data)
 
 void ClassEvaluateWidget::deleteWebView()
 {
+    closeChannelServer();
     if (!m_view)
         return;
     if (m_page) {

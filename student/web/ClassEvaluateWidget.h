@@ -3,12 +3,13 @@
 // web page in a view of its own, and "webobject", the object the page calls
 // when an evaluation is submitted ({"type": 1, "data": ...}).
 //
-// The page reaches "webobject" through its own page's web channel, not
-// through a socket any local program could open. Only the evaluation origin
-// (the "url" given to setEvaluateInfo) may be shown as the main frame, use
-// the channel and capture the microphone. The view uses a profile of its own
-// (its user agent and cookies stay out of the default profile); the access
-// token is never logged.
+// The page reaches "webobject" over a WebSocket on 127.0.0.1:12346. The
+// server listens only while the page is open (from initWebView to
+// deleteWebView), accepts only a handshake whose Origin is the evaluation
+// origin (the "url" given to setEvaluateInfo), and one client at a time.
+// Only that origin may be shown as the main frame and capture the
+// microphone. The view uses a profile of its own (its user agent and cookies
+// stay out of the default profile); the access token is never logged.
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -18,6 +19,8 @@
 
 class QVBoxLayout;
 class QWebChannel;
+class QWebSocketServer;
+class WebSocketClientWrapper;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -55,6 +58,7 @@ class ClassEvaluateWidget : public QWidget {
     Q_OBJECT
 public:
     static const char kUserAgent[];
+    static constexpr quint16 kChannelPort = 12346;
 
     explicit ClassEvaluateWidget(QWidget *parent = nullptr);
     ~ClassEvaluateWidget() override;
@@ -77,6 +81,12 @@ public:
     QString lastAddress() const { return m_lastAddress; }
     QString webCacheFolder() const { return m_cacheFolder; }
 
+    // The channel's port (tests use a free one); takes effect at the next open.
+    void setChannelPort(quint16 port) { m_channelPort = port; }
+    // The port listened on, 0 while the channel is closed.
+    quint16 channelPort() const;
+    bool channelHasClient() const;
+
 signals:
     void notifyDestroyWeb();
     // A submitted evaluation: the learning centre goes back to its lessons.
@@ -89,6 +99,8 @@ public slots:
 
 private:
     void initChannel();
+    void openChannelServer();
+    void closeChannelServer();
     void prepareWebCache();
 
     QWebEngineView *m_view = nullptr;
@@ -97,6 +109,9 @@ private:
     QVBoxLayout *m_layout = nullptr;
     QWebChannel *m_channel = nullptr;
     WebeEvaluateChannelObject *m_object = nullptr;
+    QWebSocketServer *m_server = nullptr;
+    WebSocketClientWrapper *m_wrapper = nullptr;
+    quint16 m_channelPort = kChannelPort;
     QString m_baseUrl;
     QString m_accessToken;
     int m_classId = 0;

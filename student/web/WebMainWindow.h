@@ -38,6 +38,7 @@ public:
     WebViewManager *webViewManager() const { return m_webViewManager; }
     CourseListTitle *titleBar() const { return m_title; }
     ZorSubProcess *classroomStarter() const { return m_starter; }
+    QObject *replayDataDownloader() const { return m_replayData; }
     int classId() const { return m_classId; }
     bool firstSignInDone() const { return m_firstSignIn; }
 
@@ -57,13 +58,24 @@ public slots:
     void onCloseWindow();
     void onDeviceMonitor();
     void onSystemSetting();
+    // Switch account: a restart after the user confirms.
+    void onChangeLogin();
     void onCheckUpdate();
     void onAboutUs();
     void onJoinLiveRoom(QJsonObject msg);
     void onEnterRoom(QJsonObject obj);
+    // Asks the service for a lesson's replay information (onGetReplayInfo).
+    void onShowPlayBack(QJsonObject msg);
+    // The account's token and id, and the client's headers.
+    void onSetUserInfo(QJsonObject data);
     void onSetApplicationVisible(bool visible);
     void onSwitchEvaluationPage(QJsonObject obj);
     void onResetClassList();
+    void onPaperResolution(QString data);
+    // A class-code answer: the account's token, then the classroom.
+    void onCiperAuthResponse(QString data);
+    void onPaperFinish(QJsonArray arry);
+    void onGetReplayInfo(bool stat, QJsonValue json_value, QString err_msg);
     void onWebError();
     void onReload();
     void onWebLoading();
@@ -76,6 +88,10 @@ protected:
 
 private:
     void showHint(QLabel *label);
+    // Opens the replay window; the class id is reset 2000 ms after it opened.
+    void startReplay();
+    // The classroom starter, made and connected on first use.
+    ZorSubProcess *ensureStarter();
     void sendA4PageSize();
     // The event object with "status" and "complete" as the booleans true.
     void sendBooleanEvent(const QString &name, const QJsonValue &data, bool status = true,
@@ -87,6 +103,7 @@ private:
     QWidget *m_pageHost = nullptr;
     WebViewManager *m_webViewManager = nullptr;
     ZorSubProcess *m_starter = nullptr;
+    QPointer<QObject> m_replayData;
     int m_classId = 0;
     int m_courseType = 0;
     int m_gradeType = 0;

@@ -34,7 +34,7 @@ std::function<void(QWidget *)> &updateCheckEntry()
 WebWindowHooks defaults()
 {
     WebWindowHooks h;
-    h.startReplay = [](QWidget *mainWindow) { replay::openReplayWindow(mainWindow); };
+    h.startReplay = [](QWidget *mainWindow) { return replay::openReplayWindow(mainWindow) != nullptr; };
     h.openDeviceCheck = [](QWidget *) { DeviceDetect::openModal(); };
     if (updateCheckEntry())
         h.checkUpdate = updateCheckEntry();

@@ -16,7 +16,8 @@ class QWidget;
 struct WebWindowHooks {
     // Type 3: the replay window for the lesson (the player URLs are in the
     // configuration record already); opens the real window by default.
-    std::function<void(QWidget *mainWindow)> startReplay;
+    // False when the user kept a replay window that was open.
+    std::function<bool(QWidget *mainWindow)> startReplay;
     // "common.openDeviceMonitor": runs the device check modally.
     std::function<void(QWidget *mainWindow)> openDeviceCheck;
     // "common.checkUpdate": the update check or its hint.

@@ -55,6 +55,21 @@ ZorSubProcess::~ZorSubProcess()
     }
 }
 
+QJsonObject ZorSubProcess::classCodeLesson(const QJsonObject &data)
+{
+    const ContextData &c = *Context::instance()->data();
+    QJsonObject lesson;
+    lesson.insert(QStringLiteral("course_type"), data.value(QLatin1String("course_type")).toVariant().toString());
+    const int courseId = data.value(QLatin1String("course_id")).toVariant().toInt();
+    if (courseId != 0)
+        lesson.insert(QStringLiteral("planId"), QString::number(courseId));
+    lesson.insert(QStringLiteral("isReplay"), false);
+    lesson.insert(QStringLiteral("grade_type"), 0);
+    lesson.insert(QStringLiteral("enterRoomUrl"), c.enterRoomUrl);
+    lesson.insert(QStringLiteral("host"), c.host);
+    return lesson;
+}
+
 QString ZorSubProcess::makeControlServerName()
 {
     ++s_serverCounter;

@@ -33,6 +33,10 @@ public:
     static QJsonObject buildStartParameter(const QJsonObject &lesson, const QString &ipcName);
     // "ZSTU_<mmsszzz>_<n>" with the process-wide counter increased first.
     static QString makeControlServerName();
+    // The lesson of a class-code answer's "data": its "course_type" and
+    // "course_id" (as "planId", only when not 0), not a replay, grade type 0,
+    // and the record's enter-room address and host.
+    static QJsonObject classCodeLesson(const QJsonObject &data);
 
     // The classroom program every new starter uses; empty: the application
     // folder's ZorLiveRoomStu. For tests that stand a recorder in.

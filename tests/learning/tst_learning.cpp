@@ -14,6 +14,7 @@
 #include "LearnCenterHooks.h"
 #include "LearnCenterWidget.h"
 #include "LearnSmallWidgets.h"
+#include "ReplayOverlays.h"
 #include "ReplayPlayPage.h"
 #include "StudentCentreWindow.h"
 #include "SyntheticPullStream.h"
@@ -24,14 +25,18 @@
 #include <QBuffer>
 #include <QDir>
 #include <QJsonDocument>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QFile>
+#include <QTcpSocket>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <QWebSocket>
 
 using namespace replay;
 
@@ -86,6 +91,7 @@ class LearningTest : public QObject {
     Q_OBJECT
     zortest::TempHome m_home;
     zor::http::Server m_server;
+    quint16 m_channelPort = 0;
 
 private slots:
     void initTestCase()
@@ -98,6 +104,30 @@ private slots:
         m_server.route("GET", "/evaluation/", [](const zor::http::Request &) {
             return zor::http::Response::text("<html><body style='background:#fff'><h2>课程评价</h2>"
                                              "<p>老师讲得怎么样？</p></body></html>", "text/html; charset=utf-8");
+        });
+        m_server.route("POST", "/card-down", [](const zor::http::Request &) {
+            return zor::http::Response::json(R"({"code":500,"msg":"down"})", 500);
+        });
+        // An evaluation page that reaches "webobject" over the program's
+        // WebSocket channel, as the service's page does.
+        m_server.route("GET", "/evalws/", [this](const zor::http::Request &) {
+            QByteArray page = R"(<html><body><h2>evaluation</h2><script src="qwebchannel.js"></script><script>
+              window.channelOpen = false;
+              var socket = new WebSocket('ws://127.0.0.1:@PORT@');
+              socket.onopen = function () {
+                new QWebChannel(socket, function (ch) { window.webobject = ch.objects.webobject; window.channelOpen = true; });
+              };
+              window.evaluateSubmit = function () {
+                window.webobject.receiveText(JSON.stringify({ type: 1, data: 'submitted' }));
+              };
+            </script></body></html>)";
+            page.replace("@PORT@", QByteArray::number(m_channelPort));
+            return zor::http::Response::text(page, "text/html; charset=utf-8");
+        });
+        m_server.route("GET", "/evalws/qwebchannel.js", [](const zor::http::Request &) {
+            QFile js(QStringLiteral(":/res/js/qwebchannel"));
+            js.open(QIODevice::ReadOnly);
+            return zor::http::Response::text(js.readAll(), "application/javascript");
         });
         ContextData &d = *Context::instance()->data();
         d.loginUrl = m_server.baseUrl() + "/login";
@@ -243,9 +273,6 @@ private slots:
         QVERIFY(!page->isAllowed(QUrl("https://elsewhere.example/evaluation")));
         QVERIFY(!page->isAllowed(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_server.port() + 1))));
         QVERIFY(!page->isAllowed(QUrl("file:///etc/passwd")));
-        // Not on a socket any other program could open.
-        QVERIFY(w.findChildren<QObject *>(QString(), Qt::FindChildrenRecursively).size() > 0);
-        QCOMPARE(page->webChannel(), w.channel());
         QVERIFY(page->profile() != QWebEngineProfile::defaultProfile());
         QVERIFY(page->profile()->httpUserAgent().contains("ZorClient1v1/1.6.7.0"));
         QVERIFY(!QWebEngineProfile::defaultProfile()->httpUserAgent().contains("ZorClient1v1"));
@@ -254,6 +281,86 @@ private slots:
         page->setUrl(QUrl("about:blank"));
         w.onEvaluatePageMsg(true, QJsonObject{{"type", 1}}, "x");
         QCOMPARE(finished.count(), 0);
+    }
+
+    // The page reaches "webobject" over a real socket; the server is there
+    // only while the page is open, for the page's own origin, one client.
+    void evaluationPageReachesWebobjectOverItsSocket()
+    {
+        m_channelPort = zortest::freeLoopbackPort();
+        auto portOpen = [this] {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, m_channelPort);
+            return probe.waitForConnected(1000);
+        };
+        ClassEvaluateWidget w;
+        w.setChannelPort(m_channelPort);
+        w.resize(600, 400);
+        w.show();
+        QVERIFY2(!portOpen(), "nothing listens before the page opens");
+
+        w.initWebView();
+        QCOMPARE(w.channelPort(), m_channelPort);
+        QSignalSpy finished(&w, &ClassEvaluateWidget::evaluationFinished);
+        w.setEvaluateInfo(QJsonObject{{"role", 0}, {"url", m_server.baseUrl() + "/evalws"}, {"class_id", 4}});
+        QVERIFY2(zortest::waitUntil([&] { return w.channelHasClient(); }, 15000), "the page never connected");
+        QVERIFY(zortest::waitUntil([&] {
+            bool open = false;
+            bool answered = false;
+            w.page()->runJavaScript("window.channelOpen === true", [&](const QVariant &v) {
+                open = v.toBool();
+                answered = true;
+            });
+            zortest::waitUntil([&] { return answered; }, 2000);
+            return open;
+        }, 10000));
+
+        struct Case {
+            const char *name;
+            QString origin;
+            QWebSocketProtocol::CloseCode expectedClose;  // for a connection that opens at all
+        };
+        const Case cases[] = {
+            {"other origin", QStringLiteral("http://127.0.0.1:%1").arg(m_server.port() + 1),
+             QWebSocketProtocol::CloseCodeNormal},
+            {"no origin", QString(), QWebSocketProtocol::CloseCodeNormal},
+            // The page's own origin, while the page is connected.
+            {"second client", m_server.baseUrl(), QWebSocketProtocol::CloseCodePolicyViolated},
+        };
+        for (const Case &c : cases) {
+            QWebSocket other(c.origin);
+            QSignalSpy connected(&other, &QWebSocket::connected);
+            QSignalSpy disconnected(&other, &QWebSocket::disconnected);
+            QSignalSpy failed(&other, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error));
+            other.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(m_channelPort)));
+            QVERIFY2(zortest::waitUntil([&] { return !disconnected.isEmpty() || !failed.isEmpty(); }, 5000), c.name);
+            if (c.expectedClose == QWebSocketProtocol::CloseCodePolicyViolated)
+                QCOMPARE(other.closeCode(), QWebSocketProtocol::CloseCodePolicyViolated);
+            else
+                QVERIFY2(connected.isEmpty(), c.name);
+        }
+        QVERIFY(w.channelHasClient());
+
+        w.page()->runJavaScript("evaluateSubmit()");
+        QVERIFY2(finished.count() > 0 || finished.wait(10000), "the page's result never reached webobject");
+
+        w.deleteWebView();
+        QCOMPARE(w.channelPort(), quint16(0));
+        QVERIFY2(zortest::waitUntil([&] { return !portOpen(); }, 3000), "the channel outlived the page");
+    }
+
+    void aSecondWidgetWorksWithoutAChannel()
+    {
+        const quint16 port = zortest::freeLoopbackPort();
+        ClassEvaluateWidget first;
+        ClassEvaluateWidget second;
+        first.setChannelPort(port);
+        second.setChannelPort(port);
+        first.initWebView();
+        second.initWebView();
+        QCOMPARE(first.channelPort(), port);
+        QCOMPARE(second.channelPort(), quint16(0));
+        QVERIFY(second.view());
     }
 
     // ---- cards -------------------------------------------------------------
@@ -343,6 +450,29 @@ private slots:
         QVERIFY(!strip.animating());
         QCOMPARE(strip.curIndex(), before);
         QCOMPARE(strip.records().size(), 5);
+    }
+
+    // A failed fetch shows the retry page and the strip stays where it was.
+    void failedFetchStopsTheSlide()
+    {
+        ContextData &d = *Context::instance()->data();
+        const QString cardUrl = d.classCardUrl;
+        d.classCardUrl = m_server.baseUrl() + "/card-down";
+        LearnCenterWidget panel;
+        LearnCenterProxy::instance()->setLearnCenter(&panel);
+        CardListWidget strip;
+        const QDate today = QDate::currentDate();
+        strip.setRecords({lesson(today, 9), lesson(today, 13), lesson(today, 18)});
+        const int before = strip.curIndex();
+        const int records = strip.records().size();
+        strip.onRightClick();
+        QCOMPARE(m_server.requestsTo("/card-down").size(), 1);
+        QCOMPARE(panel.lessonCards()->currentPage(), 1);  // the retry page
+        QVERIFY(!strip.animating());
+        QCOMPARE(strip.curIndex(), before);
+        QCOMPARE(strip.records().size(), records);
+        LearnCenterProxy::instance()->setLearnCenter(nullptr);
+        d.classCardUrl = cardUrl;
     }
 
     void oneAvatarAddressOneCacheFile()
@@ -488,6 +618,53 @@ private slots:
         w.onGoBack();
         QCOMPARE(w.currentPage(), 0);
         QVERIFY(!w.replayShown());
+    }
+
+    // The replay's title bar drags and maximises the window it is a page of;
+    // a replay window of its own moves itself.
+    void replayTitleBarReachesTheCentreWindow()
+    {
+        auto drag = [](QWidget *title) {
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(title, &press);
+            QMouseEvent move(QEvent::MouseMove, QPointF(30, 25), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(title, &move);
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(30, 25), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(title, &release);
+        };
+        MainWindow w;
+        w.resize(1000, 640);
+        w.move(40, 30);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.onGetReplayInfo(true, QJsonObject{{"data", QJsonObject{}}}, QString());
+        auto *embedded = w.replayPage()->findChild<RoomTitleWidget *>();
+        QVERIFY(embedded);
+        QSignalSpy moved(embedded, &RoomTitleWidget::sigMoveWindow);
+        const QPoint pagePos = w.replayPage()->pos();
+        const QPoint before = w.pos();
+        drag(embedded);
+        QCOMPARE(w.pos(), before + QPoint(20, 15));
+        QCOMPARE(w.replayPage()->pos(), pagePos);
+        QCOMPARE(moved.count(), 0);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(10, 10), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(embedded, &dbl);
+        QVERIFY(w.isMaximized());
+
+        ReplayPlayPage alone(nullptr, 1);
+        alone.move(100, 100);
+        alone.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&alone));
+        auto *own = alone.findChild<RoomTitleWidget *>();
+        QSignalSpy ownMoved(own, &RoomTitleWidget::sigMoveWindow);
+        const QPoint centreBefore = w.pos();
+        const QPoint aloneBefore = alone.pos();
+        drag(own);
+        QCOMPARE(ownMoved.count(), 1);
+        QCOMPARE(alone.pos(), aloneBefore + QPoint(20, 15));
+        QCOMPARE(w.pos(), centreBefore);
+        QApplication::sendEvent(own, &dbl);
+        QVERIFY(w.isMaximized());  // unchanged: nothing to toggle from there
     }
 
     void evaluationAfterLiveLessonsOfCourseTypeZeroOnly()

@@ -15,7 +15,9 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -120,7 +122,7 @@ private slots:
         ReplayDataDownLoader loader;
         QSignalSpy done(&loader, &ReplayDataDownLoader::downloadDataResourse);
         QList<int> runningAtRequest;
-        auto c = connect(&m_server, &zor::http::Server::requestReceived, this, [&] {
+        auto c = connect(&m_server, &zor::http::Server::requestReceived, &loader, [&] {
             int running = 0;
             for (const Task &t : loader.tasks())
                 running += t.state == ReplayDataDownLoader::Downloading;
@@ -149,7 +151,8 @@ private slots:
         QList<qint64> at;
         QElapsedTimer clock;
         clock.start();
-        auto c = connect(&m_server, &zor::http::Server::requestReceived, this, [&] { at << clock.elapsed(); });
+        // Bound to the loader: a failed check leaves no connection to this frame behind.
+        auto c = connect(&m_server, &zor::http::Server::requestReceived, &loader, [&] { at << clock.elapsed(); });
         loader.addTasks({task(0, "bad.dat", md5("something else"))});
         // The first retry waits the real 3000 ms.
         QVERIFY(zortest::waitUntil([&] { return at.size() == 2; }, 8000));
@@ -202,6 +205,36 @@ private slots:
         zor::network::NetworkHelper::setServiceHosts({});
         QCOMPARE(m_server.requests().size(), 0);
         QCOMPARE(loader.tasks()[0].state, int(ReplayDataDownLoader::Failed));
+    }
+
+    // Without a data folder nothing is fetched, and nothing lands in the
+    // working directory under a relative name.
+    void unavailableDataFolderFailsTheDownload()
+    {
+        QTemporaryDir work;
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(work.path());
+        // HOME under a plain file: the data folder cannot be made.
+        QFile blocker(work.filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", work.filePath("blocker/home").toUtf8());
+        const QString folder = ReplayDataDownLoader::cacheFolder();
+        qputenv("HOME", home);
+        QCOMPARE(folder, QString());
+
+        ReplayDataDownLoader loader;
+        QSignalSpy done(&loader, &ReplayDataDownLoader::downloadDataResourse);
+        Task t = task(0, "r.dat", md5("content of /files/r.dat"));
+        t.localPath = ReplayDataDownLoader::localPath(folder, "0101000000", 0, t.url);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("task 0 refused: .no data folder"));
+        loader.addTasks({t});  // refused at once
+        QDir::setCurrent(cwd);
+        QCOMPARE(loader.tasks()[0].state, int(ReplayDataDownLoader::Failed));
+        QCOMPARE(m_server.requests().size(), 0);
+        QCOMPARE(done.count(), 0);
+        QCOMPARE(QDir(work.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"blocker"});
     }
 
     // ---- provider -------------------------------------------------------
@@ -289,14 +322,28 @@ private slots:
         QVERIFY(cards.isEmpty());
     }
 
+    void blockingCallReturnsOnlyAfterTheWorkerFinished_data()
+    {
+        QTest::addColumn<bool>("dialogGone");
+        QTest::newRow("loop ended early") << false;
+        QTest::newRow("dialog deleted with its parent") << true;
+    }
     void blockingCallReturnsOnlyAfterTheWorkerFinished()
     {
+        QFETCH(bool, dialogGone);
         m_cardReply = "{\"data\":{\"tasks\":{\"list\":[" + card("a", 1614589200, 1, 0) + "]}}}";
         m_delayMs = 600;
         DataProvider provider;
-        // Someone ends the dialog's loop early: the wait goes on.
-        QTimer::singleShot(100, &provider, [&] { provider.loadingDialog()->done(1); });
-        QTimer::singleShot(150, &provider, [&] { provider.loadingDialog()->reject(); });
+        if (dialogGone) {
+            auto *parent = new QWidget;
+            provider.setDialogParent(parent);
+            delete parent;
+            QVERIFY(!provider.loadingDialog());
+        } else {
+            // Someone ends the dialog's loop early: the wait goes on.
+            QTimer::singleShot(100, &provider, [&] { provider.loadingDialog()->done(1); });
+            QTimer::singleShot(150, &provider, [&] { provider.loadingDialog()->reject(); });
+        }
         QElapsedTimer t;
         t.start();
         QList<CourseCardInfo> cards;

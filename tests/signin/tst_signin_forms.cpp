@@ -681,7 +681,10 @@ private slots:
 
         dlg.onSetAutoUpdate(true);
         QVERIFY(dlg.autoDownloadBox()->isChecked());
-        QCOMPARE(Utils::getSettingValue("update", "AutoDownload").toString(), QStringLiteral("true"));
+        QCOMPARE(Utils::getSettingValue("update", "AutoDownload").toString(), QStringLiteral("1"));  // as the updater writes it
+        dlg.onSetAutoUpdate(false);
+        QCOMPARE(Utils::getSettingValue("update", "AutoDownload").toString(), QStringLiteral("0"));
+        dlg.onSetAutoUpdate(true);
         dlg.playRestoreBox()->setChecked(true);
         QSignalSpy accepted(&dlg, &QDialog::accepted);
         dlg.onOk();

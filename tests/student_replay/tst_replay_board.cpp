@@ -7,6 +7,7 @@
 #include "ReplayPenItem.h"
 #include "Utils.h"
 #include "VideoImageItem.h"
+#include "VideoQuickWidget.h"
 #include "Wait.h"
 
 #include <QApplication>
@@ -201,6 +202,36 @@ private slots:
         }
         QKeyEvent plain(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier);
         QVERIFY(!m_board->eventFilter(m_board, &plain));
+    }
+
+    // The head view's scene finds its background picture in this program's
+    // own resources, and a scene may report its picture item itself.
+    void headViewSceneAndItsItem()
+    {
+        VideoQuickWidget view(nullptr, QUrl(QStringLiteral("qrc:/qml/HeadVideoPage.qml")));
+        view.resize(320, 240);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(zortest::waitUntil([&] { return view.videoItem() != nullptr; }));
+        QQuickItem *background = nullptr;
+        for (QQuickItem *child : view.rootObject()->childItems())
+            if (child->property("source").toUrl() == QUrl("qrc:/media/teacherCloseCamera.png"))
+                background = child;
+        QVERIFY(background);
+        QVERIFY(zortest::waitUntil([&] { return background->property("status").toInt() != 2; }));  // not Loading
+        QCOMPARE(background->property("status").toInt(), 1);  // Image.Ready, not Image.Error
+        QVERIFY(background->property("sourceSize").toSize().width() > 0);
+
+        VideoQuickWidget other(nullptr, QUrl(QStringLiteral("qrc:/qml/HeadVideoPage.qml")));
+        QVERIFY(!other.videoItem());
+        QVariant notPicture = QVariant::fromValue<QQuickItem *>(background);
+        other.onItemCompleted(&notPicture);
+        QVERIFY(!other.videoItem());
+        QVariant picture = QVariant::fromValue<QQuickItem *>(view.videoItem());
+        other.onItemCompleted(&picture);
+        QCOMPARE(other.videoItem(), view.videoItem());
+        other.onItemCompleted(nullptr);
+        QCOMPARE(other.videoItem(), view.videoItem());
     }
 
     void helperSizeWithoutReplayWindow()

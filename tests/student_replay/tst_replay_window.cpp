@@ -9,6 +9,7 @@
 #include "ReplayLogic.h"
 #include "ReplayOverlays.h"
 #include "ReplayPlayPage.h"
+#include "ReplayStarter.h"
 #include "ReplayVideoCtrl.h"
 #include "SyntheticPullStream.h"
 #include "Utils.h"
@@ -17,6 +18,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QScreen>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QMouseEvent>
@@ -74,6 +77,41 @@ private slots:
         d.psPwd = QStringLiteral("secret-pw");
         ReplayPlayPage::setUrlIndex(-1);
         m_players.clear();
+    }
+
+    // A replay asked for while one is open asks to switch; kept, the open
+    // one stays and no new window comes.
+    void secondReplayAsksToSwitch()
+    {
+        Context::instance()->data()->playerUrls = QStringList{"https://a.test/x.mp4"};
+        QWidget main;
+        QPointer<ReplayPlayPage> first = openReplayWindow(&main);
+        QVERIFY(first);
+        QString asked;
+        QTimer::singleShot(50, [&] {
+            if (auto *box = qobject_cast<MessageBoxW *>(QApplication::activeModalWidget())) {
+                asked = box->messageLabel()->text();
+                // On a real display (run by hand under Xvfb) the box is kept
+                // as the X server shows it.
+                if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+                    QDir().mkpath(QStringLiteral(ZOR_BINARY_DIR "/screenshots"));
+                    box->raise();
+                    QTest::qWait(300);
+                    QGuiApplication::primaryScreen()->grabWindow(0).save(
+                        QStringLiteral(ZOR_BINARY_DIR "/screenshots/replay_switch_prompt.png"));
+                }
+                box->cancelButton()->click();
+            }
+        });
+        QVERIFY(!openReplayWindow(&main));
+        QCOMPARE(asked, QStringLiteral("当前正在观看回放，是否切换?"));
+        QVERIFY(first && first->isVisible());
+        answerNextBox(true);
+        QPointer<ReplayPlayPage> second = openReplayWindow(&main);
+        QVERIFY(second && second != first);
+        QVERIFY(!first || !first->isVisible());
+        delete first.data();
+        delete second.data();
     }
 
     void hostsRotateAcrossWindows()

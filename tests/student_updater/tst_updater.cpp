@@ -1,6 +1,7 @@
 // The student program's updater: version rules, answers and decisions, the
 // transfer program, package proof and installation, dialogs.
 #include "CurlHttpDownLoader.h"
+#include "DeploySettings.h"
 #include "DevServiceFixture.h"
 #include "StartupChain.h"
 #include "PackageCheck.h"
@@ -12,12 +13,15 @@
 #include "UpdateBase.h"
 #include "UpdateDialogs.h"
 #include "UpdateManager.h"
+#include "UserRegistry.h"
 #include "Utils.h"
 #include "VersionRules.h"
 #include "Wait.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,6 +33,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QProcess>
 #include <QtTest>
 
@@ -50,8 +55,10 @@ public:
                     s->readAll();
                     const QByteArray path = req.split(' ').value(1);
                     paths << QString::fromLatin1(path);
-                    if (silent)
+                    if (silent) {
+                        held << s;
                         return;
+                    }
                     if (files.contains(path)) {
                         const QByteArray body = files.value(path);
                         s->write("HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
@@ -68,9 +75,21 @@ public:
     {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
     }
+    // Answers the `index`-th of the requests still held.
+    void answerHeld(int index, const QByteArray &body)
+    {
+        QPointer<QTcpSocket> s = held.takeAt(index);
+        if (!s)
+            return;
+        s->write("HTTP/1.0 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
+                 + "\r\n\r\n" + body);
+        s->disconnectFromHost();
+    }
     QMap<QByteArray, QByteArray> files;
     QStringList paths;
+    // Requests are recorded and held unanswered (a slow or mute service).
     bool silent = false;
+    QList<QPointer<QTcpSocket>> held;
 private:
     QTcpServer m_server;
 };
@@ -120,6 +139,25 @@ QByteArray answer(const QString &version, int updateType, int packType = 1,
     const QJsonObject data{{"version", version}, {"url", url}, {"packType", packType}, {"downloadmd5", md5},
                            {"updateType", updateType}, {"updateMsg", "fixes"}};
     return QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact);
+}
+
+QString registryVersion()
+{
+    const QString file = zor::win::userRegistryFile(UpdateManager::registryKey());
+    return QFile::exists(file) ? QSettings(file, QSettings::IniFormat).value("DisplayVersion").toString() : QString();
+}
+
+// The whole display as the X server shows it (the test runs under Xvfb),
+// with only `shown` of this test's windows on it.
+void saveDisplayShot(const QString &name, QWidget *shown)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != shown && w->isVisible())
+            w->hide();
+    QDir().mkpath(QStringLiteral(ZOR_BINARY_DIR "/screenshots"));
+    QTest::qWait(300);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(ZOR_BINARY_DIR "/screenshots/") + name
+                                                         + QStringLiteral(".png"));
 }
 
 void saveShot(QWidget *w, const QString &name)
@@ -207,9 +245,9 @@ private slots:
         QTest::newRow("not JSON") << QByteArray("<html>") << 0 << 2 << -1 << "";
         QTest::newRow("empty data") << QByteArray("{\"errorcode\":0,\"data\":{}}") << 0 << 2 << -1 << "";
         QTest::newRow("same version") << answer("1.6.9.9", 1) << 0 << 2 << -1 << "";
-        QTest::newRow("loose version refused") << answer("1.6.10", 1) << 0 << 2 << -1 << "";
-        QTest::newRow("http package refused") << answer("1.6.10.0", 1, 1, "http://pkg.test/p.7z") << 0 << 2 << -1 << "";
-        QTest::newRow("other host refused") << answer("1.6.10.0", 1, 1, "https://evil.test/p.7z") << 0 << 2 << -1 << "";
+        QTest::newRow("loose version refused") << answer("1.6.10", 1) << 0 << 1 << -1 << "";
+        QTest::newRow("http package refused") << answer("1.6.10.0", 1, 1, "http://pkg.test/p.7z") << 0 << 1 << -1 << "";
+        QTest::newRow("other host refused") << answer("1.6.10.0", 1, 1, "https://evil.test/p.7z") << 0 << 1 << -1 << "";
         QTest::newRow("forced at start-up") << answer("1.6.10.0", 2) << 0 << 3 << 2 << "";
         QTest::newRow("user check, silent version offered") << answer("1.6.10.0", 0) << 1 << 0 << 0 << "UpdateOpDialog";
         QTest::newRow("user check, latest") << answer("1.6.9.9", 1) << 1 << 0 << -1 << "";
@@ -526,7 +564,9 @@ private slots:
             QCOMPARE(ini.value("version/ver").toString(), QStringLiteral("1.6.10.0"));
             QCOMPARE(ini.value("version/number").toInt(), 0);
             QCOMPARE(m.finishedPath(), inst.path() + "/1.6.10.0/zorjw1v1_Student");
+            QCOMPARE(registryVersion(), QStringLiteral("1.6.10.0"));
         } else {
+            QCOMPARE(registryVersion(), QString());
             QCOMPARE(listing(inst.path()), before);
             QCOMPARE(inst.config(), configBefore);
             QVERIFY(!QFile::exists("/tmp/zor-abs-x"));
@@ -600,6 +640,84 @@ private slots:
         UpdateBase::setDownloadFolderOverride(QString());
     }
 
+    // A user's check keeps its trigger whatever the timer does meanwhile:
+    // the user gets the offer, the checking dialog goes, nothing downloads
+    // unasked.
+    void eachCheckKeepsItsTrigger_data()
+    {
+        QTest::addColumn<bool>("timerFirst");
+        QTest::newRow("timer fires while the user's check waits") << false;
+        QTest::newRow("user checks while the timer's check waits") << true;
+    }
+    void eachCheckKeepsItsTrigger()
+    {
+        QFETCH(bool, timerFirst);
+        FileServer service;
+        service.silent = true;
+        UpdateManager::setEndpoint(service.url("/vivadazive/api/version"), {QStringLiteral("pkg.test")});
+        Install inst;
+        UpdateManager m(inst.path());
+        if (timerFirst) {
+            m.onCheckTimeout();
+            QVERIFY(zortest::waitUntil([&] { return service.held.size() == 1; }));
+        }
+        m.showCheckingDialog();
+        QVERIFY(m.checkingDialog());
+        QVERIFY(zortest::waitUntil([&] { return service.held.size() == (timerFirst ? 2 : 1); }, 5000));
+        if (!timerFirst) {
+            m.onCheckTimeout();
+            QTest::qWait(100);
+            QCOMPARE(service.held.size(), 1);  // the timer waits for the user's answer
+        }
+        // The user's request is the last one that arrived.
+        service.answerHeld(service.held.size() - 1, answer("1.6.10.0", 0));
+        QVERIFY2(zortest::waitUntil([&] { return !m_shown.isEmpty(); }, 5000), "the user's answer was not handled as the user's");
+        QCOMPARE(m_shown, QStringList{"UpdateOpDialog"});
+        QVERIFY(!m.checkingDialog() || !m.checkingDialog()->isVisible());
+        QVERIFY(!m.downloading());
+        if (timerFirst) {
+            service.answerHeld(0, answer("1.6.10.0", 0));
+            QVERIFY(zortest::waitUntil([&] { return m.downloading(); }, 5000));  // the timer's own answer
+        }
+    }
+
+    // Versions and package hosts the program will not take are refusals, in
+    // the log and in the user's dialog, never "the latest version".
+    void refusalsAreReported_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("version not in the strict form") << answer("1.6.10", 1) << "新版本号无效，已拒绝更新" << "version refused";
+        QTest::newRow("version naming a path") << answer("../1.6.10.0", 1) << "新版本号无效，已拒绝更新" << "version refused";
+        QTest::newRow("plain http package") << answer("1.6.10.0", 1, 1, "http://pkg.test/p.7z")
+                                            << "下载地址不可信，已拒绝更新" << "package URL refused";
+        QTest::newRow("other host") << answer("1.6.10.0", 1, 1, "https://evil.test/p.7z")
+                                    << "下载地址不可信，已拒绝更新" << "package URL refused";
+    }
+    void refusalsAreReported()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        QFETCH(QString, logged);
+        FileServer service;
+        service.silent = true;
+        UpdateManager::setEndpoint(service.url("/vivadazive/api/version"), {QStringLiteral("pkg.test")});
+        Install inst;
+        UpdateManager m(inst.path());
+        m.showCheckingDialog();
+        QVERIFY(zortest::waitUntil([&] { return service.held.size() == 1; }, 5000));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(logged));
+        service.answerHeld(0, body);
+        QVERIFY(zortest::waitUntil([&] { return m.checkingDialog()->currentPage() == 1; }, 5000));
+        QCOMPARE(m.checkingDialog()->messageText(), message);
+        QCOMPARE(m.state(), int(UpdateManager::STATE_FAILED));
+        QVERIFY(m_shown.isEmpty());
+        if (QByteArray(QTest::currentDataTag()) == "other host")
+            saveDisplayShot("update_refused_display", m.checkingDialog());
+        delete m.checkingDialog();
+    }
+
     void checkingDialog()
     {
         CheckingDialog d;
@@ -646,6 +764,40 @@ private slots:
         d.setSuccessWidget();
         QCOMPARE(d.currentPage(), 1);
         saveShot(&d, "update_success");
+    }
+
+    // The failure page's manual-download link is the deployment's public site.
+    void failureLinkFromDeployment_data()
+    {
+        QTest::addColumn<QByteArray>("beside");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("compiled-in site") << QByteArray() << "https://www.zor-kx.example";
+        QTest::newRow("site beside the program") << QByteArray("[address]\nPublicSite=https://get.example.test/pc\n")
+                                                 << "https://get.example.test/pc";
+        QTest::newRow("no web address: no link") << QByteArray("[address]\nPublicSite=javascript:alert(1)\n") << "";
+    }
+    void failureLinkFromDeployment()
+    {
+        QFETCH(QByteArray, beside);
+        QFETCH(QString, link);
+        QTemporaryDir folder;
+        if (!beside.isEmpty()) {
+            writeAll(folder.filePath("student_deploy.ini"), beside);
+            DeploySettings::setFolder(folder.path());
+        }
+        UpdatingDialogEx d("版本号 1.6.10.0", false);
+        d.show();
+        d.setFailedWidget("下载失败");
+        const QString text = d.logo()->subTitleLabel()->text();
+        DeploySettings::setFolder(QString());
+        if (link.isEmpty()) {
+            QVERIFY2(!text.contains("href"), qPrintable(text));
+            QCOMPARE(text, QStringLiteral("更新下载失败，点击重试"));
+        } else {
+            QVERIFY2(text.contains("href=\"" + link + "\">官网下载</a>"), qPrintable(text));
+        }
+        if (QByteArray(QTest::currentDataTag()) == "site beside the program")
+            saveDisplayShot("update_failed_display", &d);
     }
 
     // What happens meanwhile shows once the exit confirmation closes.

@@ -4,12 +4,14 @@
 // sends, pages from other origins, and the classroom's life through a
 // stand-in child (hide on entering, shown and reloaded at its end).
 #include "DevServiceFixture.h"
+#include "ModalWait.h"
 #include "PageScript.h"
 #include "TestEnv.h"
 #include "Wait.h"
 
 #include "Context.h"
 #include "HybirdPluginManager.h"
+#include "MessageBoxW.h"
 #include "Utils.h"
 #include "WebMainWindow.h"
 #include "WebUI.h"
@@ -19,9 +21,13 @@
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QtTest>
 
 namespace {
@@ -49,6 +55,10 @@ private slots:
     void a4PageSizeEventCarriesBooleans();
     void foreignPagesRunNoCommand();
     void classroomLifeHidesAndReloadsWindow();
+    void replayResetsClassIdOnlyWhenItOpened();
+    void pageSlotsOutsideTheCommands();
+    void classCodeAnswerStartsTheClassroom();
+    void changeLoginAsksThenRestarts();
 
 private:
     // Sends a command through the page's bridge; the page keeps the replies.
@@ -268,6 +278,116 @@ void WebWindowTest::classroomLifeHidesAndReloadsWindow()
     QVERIFY2(zortest::waitUntil([&] { return m_window->isVisible(); }, 10000), "the classroom's end shows the window");
     QVERIFY2(zortest::waitUntil([&] { return loads.count() >= 1; }, 10000), "and reloads its page");
     ZorSubProcess::setDefaultProgram(QString());
+}
+
+// Reads the next message box's text into *text and presses the button
+// `which` picks.
+static void answerNextBox(QString *text, std::function<QPushButton *(MessageBoxW *)> which)
+{
+    whenModalShown([text, which](QWidget *w) {
+        if (auto *box = qobject_cast<MessageBoxW *>(w)) {
+            *text = box->messageLabel()->text();
+            which(box)->click();
+        }
+    });
+}
+
+// A classroom stand-in that enters its room and stays there.
+static void standInStays(const QString &record)
+{
+    qputenv("STAND_IN_RECORD", record.toUtf8());
+    qputenv("STAND_IN_MODE", "connect");
+    qputenv("STAND_IN_LINES", R"({"type":"enterRoom"})");
+    qputenv("STAND_IN_EXIT", "0");
+    qputenv("STAND_IN_EXIT_AFTER", "60000");
+    ZorSubProcess::setDefaultProgram(STAND_IN);
+}
+
+void WebWindowTest::replayResetsClassIdOnlyWhenItOpened()
+{
+    QTemporaryDir dir;
+    standInStays(dir.filePath("record.jsonl"));
+    m_window->onEnterRoom(QJsonObject{{"type", 2}, {"planId", "77"}, {"course_type", 0}, {"grade_type", 1}});
+    QCOMPARE(m_window->classId(), 77);
+    int asked = 0;
+    bool opens = false;
+    WebWindowHooks::instance().startReplay = [&](QWidget *) {
+        ++asked;
+        return opens;
+    };
+    // The user keeps the replay window that is open: no reset.
+    m_window->onEnterRoom(QJsonObject{{"type", 3}});
+    QCOMPARE(asked, 1);
+    opens = true;
+    m_window->onEnterRoom(QJsonObject{{"type", 3}});
+    QCOMPARE(asked, 2);
+    QCOMPARE(m_window->classId(), 77);
+    QElapsedTimer t;
+    t.start();
+    QVERIFY2(zortest::waitUntil([&] { return m_window->classId() == 0; }, 5000), "the class id is reset after the replay opened");
+    QVERIFY2(t.elapsed() >= 1500, qPrintable(QString::number(t.elapsed())));
+    ZorSubProcess::setDefaultProgram(QString());
+}
+
+void WebWindowTest::pageSlotsOutsideTheCommands()
+{
+    events("listenPaper");
+    const QJsonArray papers{QJsonObject{{"resource_url", "https://x.test/p1.pdf?sig=secret"}}};
+    m_window->onPaperFinish(papers);
+    QVERIFY(zortest::waitUntil([&] { return events("listenPaper").size() == 1; }, 5000));
+    QCOMPARE(events("listenPaper").first().toObject().value("data").toObject(), (QJsonObject{{"papers", papers}}));
+
+    m_window->onSetUserInfo(QJsonObject{{"token", "tk-1"}, {"userId", 123}});
+    QCOMPARE(Context::instance()->data()->accessToken, QStringLiteral("tk-1"));
+    QCOMPARE(Context::instance()->data()->stuId, QStringLiteral("123"));
+    m_window->onSetUserInfo(QJsonObject{{"token", "tk-2"}, {"userId", "456"}});
+    QCOMPARE(Context::instance()->data()->stuId, QStringLiteral("456"));
+
+    // Resource addresses are logged without their query.
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(R"(onPaperResolution.*https://x\.test/p1\.pdf"\))"));
+    m_window->onPaperResolution(QString::fromUtf8(QJsonDocument(papers).toJson()));
+
+    // A failed replay-information answer shows the service's text.
+    QString shown;
+    answerNextBox(&shown, [](MessageBoxW *box) { return box->ok1Button(); });
+    m_window->onGetReplayInfo(false, QJsonObject{{"msg", "暂无回放"}}, "error 1");
+    QCOMPARE(shown, QStringLiteral("暂无回放"));
+}
+
+void WebWindowTest::classCodeAnswerStartsTheClassroom()
+{
+    QTemporaryDir dir;
+    standInStays(dir.filePath("record.jsonl"));
+    m_window->onCiperAuthResponse(R"({"lock_time":0})");
+    QVERIFY(!m_window->classroomStarter());
+    Context::instance()->data()->enterRoomUrl = "https://enter.test/room";
+    m_window->onCiperAuthResponse(R"({"access_token":"code-token","course_id":42,"course_type":3})");
+    QCOMPARE(Context::instance()->data()->accessToken, QStringLiteral("code-token"));
+    QVERIFY(m_window->classroomStarter());
+    QVERIFY2(zortest::waitUntil([&] { return QFile::exists(dir.filePath("record.jsonl")); }, 10000), "no classroom started");
+    QVERIFY(zortest::waitUntil([&] { return !m_window->isVisible(); }, 10000));
+    QFile record(dir.filePath("record.jsonl"));
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    const QByteArray started = record.readAll();
+    QVERIFY2(started.contains(R"(\"planId\":\"42\")") && started.contains(R"(\"course_type\":\"3\")"), started.constData());
+    ZorSubProcess::setDefaultProgram(QString());
+}
+
+void WebWindowTest::changeLoginAsksThenRestarts()
+{
+    for (bool confirm : {false, true}) {
+        QString asked;
+        answerNextBox(&asked, [confirm](MessageBoxW *box) { return confirm ? box->okButton() : box->cancelButton(); });
+        m_window->onChangeLogin();
+        QCOMPARE(asked, QStringLiteral("确认要切换其他账号吗？"));
+        QCOMPARE(Utils::getSettingValue("security", "logout").toString(), confirm ? QStringLiteral("true") : QString());
+        QCOMPARE(qApp->property("RestartExePath").toString(),
+                 confirm ? QCoreApplication::applicationFilePath() : QString());
+    }
+    // The window goes before its 200 ms quit comes.
+    delete m_window;
+    m_window = nullptr;
+    qApp->setProperty("RestartExePath", QVariant());
 }
 
 int main(int argc, char **argv)

@@ -28,11 +28,17 @@ test('vkbridge posts bridge_ready to its own window, vkbridgeEx does not', () =>
   assert.equal(ex.sent.length, 1);
 });
 
-test('fires VkBridgeReady once with the bridge', () => {
+test('fires VkBridgeReady once with the bridge, newClient already set', () => {
   let fired = [];
-  const page = makePage({ before: (p) => p.window.document.addEventListener('VkBridgeReady', (e) => fired.push(e.bridge)) });
+  let newClientThen;
+  const page = makePage({ before: (p) => p.window.document.addEventListener('VkBridgeReady', (e) => {
+    fired.push(e.bridge);
+    newClientThen = p.window.newClient;
+  }) });
   assert.equal(fired.length, 1);
   assert.equal(fired[0], page.window._vkbridge);
+  assert.strictEqual(newClientThen, true);
+  assert.strictEqual(page.window.newClient, true);
 });
 
 test('sending before the channel is up fails instead of losing the message silently', () => {

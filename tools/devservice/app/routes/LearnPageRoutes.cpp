@@ -1,13 +1,15 @@
 // Pages of the student centre: the class list the learning centre shows
 // (".../student/start/student.html#/login?isagree=..."), whose buttons call
 // the learning centre's page commands over the page bridge, and the lesson
-// evaluation page, which reports a submitted evaluation to "webobject" as
-// {"type":1,"data":...}.
+// evaluation page, which reaches "webobject" over the student program's
+// WebSocket channel (ws://127.0.0.1:12346) and reports a submitted
+// evaluation to it as {"type":1,"data":...}.
 
 #include "DevService.h"
 #include "RouteRegistry.h"
 #include "ServicePaths.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -67,9 +69,20 @@ button { font-size: 15px; padding: 8px 26px; border: 0; border-radius: 18px; bac
 <p><textarea rows="3" cols="50">老师讲得很清楚。</textarea></p>
 <button id="submit">提交评价</button>
 </main>
+<script src="qwebchannel.js"></script>
 <script>
 var route = location.hash.replace(/^#\//, '');
 document.getElementById('what').textContent = route.split('?')[0];
+// The program opens its channel with the page; a refused or dropped
+// connection is tried again.
+function connectChannel() {
+  var socket = new WebSocket('ws://127.0.0.1:12346');
+  socket.onopen = function () {
+    new QWebChannel(socket, function (channel) { window.webobject = channel.objects.webobject; });
+  };
+  socket.onclose = function () { window.webobject = null; setTimeout(connectChannel, 500); };
+}
+connectChannel();
 function submit() {
   if (!window.webobject) { setTimeout(submit, 100); return; }
   window.webobject.receiveText(JSON.stringify({ type: 1, data: 'submitted ' + route.split('?')[0] }));
@@ -91,5 +104,12 @@ ZOR_DEV_ROUTES(learnPageRoutes)
     });
     service.routePrefix("GET", QString::fromLatin1(zor::dev::paths::kClassEvaluation), [](const Request &) {
         return Response::text(kEvaluation, "text/html; charset=utf-8");
+    });
+    // Qt's channel client, which the evaluation page loads beside itself.
+    service.route("GET", QString::fromLatin1(zor::dev::paths::kClassEvaluation) + "/qwebchannel.js", [](const Request &) {
+        QFile js(QStringLiteral(ZOR_DEV_QWEBCHANNEL_JS));
+        if (!js.open(QIODevice::ReadOnly))
+            return Response::json(R"({"code":404,"msg":"no channel script"})", 404);
+        return Response::text(js.readAll(), "application/javascript; charset=utf-8");
     });
 }

@@ -1,8 +1,10 @@
 #pragma once
-// What the sign-in components set on the network helper: the service hosts
-// (so credentials go nowhere else) and the client's headers.
+// What the sign-in components and the main window set on the network
+// helper: the service hosts (so credentials go nowhere else) and the
+// client's headers.
 
 #include <QByteArray>
+#include <QString>
 
 namespace SigninNetwork {
 
@@ -15,5 +17,8 @@ void setClientHeaders();
 // The account token as "Vekara-Access-Token" (the helper sends it with the
 // next request to a service host only).
 void setAccessTokenHeader(const QByteArray &token);
+// The signed-in account's token: the configuration record's access token,
+// the token header and the client's headers.
+void useAccessToken(const QString &token);
 
 }  // namespace SigninNetwork

@@ -35,4 +35,11 @@ void setClientHeaders()
 
 void setAccessTokenHeader(const QByteArray &token) { NetworkHelper::addRawHeader("Vekara-Access-Token", token); }
 
+void useAccessToken(const QString &token)
+{
+    Context::instance()->data()->accessToken = token;
+    setAccessTokenHeader(token.toUtf8());
+    setClientHeaders();
+}
+
 }  // namespace SigninNetwork
