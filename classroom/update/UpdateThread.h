@@ -8,6 +8,7 @@
 // student updater's manifest scheme and key), every element's path and name,
 // and every target lying inside the target folder with no link on the way.
 
+#include "DownloadGuard.h"
 #include "UpdateFileList.h"
 
 #include <QByteArray>
@@ -63,7 +64,7 @@ protected:
 private:
     bool verifyList(const QString &listPath, QString *why) const;
     bool insideTarget(const QString &targetRoot, const QString &path) const;
-    bool download(const QString &url, const QString &dest, QString *why);
+    bool download(const QString &url, const QString &dest, const DownloadLimits &limits, QString *why);
     bool digestsMatch(const UpdateEntry &e, const QString &path) const;
 
     QString m_listFile, m_currentName, m_targetName, m_tempName, m_baseUrl, m_newVersion, m_ownVersion, m_stampedUrl;

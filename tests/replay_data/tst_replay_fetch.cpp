@@ -5,11 +5,15 @@
 
 #include "Context.h"
 #include "DataProvider.h"
+#include "DownloadGuard.h"
+#include "HostileCases.h"
 #include "HttpServer.h"
 #include "LoadingDlg.h"
 #include "NetworkHelper.h"
+#include "ReadRelayData.h"
 #include "ReplayDataDownLoader.h"
 #include "TestEnv.h"
+#include "Utils.h"
 #include "Wait.h"
 
 #include <QApplication>
@@ -61,6 +65,22 @@ class ReplayFetchTest : public QObject {
     QByteArray m_countReply;
     int m_status = 200;
     int m_delayMs = 0;
+    std::unique_ptr<zortest::HostileHttpsServer> m_hostile;
+    int m_hostileSerial = 0;
+
+    // The misbehaving server (its certificate in the CA bundle beside the
+    // test programs), started on first use.
+    bool startHostile()
+    {
+        if (m_hostile)
+            return true;
+        QSslCertificate cert;
+        QSslKey key;
+        if (!zortest::trustLoopbackIdentity(&cert, &key))
+            return false;
+        m_hostile = std::make_unique<zortest::HostileHttpsServer>(cert, key);
+        return m_hostile->start();
+    }
 
     Task task(int index, const QString &name, const QString &sum)
     {
@@ -161,6 +181,94 @@ private slots:
         QCOMPARE(at.size(), 1 + ReplayDataDownLoader::kMaxRetries);
         QCOMPARE(done.count(), 0);
         QCOMPARE(loader.tasks()[0].state, int(ReplayDataDownLoader::Failed));
+    }
+
+    // Data files against a hostile server: held to the reader's size while
+    // written, a stall or drip ends the file, a failed file (its MD5
+    // included) is removed.
+    void dataFilesAgainstAHostileServer_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const QString &name : zortest::hostile::caseNames())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void dataFilesAgainstAHostileServer()
+    {
+        using namespace zortest::hostile;
+        QFETCH(QString, name);
+        QVERIFY(startHostile());
+        DownloadLimits::setTiming(kWindowMs, kMinPerWindow, kTotalMs);
+        Utils::setSettingValue("replay", "MaxDataFileMB", QString::number(kBound / (1024 * 1024)));
+        QCOMPARE(ReadRelayData::maxFileBytes(), kBound);
+        const Case c = makeCase(name);
+        const QString path = QStringLiteral("/h%1/f.dat").arg(++m_hostileSerial);
+        m_hostile->serve(path, c.behaviour);
+        const qint64 sentBefore = m_hostile->bytesSent();
+        Outcome o;
+        Task t;
+        t.url = m_hostile->url(path);
+        t.md5 = md5(c.content);
+        t.localPath = m_dir.filePath(QStringLiteral("hostile_%1").arg(m_hostileSerial));
+        t.retries = ReplayDataDownLoader::kMaxRetries;  // one attempt
+        {
+            ReplayDataDownLoader loader;
+            QSignalSpy done(&loader, &ReplayDataDownLoader::downloadDataResourse);
+            zortest::ResourceSampler sampler(t.localPath);
+            QElapsedTimer clock;
+            clock.start();
+            loader.addTasks({t});
+            const bool ended = zortest::waitUntil(
+                [&] { return done.count() > 0 || loader.tasks().value(0).state == ReplayDataDownLoader::Failed; }, 30000);
+            o.ms = clock.elapsed();
+            sampler.sample();
+            o.ok = ended && done.count() == 1;
+            o.fileLeft = QFileInfo::exists(t.localPath);
+            o.peakFile = sampler.peakFileBytes();
+            o.rssGrowth = sampler.rssGrowthBytes();
+        }
+        o.sent = m_hostile->bytesSent() - sentBefore;
+        DownloadLimits::resetTiming();
+        Utils::setSettingValue("replay", "MaxDataFileMB", QString());
+        const QString judged = judge("replay data", name, o, c.completes, kBound);
+        QVERIFY2(judged.isEmpty(), qPrintable(judged));
+        if (o.ok)
+            QCOMPARE(zortest::readFile(t.localPath), c.content);
+    }
+
+    // A stalled file fails on the stall rule and the next file of the
+    // recording comes in meanwhile.
+    void stalledFileDoesNotHoldUpTheNext()
+    {
+        using namespace zortest::hostile;
+        QVERIFY(startHostile());
+        DownloadLimits::setTiming(kWindowMs, kMinPerWindow, kTotalMs);
+        ReplayDataDownLoader::setRetryBaseMs(60000);
+        zortest::HostileHttpsServer::Behaviour stall;
+        stall.declared = 100000;
+        stall.body = "x";
+        stall.holdOpen = true;
+        m_hostile->serve("/s/stalled.dat", stall);
+        zortest::HostileHttpsServer::Behaviour good;
+        good.body = honestBody();
+        m_hostile->serve("/s/good.dat", good);
+        ReplayDataDownLoader loader;
+        QSignalSpy done(&loader, &ReplayDataDownLoader::downloadDataResourse);
+        Task a;
+        a.url = m_hostile->url("/s/stalled.dat");
+        a.md5 = md5("x");
+        a.localPath = m_dir.filePath("s_0_stalled.dat");
+        Task b = a;
+        b.url = m_hostile->url("/s/good.dat");
+        b.md5 = md5(honestBody());
+        b.localPath = m_dir.filePath("s_1_good.dat");
+        b.index = 1;
+        loader.addTasks({a, b});
+        const bool next = zortest::waitUntil([&] { return done.count() == 1; }, 4 * kWindowMs + 5000);
+        DownloadLimits::resetTiming();
+        QVERIFY(next);
+        QCOMPARE(done.at(0).at(0).value<Task>().index, 1);
+        QCOMPARE(loader.tasks().at(0).state, int(ReplayDataDownLoader::Downloading));  // waiting for its retry
+        QVERIFY(!QFileInfo::exists(a.localPath));
     }
 
     void tasksSharingAPathBothChange()
