@@ -94,21 +94,15 @@ private:
     QString m_lastListUrl;
     std::unique_ptr<QTemporaryDir> m_tree;
     std::unique_ptr<zortest::HostileHttpsServer> m_hostile;
-    int m_hostileSerial = 0;
 
     QString url(const QString &path) const { return m_server.baseUrl() + path; }
 
     // The misbehaving server, started on first use.
     bool startHostile()
     {
-        if (m_hostile)
-            return true;
-        QSslCertificate cert;
-        QSslKey key;
-        if (!zortest::trustLoopbackIdentity(&cert, &key))
-            return false;
-        m_hostile = std::make_unique<zortest::HostileHttpsServer>(cert, key);
-        return m_hostile->start();
+        if (!m_hostile)
+            m_hostile = zortest::HostileHttpsServer::startTrusted();
+        return bool(m_hostile);
     }
 
     // An installation root with the running build in "1.6.7.0".
@@ -380,12 +374,11 @@ private slots:
         QFETCH(QString, name);
         QVERIFY(startHostile());
         DownloadLimits::setTiming(kWindowMs, kMinPerWindow, kTotalMs);
-        const Case c = makeCase(name);
-        const QString path = QStringLiteral("/h%1/f.bin").arg(++m_hostileSerial);
-        m_hostile->serve(path, c.behaviour);
-        const qint64 sentBefore = m_hostile->bytesSent();
+        const Served served = serve(*m_hostile, name);
+        const Case &c = served.c;
+        const QString path = served.path;
+        const qint64 sentBefore = served.sentBefore;
         Outcome o;
-        QElapsedTimer clock;
         QString judged;
         if (loader == "file loader") {
             QTemporaryDir dir;
@@ -395,16 +388,9 @@ private slots:
             QSignalSpy result(&l, &FileDownLoader::result);
             l.setLocalPath(file);
             l.setUrl(m_hostile->url(path));
-            zortest::ResourceSampler sampler(file);
-            clock.start();
-            l.start();
-            const bool ended = zortest::waitUntil([&] { return result.count() > 0; }, 30000);
-            o.ms = clock.elapsed();
-            sampler.sample();
-            o.ok = ended && result.at(0).at(0).toBool();
-            o.fileLeft = QFileInfo::exists(file);
-            o.peakFile = sampler.peakFileBytes();
-            o.rssGrowth = sampler.rssGrowthBytes();
+            o = run(file, [&] { l.start(); }, [&] {
+                return result.isEmpty() ? -1 : result.at(0).at(0).toBool() ? 1 : 0;
+            });
             o.sent = m_hostile->bytesSent() - sentBefore;
             // Without a signed size only a lie that shortens the body gets
             // through here; the package's signature refuses it later.
@@ -441,6 +427,7 @@ private slots:
                 }
             }));
             sampler->start();
+            QElapsedTimer clock;
             clock.start();
             const int code = t.updateFiles();
             o.ms = clock.elapsed();

@@ -66,20 +66,14 @@ class ReplayFetchTest : public QObject {
     int m_status = 200;
     int m_delayMs = 0;
     std::unique_ptr<zortest::HostileHttpsServer> m_hostile;
-    int m_hostileSerial = 0;
 
     // The misbehaving server (its certificate in the CA bundle beside the
     // test programs), started on first use.
     bool startHostile()
     {
-        if (m_hostile)
-            return true;
-        QSslCertificate cert;
-        QSslKey key;
-        if (!zortest::trustLoopbackIdentity(&cert, &key))
-            return false;
-        m_hostile = std::make_unique<zortest::HostileHttpsServer>(cert, key);
-        return m_hostile->start();
+        if (!m_hostile)
+            m_hostile = zortest::HostileHttpsServer::startTrusted();
+        return bool(m_hostile);
     }
 
     Task task(int index, const QString &name, const QString &sum)
@@ -186,12 +180,7 @@ private slots:
     // Data files against a hostile server: held to the reader's size while
     // written, a stall or drip ends the file, a failed file (its MD5
     // included) is removed.
-    void dataFilesAgainstAHostileServer_data()
-    {
-        QTest::addColumn<QString>("name");
-        for (const QString &name : zortest::hostile::caseNames())
-            QTest::newRow(qPrintable(name)) << name;
-    }
+    void dataFilesAgainstAHostileServer_data() { zortest::hostile::addCaseRows(); }
     void dataFilesAgainstAHostileServer()
     {
         using namespace zortest::hostile;
@@ -200,31 +189,24 @@ private slots:
         DownloadLimits::setTiming(kWindowMs, kMinPerWindow, kTotalMs);
         Utils::setSettingValue("replay", "MaxDataFileMB", QString::number(kBound / (1024 * 1024)));
         QCOMPARE(ReadRelayData::maxFileBytes(), kBound);
-        const Case c = makeCase(name);
-        const QString path = QStringLiteral("/h%1/f.dat").arg(++m_hostileSerial);
-        m_hostile->serve(path, c.behaviour);
-        const qint64 sentBefore = m_hostile->bytesSent();
+        const Served served = serve(*m_hostile, name, "f.dat");
+        const Case &c = served.c;
+        const QString path = served.path;
+        const qint64 sentBefore = served.sentBefore;
         Outcome o;
         Task t;
         t.url = m_hostile->url(path);
         t.md5 = md5(c.content);
-        t.localPath = m_dir.filePath(QStringLiteral("hostile_%1").arg(m_hostileSerial));
+        t.localPath = m_dir.filePath(QStringLiteral("hostile_%1").arg(QString(path).remove('/')));
         t.retries = ReplayDataDownLoader::kMaxRetries;  // one attempt
         {
             ReplayDataDownLoader loader;
             QSignalSpy done(&loader, &ReplayDataDownLoader::downloadDataResourse);
-            zortest::ResourceSampler sampler(t.localPath);
-            QElapsedTimer clock;
-            clock.start();
-            loader.addTasks({t});
-            const bool ended = zortest::waitUntil(
-                [&] { return done.count() > 0 || loader.tasks().value(0).state == ReplayDataDownLoader::Failed; }, 30000);
-            o.ms = clock.elapsed();
-            sampler.sample();
-            o.ok = ended && done.count() == 1;
-            o.fileLeft = QFileInfo::exists(t.localPath);
-            o.peakFile = sampler.peakFileBytes();
-            o.rssGrowth = sampler.rssGrowthBytes();
+            o = run(t.localPath, [&] { loader.addTasks({t}); }, [&] {
+                if (done.count() > 0)
+                    return 1;
+                return loader.tasks().value(0).state == ReplayDataDownLoader::Failed ? 0 : -1;
+            });
         }
         o.sent = m_hostile->bytesSent() - sentBefore;
         DownloadLimits::resetTiming();

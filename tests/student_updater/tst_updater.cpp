@@ -144,14 +144,9 @@ class TestUpdater : public QObject {
     // test programs), started on first use.
     bool startHostile()
     {
-        if (m_hostile)
-            return true;
-        QSslCertificate cert;
-        QSslKey key;
-        if (!zortest::trustLoopbackIdentity(&cert, &key))
-            return false;
-        m_hostile = std::make_unique<zortest::HostileHttpsServer>(cert, key);
-        return m_hostile->start();
+        if (!m_hostile)
+            m_hostile = zortest::HostileHttpsServer::startTrusted();
+        return bool(m_hostile);
     }
 
 private slots:
@@ -494,22 +489,17 @@ private slots:
 
     // The transfer program's loader against a hostile server: bounded on
     // disk and in memory, a stall or drip ends it, a failure leaves no file.
-    void transferAgainstAHostileServer_data()
-    {
-        QTest::addColumn<QString>("name");
-        for (const QString &name : zortest::hostile::caseNames())
-            QTest::newRow(qPrintable(name)) << name;
-    }
+    void transferAgainstAHostileServer_data() { zortest::hostile::addCaseRows(); }
     void transferAgainstAHostileServer()
     {
         using namespace zortest::hostile;
         QFETCH(QString, name);
         QVERIFY(startHostile());
         DownloadLimits::setTiming(kWindowMs, kMinPerWindow, kTotalMs);
-        const Case c = makeCase(name);
-        const QString path = QStringLiteral("/h%1/f.bin").arg(++m_hostileSerial);
-        m_hostile->serve(path, c.behaviour);
-        const qint64 sentBefore = m_hostile->bytesSent();
+        const Served served = serve(*m_hostile, name);
+        const Case &c = served.c;
+        const QString path = served.path;
+        const qint64 sentBefore = served.sentBefore;
         QTemporaryDir dir;
         const QString file = dir.filePath("f.bin");
         Outcome o;
@@ -518,17 +508,8 @@ private slots:
             loader.setLimits(DownloadLimits::atMost(kBound));
             int code = 1;
             connect(&loader, &CurlHttpDownLoader::curlFinished, this, [&](int result, QString) { code = result; });
-            zortest::ResourceSampler sampler(file);
-            QElapsedTimer clock;
-            clock.start();
-            loader.download(m_hostile->url(path), file, false);
-            const bool ended = zortest::waitUntil([&] { return code != 1; }, 30000);
-            o.ms = clock.elapsed();
-            sampler.sample();
-            o.ok = ended && code == 0;
-            o.fileLeft = QFileInfo::exists(file);
-            o.peakFile = sampler.peakFileBytes();
-            o.rssGrowth = sampler.rssGrowthBytes();
+            o = run(file, [&] { loader.download(m_hostile->url(path), file, false); },
+                    [&] { return code == 1 ? -1 : code == 0 ? 1 : 0; });
         }
         o.sent = m_hostile->bytesSent() - sentBefore;
         DownloadLimits::resetTiming();
@@ -590,7 +571,7 @@ private slots:
             p.body = body.left(100);
             p.holdOpen = true;
         }
-        const QString path = QStringLiteral("/h%1/pkg.7z").arg(++m_hostileSerial);
+        const QString path = QStringLiteral("/p%1/pkg.7z").arg(++m_hostileSerial);
         m_hostile->serve(path, p);
         m_hostile->serve(path + ".sig", m);
         UpdateBase::setPublicKeyPath(work.filePath("pubkey.txt"));

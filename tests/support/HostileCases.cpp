@@ -1,6 +1,11 @@
 #include "HostileCases.h"
 
+#include "Wait.h"
+
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTest>
 
 namespace zortest::hostile {
 
@@ -62,6 +67,41 @@ Case makeCase(const QString &name)
         c.content = QByteArray(10000, 'd');
     }
     return c;
+}
+
+void addCaseRows()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString &name : caseNames())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+Served serve(HostileHttpsServer &server, const QString &name, const QString &fileName)
+{
+    static int serial = 0;
+    Served s;
+    s.c = makeCase(name);
+    s.path = QStringLiteral("/h%1/%2").arg(++serial).arg(fileName);
+    s.sentBefore = server.bytesSent();
+    server.serve(s.path, s.c.behaviour);
+    return s;
+}
+
+Outcome run(const QString &file, const std::function<void()> &start, const std::function<int()> &state)
+{
+    Outcome o;
+    ResourceSampler sampler(file);
+    QElapsedTimer clock;
+    clock.start();
+    start();
+    const bool ended = waitUntil([&] { return state() >= 0; }, 30000);
+    o.ms = clock.elapsed();
+    sampler.sample();
+    o.ok = ended && state() > 0;
+    o.fileLeft = QFileInfo::exists(file);
+    o.peakFile = sampler.peakFileBytes();
+    o.rssGrowth = sampler.rssGrowthBytes();
+    return o;
 }
 
 QString judge(const QString &loader, const QString &name, const Outcome &o, bool completes, qint64 bound)

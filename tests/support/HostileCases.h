@@ -7,6 +7,7 @@
 #include "HostileHttpsServer.h"
 
 #include <QStringList>
+#include <functional>
 
 namespace zortest::hostile {
 
@@ -43,6 +44,22 @@ struct Outcome {
     qint64 ms = 0;
     qint64 sent = 0;   // bytes the server handed out
 };
+
+// The data column "name" with a row per case.
+void addCaseRows();
+
+// The case `name` served at a new path of the server.
+struct Served {
+    Case c;
+    QString path;
+    qint64 sentBefore = 0;
+};
+Served serve(HostileHttpsServer &server, const QString &name, const QString &fileName = QStringLiteral("f.bin"));
+
+// Starts a download of `file` and waits (30 s at most) until `state` says
+// it ended: negative while it runs, 0 failed, positive complete. The server's
+// bytes are left to the caller.
+Outcome run(const QString &file, const std::function<void()> &start, const std::function<int()> &state);
 
 // Logs the figures of the case; empty when the outcome is right, else what
 // is wrong. `completes` is what this loader must do with the case.

@@ -177,6 +177,16 @@ bool HostileHttpsServer::start()
     return ok;
 }
 
+std::unique_ptr<HostileHttpsServer> HostileHttpsServer::startTrusted()
+{
+    QSslCertificate cert;
+    QSslKey key;
+    if (!trustLoopbackIdentity(&cert, &key))
+        return nullptr;
+    auto server = std::make_unique<HostileHttpsServer>(cert, key);
+    return server->start() ? std::move(server) : nullptr;
+}
+
 QString HostileHttpsServer::url(const QString &path) const
 {
     return QStringLiteral("https://127.0.0.1:%1%2").arg(m_port).arg(path);

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QThread>
 #include <atomic>
+#include <memory>
 
 class QTimer;
 
@@ -43,6 +44,9 @@ public:
 
     HostileHttpsServer(const QSslCertificate &cert, const QSslKey &key);
     ~HostileHttpsServer();
+    // One with the loopback identity (trustLoopbackIdentity), started; null
+    // when it could not be.
+    static std::unique_ptr<HostileHttpsServer> startTrusted();
 
     bool start();
     QString url(const QString &path) const;
