@@ -52,7 +52,7 @@ CurlHttpDownLoader::CurlHttpDownLoader(QObject *parent) : QObject(parent), m_pro
     connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &CurlHttpDownLoader::onFinished);
     connect(m_process, &QProcess::readyReadStandardOutput, this, &CurlHttpDownLoader::onReadyReadStandardOutput);
-    connect(m_process, &QProcess::readyReadStandardError, this, &CurlHttpDownLoader::onMeter);
+    connect(m_process, &QProcess::readyReadStandardError, this, &CurlHttpDownLoader::onReadyReadStandardOutput);
     connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError err) {
         if (err == QProcess::FailedToStart && m_active) {
             qWarning() << "download failed to start:" << m_process->errorString();
@@ -170,9 +170,11 @@ void CurlHttpDownLoader::onMeter()
     emit progress(fields.first().toInt());
 }
 
+// Either channel: the body on standard output, the meter on standard error.
 void CurlHttpDownLoader::onReadyReadStandardOutput()
 {
     writeBody();
+    onMeter();
 }
 
 void CurlHttpDownLoader::writeBody()
