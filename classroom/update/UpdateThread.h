@@ -1,8 +1,9 @@
 #pragma once
 // The fast update: brings a target installation folder up to date file by
 // file from a signed file list (keep, copy from the running installation, or
-// download over https into a private folder first), each file checked by
-// SHA-256 and MD5, then removes old package folders by their own name.
+// download over https into a private folder first, held to the listed size,
+// the stall rule and a time limit), each file checked by SHA-256 and MD5,
+// then removes old package folders by their own name.
 //
 // Nothing is written before the whole list has passed: its signature (the
 // student updater's manifest scheme and key), every element's path and name,
