@@ -190,6 +190,8 @@ private slots:
         m_dialogs = 0;
         m_boxAnswer = 4;
         m_server.clearRequests();
+        // A case that stopped half-way leaves no short time rules behind.
+        DownloadLimits::resetTiming();
     }
 
     void onlyANewerVersionUpdates_data()

@@ -117,6 +117,8 @@ private slots:
         m_status = 200;
         m_delayMs = 0;
         ReplayDataDownLoader::setRetryBaseMs(3000);
+        // A case that stopped half-way leaves no short time rules behind.
+        DownloadLimits::resetTiming();
     }
 
     // ---- downloader -----------------------------------------------------

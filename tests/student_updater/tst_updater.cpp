@@ -167,6 +167,8 @@ private slots:
         });
         m_onDialog = nullptr;
         UpdateBase::setServerIndex(0);
+        // A case that stopped half-way leaves no short time rules behind.
+        DownloadLimits::resetTiming();
     }
     void cleanup() { m_home.reset(); }
 
