@@ -107,7 +107,7 @@ QStringList CurlHttpDownLoader::arguments(const QString &url, const QString &dst
         args << QStringLiteral("-C") << QString::number(existing.size()) << QStringLiteral("-L");
     else
         args << QStringLiteral("-f") << QStringLiteral("-L");
-    // Unbuffered: each piece reaches the pipe (and the stall rule) at once.
+    // Unbuffered: each chunk reaches the pipe (and the stall rule) at once.
     args << QStringLiteral("-N");
     // A length announced beyond the bound is refused before the body; the
     // body itself is counted here as it arrives.
