@@ -112,7 +112,7 @@ QByteArray readPublicKey(const QString &path)
     return QByteArray::fromHex(hex);
 }
 
-bool verify(const QString &packagePath, const QByteArray &manifestText, const Expected &expected, QString *why)
+bool verifyManifest(const QByteArray &manifestText, const Expected &expected, Manifest *out, QString *why)
 {
     if (!sodiumReady()) {
         *why = QStringLiteral("signature library failed to start");
@@ -137,6 +137,15 @@ bool verify(const QString &packagePath, const QByteArray &manifestText, const Ex
         *why = QStringLiteral("manifest names version %1, the service offered %2").arg(m.version, expected.version);
         return false;
     }
+    *out = m;
+    return true;
+}
+
+bool verify(const QString &packagePath, const QByteArray &manifestText, const Expected &expected, QString *why)
+{
+    Manifest m;
+    if (!verifyManifest(manifestText, expected, &m, why))
+        return false;
     QByteArray sha, md5;
     qint64 size = -1;
     if (!digestFile(packagePath, &sha, &md5, &size)) {
@@ -184,6 +193,26 @@ bool makeKeyPair(QByteArray *publicKey, QByteArray *secretKey)
     crypto_sign_keypair(reinterpret_cast<unsigned char *>(publicKey->data()),
                         reinterpret_cast<unsigned char *>(secretKey->data()));
     return true;
+}
+
+bool isVersionText(const QString &text, int parts)
+{
+    int count = 0;
+    int digits = 0;
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            if (++digits > 5)
+                return false;
+        } else if (c == QLatin1Char('.') && digits > 0) {
+            ++count;
+            digits = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0)
+        return false;  // empty, or a trailing dot
+    return parts == 0 || count + 1 == parts;
 }
 
 }  // namespace PackageCheck

@@ -38,6 +38,10 @@ struct Expected {
     QByteArray publicKey;   // 32 raw bytes
 };
 
+// True when the manifest parses, its signature verifies with the key and it
+// names the offered version: its size then bounds the package's download.
+bool verifyManifest(const QByteArray &manifestText, const Expected &expected, Manifest *out, QString *why);
+
 // True only when the signature verifies with the key, the manifest names the
 // offered version, and the file's size, SHA-256 and MD5 all match.
 bool verify(const QString &packagePath, const QByteArray &manifestText, const Expected &expected, QString *why);
@@ -46,5 +50,10 @@ bool verify(const QString &packagePath, const QByteArray &manifestText, const Ex
 QByteArray makeManifest(const QString &packagePath, const QString &version, const QByteArray &secretKey);
 // A new key pair; false when the signature library cannot start.
 bool makeKeyPair(QByteArray *publicKey, QByteArray *secretKey);
+
+// A version text: 1 to 5 ASCII digits per part, parts joined by dots (exactly
+// `parts` of them, or any number when 0), matched whole: no sign, space,
+// newline or other text around it.
+bool isVersionText(const QString &text, int parts = 0);
 
 }  // namespace PackageCheck

@@ -21,6 +21,8 @@ std::function<qint64()> &clockFn()
     return f;
 }
 qint64 now() { return clockFn()(); }
+// What the network layer may hold of a reply before it is written out.
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
 }  // namespace
 
 void FileDownLoader::setClock(std::function<qint64()> clock)
@@ -36,7 +38,6 @@ void FileDownLoader::setClock(std::function<qint64()> clock)
 FileDownLoader::FileDownLoader(QObject *parent)
     : QObject(parent), m_nam(new QNetworkAccessManager(this)), m_stall(new QTimer(this))
 {
-    m_stall->setInterval(5000);
     connect(m_stall, &QTimer::timeout, this, &FileDownLoader::onTimeout);
 }
 
@@ -46,18 +47,28 @@ FileDownLoader::~FileDownLoader()
     qInfo() << "FileDownLoader end.";
 }
 
+void FileDownLoader::setLimits(const DownloadLimits &limits)
+{
+    m_limits = limits;
+    m_limitsSet = true;
+}
+
 void FileDownLoader::finish(bool success, const QString &err)
 {
     if (m_done)
         return;
     m_done = true;
+    m_succeeded = success;
     m_stall->stop();
     if (m_reply && !success) {
         m_reply->disconnect(this);
         m_reply->abort();
     }
-    if (m_file)
+    if (m_file) {
         m_file->close();
+        if (!success)
+            m_file->remove();
+    }
     emit result(success, err);
 }
 
@@ -70,17 +81,39 @@ void FileDownLoader::start()
     }
     m_file = new QFile(m_localPath, this);
     if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        finish(false, QStringLiteral("Write file error!\n") + m_file->errorString());
+        const QString why = m_file->errorString();
+        delete m_file;  // not ours to remove
+        m_file = nullptr;
+        finish(false, QStringLiteral("Write file error!\n") + why);
         return;
     }
-    m_lastProgress = now();
-    m_stall->start();
+    if (!m_limitsSet)
+        m_limits = m_localPath.endsWith(QLatin1String(".sig")) ? DownloadLimits::manifest()
+                                                                : DownloadLimits::atMost(DownloadLimits::kPackageMaxBytes);
+    m_guard = DownloadGuard(m_limits);
+    m_guard.start(now());
+    m_received = 0;
+    m_stall->start(m_guard.tickMs());
     qInfo().noquote() << "request url=" << url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
     QNetworkRequest request = Utils::buildHttpsRequest(m_url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     m_reply = m_nam->get(request);
+    // The network layer stops reading when this much waits unwritten.
+    m_reply->setReadBufferSize(kReadBufferBytes);
     connect(m_reply, &QNetworkReply::finished, this, &FileDownLoader::onReplyFinished);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &FileDownLoader::updateDataReadProgress);
+    connect(m_reply, &QNetworkReply::readyRead, this, [this] {
+        if (!m_done)
+            appendAvailable();
+    });
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+        if (m_done || !m_reply)
+            return;
+        bool known = false;
+        const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && m_guard.announced(length) != DownloadGuard::Going)
+            finish(false, QStringLiteral("Network error! code 400"));
+    });
 }
 
 bool FileDownLoader::appendAvailable()
@@ -88,10 +121,17 @@ bool FileDownLoader::appendAvailable()
     if (!m_reply || !m_file)
         return false;
     const QByteArray chunk = m_reply->readAll();
+    if (chunk.isEmpty())
+        return true;
+    if (m_guard.check(m_received + chunk.size(), now()) == DownloadGuard::TooLarge) {
+        finish(false, QStringLiteral("Network error! code 400"));
+        return false;
+    }
     if (m_file->write(chunk) != chunk.size() || !m_file->flush()) {
         finish(false, QStringLiteral("Write file error\n") + m_file->errorString());
         return false;
     }
+    m_received += chunk.size();
     return true;
 }
 
@@ -99,13 +139,18 @@ void FileDownLoader::updateDataReadProgress(qlonglong bytesRead, qlonglong total
 {
     if (m_done || !appendAvailable())
         return;
-    m_lastProgress = now();
     emit downloadProgress(bytesRead, totalBytes);
 }
 
 void FileDownLoader::onTimeout()
 {
-    if (!m_done && now() - m_lastProgress > 9999)
+    if (m_done)
+        return;
+    // Only the clock decides here: arriving bytes never restart the window.
+    const DownloadGuard::Verdict v = m_guard.check(m_received, now());
+    if (v == DownloadGuard::TooLarge)
+        finish(false, QStringLiteral("Network error! code 400"));
+    else if (v != DownloadGuard::Going)
         finish(false, QStringLiteral("Network error!code 401"));
 }
 
@@ -138,6 +183,9 @@ void FileDownLoader::stop()
     }
     if (m_file) {
         m_file->close();
+        // Stopped before it succeeded: what it fetched is partial.
+        if (!m_succeeded)
+            m_file->remove();
         m_file->deleteLater();
         m_file = nullptr;
     }

@@ -1,8 +1,12 @@
 #pragma once
-// One HTTPS GET streamed into one local file, with a stall check and a
-// completeness check; and several of them as one all-or-nothing download.
+// One HTTPS GET streamed into one local file, held to its limits
+// (DownloadGuard: a size bound, the stall rule, an overall time) and checked
+// for completeness; and several of them as one all-or-nothing download.
 // A loader emits exactly one result: the first failure (or the success) ends
-// it, a stall aborts the transfer.
+// it, a stall aborts the transfer, and a failed or stopped download removes
+// its file.
+
+#include "DownloadGuard.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -25,6 +29,9 @@ public:
 
     void setLocalPath(const QString &path) { m_localPath = path; }
     void setUrl(const QString &url) { m_url = url; }
+    // Unless set, a manifest (a local file named "*.sig") is held to
+    // DownloadLimits::manifest(), anything else to the package maximum.
+    void setLimits(const DownloadLimits &limits);
     void start();
     void stop();
     bool finished() const { return m_done; }
@@ -49,10 +56,14 @@ private:
     QString m_localPath;
     QString m_url;
     QTimer *m_stall = nullptr;
-    qint64 m_lastProgress = 0;
+    DownloadLimits m_limits;
+    bool m_limitsSet = false;
+    DownloadGuard m_guard;
+    qint64 m_received = 0;
     QFile *m_file = nullptr;
     QPointer<QNetworkReply> m_reply;
     bool m_done = false;
+    bool m_succeeded = false;
 };
 
 class FilesDownLoader : public QObject {

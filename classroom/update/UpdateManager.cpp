@@ -2,6 +2,7 @@
 
 #include "CrashVault.h"
 #include "NetworkHelper.h"
+#include "PackageCheck.h"
 #include "StuMainWindow.h"
 #include "UpdateDialog.h"
 #include "UpdatePaths.h"
@@ -11,7 +12,6 @@
 #include <QDebug>
 #include <QJsonObject>
 #include <QNetworkRequest>
-#include <QRegularExpression>
 #include <QUrl>
 
 using zor::network::NetworkHelper;
@@ -22,12 +22,6 @@ QString &originOverride()
 {
     static QString s;
     return s;
-}
-
-bool isDottedVersion(const QString &v)
-{
-    static const QRegularExpression re(QStringLiteral("^\\d+(\\.\\d+)*$"));
-    return re.match(v).hasMatch();
 }
 
 }  // namespace
@@ -84,7 +78,7 @@ void UpdateManager::onSoftwareUpdateResult(bool result, const QJsonValue &value,
     qInfo().noquote() << "Current version:" << versionName;
     // Only a newer version, both written as digits and dots, is an update.
     const QString own = QLatin1String(UpdatePaths::kOwnVersion);
-    if (!isDottedVersion(versionName) || StuMainWindow::compareVersion(versionName, own) <= 0) {
+    if (!PackageCheck::isVersionText(versionName) || StuMainWindow::compareVersion(versionName, own) <= 0) {
         status = 2;
         return;
     }

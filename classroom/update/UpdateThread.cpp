@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +19,8 @@
 #include <QUrl>
 
 namespace {
-constexpr int kStallMs = 15000;
+// What the network layer may hold of a reply before it is written out.
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
 }
 
 UpdateThread::UpdateThread(QObject *parent) : QThread(parent), m_root(UpdatePaths::installRoot()) {}
@@ -57,8 +59,8 @@ void UpdateThread::run()
 
 bool UpdateThread::isPackageFolderName(const QString &name)
 {
-    static const QRegularExpression re(QStringLiteral("^zor_teacher_live_v\\d+(\\.\\d+)*$"));
-    return re.match(name).hasMatch();
+    const QLatin1String prefix(UpdatePaths::kPackagePrefix);
+    return name.startsWith(prefix) && PackageCheck::isVersionText(name.mid(prefix.size()));
 }
 
 void UpdateThread::removeOldPackages()
@@ -157,7 +159,8 @@ int UpdateThread::updateFiles()
                 qInfo().noquote() << "needUpdate: " << dest;
                 const QString url = m_baseUrl + QLatin1Char('/') + QString(e.path).remove(QRegularExpression(QStringLiteral("^/")))
                     + UpdateFileList::percentEncoded(e.name);
-                if (!download(url, dest, &why)) {
+                // Held to the size the signed list gives it.
+                if (!download(url, dest, DownloadLimits::exactly(e.size), &why)) {
                     qWarning().noquote() << "[UpdateThread] download failed:" << why;
                     return FileFailed;
                 }
@@ -181,7 +184,7 @@ bool UpdateThread::digestsMatch(const UpdateEntry &e, const QString &path) const
     return error == 0 && md5 == e.md5 && fileSha256(path) == e.sha256;
 }
 
-bool UpdateThread::download(const QString &url, const QString &dest, QString *why)
+bool UpdateThread::download(const QString &url, const QString &dest, const DownloadLimits &limits, QString *why)
 {
     const QUrl u(url);
     if (u.scheme() != QLatin1String("https") || u.host().isEmpty()) {
@@ -204,27 +207,55 @@ bool UpdateThread::download(const QString &url, const QString &dest, QString *wh
     QNetworkRequest request(u);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = nam.get(request);
+    // The network layer stops reading when this much waits unwritten.
+    reply->setReadBufferSize(kReadBufferBytes);
     QEventLoop loop;
-    QTimer stall;
-    stall.setSingleShot(true);
-    stall.setInterval(kStallMs);
-    bool writeFailed = false;
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        const QByteArray chunk = reply->readAll();
-        if (part.write(chunk) != chunk.size())
-            writeFailed = true;
-        stall.start();
+    QElapsedTimer clock;
+    clock.start();
+    DownloadGuard guard(limits);
+    guard.start(0);
+    qint64 received = 0;
+    QString failure;
+    auto abort = [&](const QString &why) {
+        if (failure.isEmpty())
+            failure = why;
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        bool known = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && guard.announced(length) != DownloadGuard::Going)
+            abort(DownloadGuard::describe(DownloadGuard::TooLarge));
     });
+    auto take = [&] {
+        const QByteArray chunk = reply->readAll();
+        if (chunk.isEmpty() || !failure.isEmpty())
+            return;
+        const DownloadGuard::Verdict v = guard.check(received + chunk.size(), clock.elapsed());
+        if (v != DownloadGuard::Going)
+            abort(DownloadGuard::describe(v));
+        else if (part.write(chunk) != chunk.size())
+            abort(part.errorString());
+        else
+            received += chunk.size();
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, take);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&stall, &QTimer::timeout, reply, &QNetworkReply::abort);
-    stall.start();
-    loop.exec();
-    const QByteArray rest = reply->readAll();
-    if (part.write(rest) != rest.size())
-        writeFailed = true;
-    const bool ok = reply->error() == QNetworkReply::NoError && !writeFailed;
-    if (!ok) {
-        *why = writeFailed ? part.errorString() : reply->errorString();
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        const DownloadGuard::Verdict v = guard.check(received, clock.elapsed());
+        if (v != DownloadGuard::Going)
+            abort(DownloadGuard::describe(v));
+    });
+    tick.start(guard.tickMs());
+    if (!reply->isFinished())
+        loop.exec();
+    tick.stop();
+    take();
+    if (failure.isEmpty() && reply->error() != QNetworkReply::NoError)
+        failure = reply->errorString();
+    if (!failure.isEmpty()) {
+        *why = failure;
         part.cancelWriting();
         delete reply;
         return false;

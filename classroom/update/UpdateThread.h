@@ -1,13 +1,15 @@
 #pragma once
 // The fast update: brings a target installation folder up to date file by
 // file from a signed file list (keep, copy from the running installation, or
-// download over https into a private folder first), each file checked by
-// SHA-256 and MD5, then removes old package folders by their own name.
+// download over https into a private folder first, held to the listed size,
+// the stall rule and a time limit), each file checked by SHA-256 and MD5,
+// then removes old package folders by their own name.
 //
 // Nothing is written before the whole list has passed: its signature (the
 // student updater's manifest scheme and key), every element's path and name,
 // and every target lying inside the target folder with no link on the way.
 
+#include "DownloadGuard.h"
 #include "UpdateFileList.h"
 
 #include <QByteArray>
@@ -63,7 +65,7 @@ protected:
 private:
     bool verifyList(const QString &listPath, QString *why) const;
     bool insideTarget(const QString &targetRoot, const QString &path) const;
-    bool download(const QString &url, const QString &dest, QString *why);
+    bool download(const QString &url, const QString &dest, const DownloadLimits &limits, QString *why);
     bool digestsMatch(const UpdateEntry &e, const QString &path) const;
 
     QString m_listFile, m_currentName, m_targetName, m_tempName, m_baseUrl, m_newVersion, m_ownVersion, m_stampedUrl;

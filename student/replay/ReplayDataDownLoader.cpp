@@ -2,6 +2,7 @@
 
 #include "CurlHttpDownLoader.h"
 #include "NetworkHelper.h"
+#include "ReadRelayData.h"
 #include "Utils.h"
 
 #include <QDebug>
@@ -68,7 +69,7 @@ ReplayDataDownLoader::ReplayDataDownLoader(QObject *parent) : QObject(parent)
 {
     qRegisterMetaType<DataResource>("DataResource");
     m_retryTimer.setSingleShot(true);
-    // A coarse timer may fire up to 5 % early; a retry waits its whole delay.
+    // A coarse timer may fire up to 5% early; the waits are promised in full.
     m_retryTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_retryTimer, &QTimer::timeout, this, [this] {
         const int i = m_retryTask;
@@ -123,6 +124,9 @@ void ReplayDataDownLoader::start(int i)
     DataResource &t = m_tasks[i];
     t.state = Downloading;
     m_running = true;
+    // Held while writing to what the reader accepts; a stalled file fails
+    // after the stall window and the queue goes on with the next one.
+    m_curl->setLimits(DownloadLimits::atMost(ReadRelayData::maxFileBytes()));
     m_curl->download(t.url, t.localPath, false);
 }
 
@@ -164,8 +168,10 @@ void ReplayDataDownLoader::onCurlFinished(int code, QString dstPath)
             t.state = Done;
             done.append(t);
         } else {
-            if (code == 0)
+            if (code == 0) {
                 qWarning() << "[ReplayDataDownLoader] Check md5 faild->" << t.md5;
+                QFile::remove(dstPath);
+            }
             t.state = Failed;
             if (t.retries >= kMaxRetries)
                 qWarning() << "[ReplayDataDownLoader] giving up" << t.index << "after" << t.retries << "retries";

@@ -1,9 +1,12 @@
 #pragma once
 // Fetches a recording's board data files one at a time in list order with
-// the transfer program, checks each against its MD5 and reports it. A failed
-// file is retried at most kMaxRetries times, after 3000, 6000, 9000 ms, then
-// given up; a task without an MD5, with an address outside the service or
-// without a data folder (a relative local path) is refused at once.
+// the transfer program, checks each against its MD5 and reports it. Each file
+// is held to the size the reader accepts, the stall rule and a time limit
+// while it is written; a file that fails in any way (its MD5 included) is
+// removed, and the next file starts. A failed file is retried at most
+// kMaxRetries times, after 3000, 6000, 9000 ms, then given up; a task without
+// an MD5, with an address outside the service or without a data folder (a
+// relative local path) is refused at once.
 
 #include <QObject>
 #include <QString>

@@ -54,22 +54,31 @@ CurlHttpDownLoader::CurlHttpDownLoader(QObject *parent) : QObject(parent), m_pro
     connect(m_process, &QProcess::readyReadStandardOutput, this, &CurlHttpDownLoader::onReadyReadStandardOutput);
     connect(m_process, &QProcess::readyReadStandardError, this, &CurlHttpDownLoader::onReadyReadStandardOutput);
     connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError err) {
-        if (err == QProcess::FailedToStart) {
+        if (err == QProcess::FailedToStart && m_active) {
             qWarning() << "download failed to start:" << m_process->errorString();
+            fail(QStringLiteral("the transfer program did not start"));
             emit curlFinished(-1, m_dstPath);
         }
     });
+    connect(&m_tick, &QTimer::timeout, this, &CurlHttpDownLoader::onTick);
 }
 
 CurlHttpDownLoader::~CurlHttpDownLoader()
 {
-    if (m_process->state() != QProcess::NotRunning) {
-        m_process->disconnect(this);
-        const qint64 pid = m_process->processId();
-        if (pid > 0)
-            ::kill(pid_t(pid), SIGKILL);
-        m_process->waitForFinished(2000);
-    }
+    m_process->disconnect(this);
+    if (m_active)
+        fail(QStringLiteral("ended by its owner"));
+    killProgram();
+}
+
+void CurlHttpDownLoader::killProgram()
+{
+    if (m_process->state() == QProcess::NotRunning)
+        return;
+    const qint64 pid = m_process->processId();
+    if (pid > 0)
+        ::kill(pid_t(pid), SIGKILL);
+    m_process->waitForFinished(2000);
 }
 
 QString CurlHttpDownLoader::programPath()
@@ -82,7 +91,7 @@ QString CurlHttpDownLoader::programPath()
     return QString();
 }
 
-QStringList CurlHttpDownLoader::arguments(const QString &url, const QString &dstPath, bool resume)
+QStringList CurlHttpDownLoader::arguments(const QString &url, const QString &dstPath, bool resume, qint64 maxBytes)
 {
     const QUrl u(url);
     const QString proto = isLoopback(u) ? QStringLiteral("=http,https") : QStringLiteral("=https");
@@ -98,24 +107,45 @@ QStringList CurlHttpDownLoader::arguments(const QString &url, const QString &dst
         args << QStringLiteral("-C") << QString::number(existing.size()) << QStringLiteral("-L");
     else
         args << QStringLiteral("-f") << QStringLiteral("-L");
+    // Unbuffered: each chunk reaches the pipe (and the stall rule) at once.
+    args << QStringLiteral("-N");
+    // A length announced beyond the bound is refused before the body; the
+    // body itself is counted here as it arrives.
+    args << QStringLiteral("--max-filesize") << QString::number(qMax<qint64>(1, maxBytes));
     // "--url" keeps a URL that starts with "-" from being read as an option.
-    args << QStringLiteral("--url") << url << QStringLiteral("-o") << dstPath;
+    args << QStringLiteral("--url") << url << QStringLiteral("-o") << QStringLiteral("-");
     return args;
 }
 
 void CurlHttpDownLoader::download(const QString &url, const QString &dstPath, bool resume)
 {
+    if (m_active)
+        fail(QStringLiteral("replaced by another download"));
+    killProgram();
     m_url = url;
     m_dstPath = dstPath;
-    const QStringList args = arguments(url, dstPath, resume);
+    m_failure.clear();
+    m_received = 0;
+    m_lastFields.clear();
+    const QStringList args = arguments(url, dstPath, resume, m_limits.maxBytes);
     qInfo() << "download args: " << args;
     const QString program = programPath();
-    if (program.isEmpty()) {
-        qWarning() << "download: the transfer program is not installed";
-        QMetaObject::invokeMethod(this, [this] { emit curlFinished(-1, m_dstPath); }, Qt::QueuedConnection);
+    const bool append = resume && QFileInfo::exists(dstPath);
+    m_file.setFileName(dstPath);
+    if (program.isEmpty() || !m_file.open(append ? QIODevice::Append : (QIODevice::WriteOnly | QIODevice::Truncate))) {
+        m_failure = program.isEmpty() ? QStringLiteral("the transfer program is not installed") : m_file.errorString();
+        qWarning().noquote() << "download:" << m_failure;
+        QMetaObject::invokeMethod(this, [this, dstPath] { emit curlFinished(-1, dstPath); }, Qt::QueuedConnection);
         return;
     }
-    m_process->start(program, args, QIODevice::ReadWrite);
+    if (append)
+        m_received = m_file.size();
+    m_active = true;
+    m_guard = DownloadGuard(m_limits);
+    m_clock.start();
+    m_guard.start(0);
+    m_tick.start(m_guard.tickMs());
+    m_process->start(program, args, QIODevice::ReadOnly);
 }
 
 QStringList CurlHttpDownLoader::meterFields(const QString &text)
@@ -130,7 +160,7 @@ QStringList CurlHttpDownLoader::meterFields(const QString &text)
     return fields.size() == 12 ? fields : QStringList();
 }
 
-void CurlHttpDownLoader::onReadyReadStandardOutput()
+void CurlHttpDownLoader::onMeter()
 {
     const QString text = QString::fromLocal8Bit(m_process->readAllStandardError());
     const QStringList fields = meterFields(text);
@@ -140,8 +170,66 @@ void CurlHttpDownLoader::onReadyReadStandardOutput()
     emit progress(fields.first().toInt());
 }
 
+// Either channel: the body on standard output, the meter on standard error.
+void CurlHttpDownLoader::onReadyReadStandardOutput()
+{
+    writeBody();
+    onMeter();
+}
+
+void CurlHttpDownLoader::writeBody()
+{
+    const QByteArray chunk = m_process->readAllStandardOutput();
+    if (!m_active || chunk.isEmpty())
+        return;
+    const DownloadGuard::Verdict v = m_guard.check(m_received + chunk.size(), m_clock.elapsed());
+    if (v != DownloadGuard::Going) {
+        fail(DownloadGuard::describe(v));
+        return;
+    }
+    if (m_file.write(chunk) != chunk.size()) {
+        fail(QStringLiteral("cannot write the file: ") + m_file.errorString());
+        return;
+    }
+    m_received += chunk.size();
+}
+
+void CurlHttpDownLoader::onTick()
+{
+    if (!m_active)
+        return;
+    const DownloadGuard::Verdict v = m_guard.check(m_received, m_clock.elapsed());
+    if (v != DownloadGuard::Going)
+        fail(DownloadGuard::describe(v));
+}
+
+void CurlHttpDownLoader::fail(const QString &why)
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    m_failure = why;
+    m_tick.stop();
+    qWarning().noquote() << "download failed:" << why << "after" << m_received << "bytes";
+    m_file.close();
+    QFile::remove(m_dstPath);
+    // Its end reports the failure (onFinished), the file being gone already.
+    killProgram();
+}
+
 void CurlHttpDownLoader::onFinished(int exitCode, QProcess::ExitStatus exitStatus)
 {
     qInfo() << "download finished: " << exitCode << exitStatus;
-    emit curlFinished(exitStatus == QProcess::NormalExit && exitCode == 0 ? 0 : -1, m_dstPath);
+    writeBody();
+    if (m_active && !(exitStatus == QProcess::NormalExit && exitCode == 0))
+        fail(exitCode == 63 ? DownloadGuard::describe(DownloadGuard::TooLarge)
+                            : QStringLiteral("the transfer program ended with code %1").arg(exitCode));
+    if (m_active && !m_file.flush())
+        fail(QStringLiteral("cannot write the file: ") + m_file.errorString());
+    if (m_active) {
+        m_active = false;
+        m_tick.stop();
+        m_file.close();
+    }
+    emit curlFinished(m_failure.isEmpty() ? 0 : -1, m_dstPath);
 }

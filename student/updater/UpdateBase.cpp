@@ -25,7 +25,6 @@ QString &folderOverride()
 }
 // A fixed name: nothing of the URL reaches the file system.
 const char kPackageName[] = "update-package.7z";
-const qint64 kMaxManifestBytes = 4096;
 }  // namespace
 
 int UpdateBase::serverIndex() { return g_serverIndex; }
@@ -65,7 +64,16 @@ UpdateBase::UpdateBase(QObject *parent) : QObject(parent), m_loader(new CurlHttp
     connect(m_loader, &CurlHttpDownLoader::curlFinished, this, &UpdateBase::onCurlFinished);
 }
 
-UpdateBase::~UpdateBase() = default;
+UpdateBase::~UpdateBase()
+{
+    // Cut off mid-attempt (a cancel): nothing half-fetched stays behind.
+    if (m_running) {
+        delete m_manifestLoader;
+        delete m_loader;
+        removePath(m_packagePath);
+        removePath(manifestPath());
+    }
+}
 
 void UpdateBase::start(const VersionInfo &info)
 {
@@ -93,8 +101,26 @@ void UpdateBase::fullUpdate()
     m_packagePath = m_folder + QLatin1String(kPackageName);
     qInfo() << "download file full path" << m_packagePath;
     removePath(m_packagePath);
-    removePath(m_packagePath + QStringLiteral(".sig"));
-    m_loader->download(m_url, m_packagePath, false);
+    removePath(manifestPath());
+    // The manifest (beside the package, its URL + ".sig") comes first: once
+    // its signature holds, its size bounds the package's download.
+    m_running = true;
+    m_manifestLoader = new CurlHttpDownLoader(this);
+    m_manifestLoader->setLimits(DownloadLimits::manifest());
+    connect(m_manifestLoader, &CurlHttpDownLoader::curlFinished, this,
+            [this](int c, const QString &) { onManifestFinished(c); });
+    m_manifestLoader->download(m_url + QStringLiteral(".sig"), manifestPath(), false);
+}
+
+QString UpdateBase::manifestPath() const { return m_packagePath + QStringLiteral(".sig"); }
+
+PackageCheck::Expected UpdateBase::expected() const
+{
+    PackageCheck::Expected e;
+    e.version = m_info.newVersion;
+    e.md5Hex = (m_info.packageType == QLatin1String("1") ? m_info.fullMd5 : m_info.diffMd5).toLatin1().toLower();
+    e.publicKey = PackageCheck::readPublicKey(publicKeyPath());
+    return e;
 }
 
 void UpdateBase::onCurlProgress(int done) { emit progress(float(done / 100.0)); }
@@ -102,45 +128,52 @@ void UpdateBase::onCurlProgress(int done) { emit progress(float(done / 100.0)); 
 void UpdateBase::fail(const QString &log)
 {
     ++g_serverIndex;
+    m_running = false;
     qWarning().noquote() << log;
+    removePath(m_packagePath);
+    removePath(manifestPath());
     emit finished(-1, QStringLiteral("curl download failed."));
+}
+
+void UpdateBase::onManifestFinished(int code)
+{
+    const QString failure = m_manifestLoader->failure();
+    m_manifestLoader->deleteLater();
+    m_manifestLoader = nullptr;
+    if (code != 0) {
+        fail(QStringLiteral("manifest download failed: ") + failure);
+        return;
+    }
+    QFile f(manifestPath());
+    if (f.open(QIODevice::ReadOnly))
+        m_manifest = f.read(DownloadLimits::kManifestBytes + 1);
+    PackageCheck::Manifest m;
+    QString why;
+    if (m_manifest.size() > DownloadLimits::kManifestBytes)
+        why = QStringLiteral("manifest too large");
+    else
+        PackageCheck::verifyManifest(m_manifest, expected(), &m, &why);
+    if (!why.isEmpty()) {
+        fail(QStringLiteral("Check md5 faild-> package refused: ") + why);
+        return;
+    }
+    m_loader->setLimits(DownloadLimits::exactly(m.size));
+    m_loader->download(m_url, m_packagePath, false);
 }
 
 void UpdateBase::onCurlFinished(int code, QString dstPath)
 {
     qInfo() << "UpdateBase::onCurlFinished:" << dstPath;
     if (code != 0) {
-        fail(QStringLiteral("curl download failed"));
+        fail(QStringLiteral("curl download failed: ") + m_loader->failure());
         return;
     }
-    // The manifest lies beside the package.
-    m_manifestLoader = new CurlHttpDownLoader(this);
-    connect(m_manifestLoader, &CurlHttpDownLoader::curlFinished, this,
-            [this](int c, const QString &) { onManifestFinished(c); });
-    m_manifestLoader->download(m_url + QStringLiteral(".sig"), m_packagePath + QStringLiteral(".sig"), false);
-}
-
-void UpdateBase::onManifestFinished(int code)
-{
-    m_manifestLoader->deleteLater();
-    m_manifestLoader = nullptr;
-    if (code != 0) {
-        fail(QStringLiteral("manifest download failed"));
-        return;
-    }
-    QFile f(m_packagePath + QStringLiteral(".sig"));
-    QByteArray manifest;
-    if (f.open(QIODevice::ReadOnly))
-        manifest = f.read(kMaxManifestBytes + 1);
-    PackageCheck::Expected expected;
-    expected.version = m_info.newVersion;
-    expected.md5Hex = (m_info.packageType == QLatin1String("1") ? m_info.fullMd5 : m_info.diffMd5).toLatin1().toLower();
-    expected.publicKey = PackageCheck::readPublicKey(publicKeyPath());
     QString why;
-    if (manifest.size() > kMaxManifestBytes || !PackageCheck::verify(m_packagePath, manifest, expected, &why)) {
-        fail(QStringLiteral("Check md5 faild-> package refused: ") + (why.isEmpty() ? QStringLiteral("manifest too large") : why));
+    if (!PackageCheck::verify(m_packagePath, m_manifest, expected(), &why)) {
+        fail(QStringLiteral("Check md5 faild-> package refused: ") + why);
         return;
     }
+    m_running = false;
     emit finished(0, QStringLiteral("Check md5 Sucess"));
 }
 

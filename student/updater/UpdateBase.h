@@ -1,9 +1,12 @@
 #pragma once
 // One download attempt of an update package: picks the package URL (moving
-// on after every failure), downloads package and manifest into the per-user
-// download folder and proves the package the publisher's (PackageCheck).
+// on after every failure), downloads manifest and then package into the
+// per-user download folder, the package held to the manifest's signed size,
+// and proves the package the publisher's (PackageCheck). A failed attempt
+// leaves neither file behind.
 // unzip() installs a full package as a new version folder (SafeUnpack).
 
+#include "PackageCheck.h"
 #include "VersionInfo.h"
 
 #include <QObject>
@@ -52,6 +55,8 @@ public slots:
 private:
     void onManifestFinished(int code);
     void fail(const QString &log);
+    QString manifestPath() const;
+    PackageCheck::Expected expected() const;
 
     VersionInfo m_info;
     CurlHttpDownLoader *m_loader;
@@ -59,5 +64,7 @@ private:
     QString m_folder;
     QString m_packagePath;
     QString m_url;
+    QByteArray m_manifest;
     bool m_folderFailed = false;
+    bool m_running = false;
 };

@@ -1,7 +1,8 @@
 #include "VersionRules.h"
 
+#include "PackageCheck.h"
+
 #include <QDir>
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace VersionRules {
@@ -29,13 +30,7 @@ int compare(const QString &a, const QString &b)
 
 bool isStrictVersion(const QString &version)
 {
-    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("\\d{1,5}(\\.\\d{1,5}){3}")));
-    // \d in Qt matches any Unicode digit; the version names a folder, so ASCII only.
-    for (QChar c : version) {
-        if (c.unicode() > 127)
-            return false;
-    }
-    return re.match(version).hasMatch();
+    return PackageCheck::isVersionText(version, 4);
 }
 
 int lastNumber(const QString &version)

@@ -9,7 +9,9 @@
 #include "DevServiceFixture.h"
 #include "DataCenter.h"
 #include "DeviceSelectDialog.h"
+#include "DownloadGuard.h"
 #include "FileDownLoader.h"
+#include "HostileCases.h"
 #include "HttpServer.h"
 #include "LiveListData.h"
 #include "NetworkHelper.h"
@@ -32,6 +34,8 @@
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -43,6 +47,8 @@
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 
 using zor::http::Request;
 using zor::http::Response;
@@ -87,8 +93,17 @@ private:
     int m_dialogs = 0;
     QString m_lastListUrl;
     std::unique_ptr<QTemporaryDir> m_tree;
+    std::unique_ptr<zortest::HostileHttpsServer> m_hostile;
 
     QString url(const QString &path) const { return m_server.baseUrl() + path; }
+
+    // The misbehaving server, started on first use.
+    bool startHostile()
+    {
+        if (!m_hostile)
+            m_hostile = zortest::HostileHttpsServer::startTrusted();
+        return bool(m_hostile);
+    }
 
     // An installation root with the running build in "1.6.7.0".
     QString makeRoot()
@@ -175,6 +190,8 @@ private slots:
         m_dialogs = 0;
         m_boxAnswer = 4;
         m_server.clearRequests();
+        // A case that stopped half-way leaves no short time rules behind.
+        DownloadLimits::resetTiming();
     }
 
     void onlyANewerVersionUpdates_data()
@@ -186,6 +203,9 @@ private slots:
         QTest::newRow("malformed") << "1.6.8.0-beta" << false;
         QTest::newRow("empty") << "" << false;
         QTest::newRow("newer") << "1.6.8.0" << true;
+        QTest::newRow("newer with a trailing newline") << "9.0.0.0\n" << false;
+        QTest::newRow("newer with text after it") << "9.0.0.0/../x" << false;
+        QTest::newRow("non-ascii digits") << QString::fromUtf8("\xd9\xa9.0.0.0") << false;
     }
     void onlyANewerVersionUpdates()
     {
@@ -336,6 +356,119 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed.at(0).at(0).toBool(), false);
+    }
+
+    // The full package's and the list's loader and the fast pass's file
+    // downloads against a hostile server: bounded on disk and in memory, a
+    // stall or drip ends them, a failure leaves no file.
+    void downloadsAgainstAHostileServer_data()
+    {
+        QTest::addColumn<QString>("loader");
+        QTest::addColumn<QString>("name");
+        for (const char *loader : {"file loader", "fast pass"})
+            for (const QString &name : zortest::hostile::caseNames())
+                QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(loader, name))) << QString(loader) << name;
+    }
+    void downloadsAgainstAHostileServer()
+    {
+        using namespace zortest::hostile;
+        QFETCH(QString, loader);
+        QFETCH(QString, name);
+        QVERIFY(startHostile());
+        DownloadLimits::setTiming(kWindowMs, kMinPerWindow, kTotalMs);
+        const Served served = serve(*m_hostile, name);
+        const Case &c = served.c;
+        const QString path = served.path;
+        const qint64 sentBefore = served.sentBefore;
+        Outcome o;
+        QString judged;
+        if (loader == "file loader") {
+            QTemporaryDir dir;
+            const QString file = dir.filePath("f.bin");
+            FileDownLoader l;
+            l.setLimits(DownloadLimits::atMost(kBound));
+            QSignalSpy result(&l, &FileDownLoader::result);
+            l.setLocalPath(file);
+            l.setUrl(m_hostile->url(path));
+            o = run(file, [&] { l.start(); }, [&] {
+                return result.isEmpty() ? -1 : result.at(0).at(0).toBool() ? 1 : 0;
+            });
+            o.sent = m_hostile->bytesSent() - sentBefore;
+            // Without a signed size only a lie that shortens the body gets
+            // through here; the package's signature refuses it later.
+            const bool shortened = name == "length short of the body";
+            judged = judge(loader, name, o, c.completes || shortened, kBound);
+            if (judged.isEmpty() && o.ok)
+                QCOMPARE(zortest::readFile(file), shortened ? honestBody().left(honestBody().size() / 2) : c.content);
+        } else {
+            // One file listed (signed) with the honest size and digests.
+            const QString root = makeRoot();
+            const QString base = m_hostile->url(path.section('/', 0, -2));
+            const QJsonArray list{entry("/", "f.bin", c.content)};
+            const QString listPath = root + "/list.dat";
+            writeFile(listPath, QJsonDocument(list).toJson());
+            UpdateThread t;
+            t.setParameters(listPath, "1.6.7.0", "teacher", "zor_live_tmp", base, "2.0.0.1", "1.6.7.0", base + "/s?1");
+            t.setInstallRoot(root);
+            t.setSignature(PackageCheck::makeManifest(listPath, "2.0.0.1", m_secretKey), m_publicKey);
+            t.setDownloadFolder(root + "/dl");
+            QDir().mkpath(root + "/dl");
+            // The pass blocks this thread: another one samples meanwhile.
+            std::atomic<qint64> peakFile{0}, peakRss{0};
+            std::atomic<bool> done{false};
+            const qint64 rss0 = zortest::ResourceSampler::rssBytes();
+            std::unique_ptr<QThread> sampler(QThread::create([&] {
+                while (!done) {
+                    for (const QString &dir : {root + "/dl", root + "/teacher"}) {
+                        QDirIterator it(dir, QDir::Files | QDir::Hidden);
+                        while (it.hasNext())
+                            peakFile = qMax(peakFile.load(), QFileInfo(it.next()).size());
+                    }
+                    peakRss = qMax(peakRss.load(), zortest::ResourceSampler::rssBytes());
+                    QThread::msleep(5);
+                }
+            }));
+            sampler->start();
+            QElapsedTimer clock;
+            clock.start();
+            const int code = t.updateFiles();
+            o.ms = clock.elapsed();
+            done = true;
+            sampler->wait();
+            o.ok = code == UpdateThread::Ok;
+            o.fileLeft = !QDir(root + "/dl").entryList(QDir::Files | QDir::Hidden).isEmpty()
+                         || (!o.ok && QFileInfo::exists(root + "/teacher/f.bin"));
+            o.peakFile = peakFile;
+            o.rssGrowth = peakRss - rss0;
+            o.sent = m_hostile->bytesSent() - sentBefore;
+            judged = judge(loader, name, o, c.completes, c.content.size());
+            if (judged.isEmpty() && o.ok)
+                QCOMPARE(zortest::readFile(root + "/teacher/f.bin"), c.content);
+        }
+        DownloadLimits::resetTiming();
+        QVERIFY2(judged.isEmpty(), qPrintable(judged));
+    }
+
+    // Unless told otherwise, a manifest beside its file is held to 4 KB.
+    void manifestLoaderIsHeldTo4K()
+    {
+        using namespace zortest::hostile;
+        QVERIFY(startHostile());
+        zortest::HostileHttpsServer::Behaviour b;
+        b.body = QByteArray(5000, 'm');
+        m_hostile->serve("/m/p.pkg.sig", b);
+        m_hostile->serve("/m/p.pkg", b);
+        QTemporaryDir dir;
+        for (const QString &name : {QStringLiteral("p.pkg.sig"), QStringLiteral("p.pkg")}) {
+            FileDownLoader l;
+            QSignalSpy result(&l, &FileDownLoader::result);
+            l.setLocalPath(dir.filePath(name));
+            l.setUrl(m_hostile->url("/m/" + name));
+            l.start();
+            QVERIFY(zortest::waitUntil([&] { return result.count() > 0; }, 10000));
+            QCOMPARE(result.at(0).at(0).toBool(), !name.endsWith(".sig"));
+            QCOMPARE(QFileInfo::exists(dir.filePath(name)), !name.endsWith(".sig"));
+        }
     }
 
     void fastPassKeepsCopiesAndDownloads()

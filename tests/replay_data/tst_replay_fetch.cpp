@@ -5,11 +5,15 @@
 
 #include "Context.h"
 #include "DataProvider.h"
+#include "DownloadGuard.h"
+#include "HostileCases.h"
 #include "HttpServer.h"
 #include "LoadingDlg.h"
 #include "NetworkHelper.h"
+#include "ReadRelayData.h"
 #include "ReplayDataDownLoader.h"
 #include "TestEnv.h"
+#include "Utils.h"
 #include "Wait.h"
 
 #include <QApplication>
@@ -63,6 +67,16 @@ class ReplayFetchTest : public QObject {
     QByteArray m_countReply;
     int m_status = 200;
     int m_delayMs = 0;
+    std::unique_ptr<zortest::HostileHttpsServer> m_hostile;
+
+    // The misbehaving server (its certificate in the CA bundle beside the
+    // test programs), started on first use.
+    bool startHostile()
+    {
+        if (!m_hostile)
+            m_hostile = zortest::HostileHttpsServer::startTrusted();
+        return bool(m_hostile);
+    }
 
     Task task(int index, const QString &name, const QString &sum)
     {
@@ -105,6 +119,8 @@ private slots:
         m_status = 200;
         m_delayMs = 0;
         ReplayDataDownLoader::setRetryBaseMs(3000);
+        // A case that stopped half-way leaves no short time rules behind.
+        DownloadLimits::resetTiming();
     }
 
     // ---- downloader -----------------------------------------------------
@@ -164,6 +180,82 @@ private slots:
         QCOMPARE(at.size(), 1 + ReplayDataDownLoader::kMaxRetries);
         QCOMPARE(done.count(), 0);
         QCOMPARE(loader.tasks()[0].state, int(ReplayDataDownLoader::Failed));
+    }
+
+    // Data files against a hostile server: held to the reader's size while
+    // written, a stall or drip ends the file, a failed file (its MD5
+    // included) is removed.
+    void dataFilesAgainstAHostileServer_data() { zortest::hostile::addCaseRows(); }
+    void dataFilesAgainstAHostileServer()
+    {
+        using namespace zortest::hostile;
+        QFETCH(QString, name);
+        QVERIFY(startHostile());
+        DownloadLimits::setTiming(kWindowMs, kMinPerWindow, kTotalMs);
+        Utils::setSettingValue("replay", "MaxDataFileMB", QString::number(kBound / (1024 * 1024)));
+        QCOMPARE(ReadRelayData::maxFileBytes(), kBound);
+        const Served served = serve(*m_hostile, name, "f.dat");
+        const Case &c = served.c;
+        const QString path = served.path;
+        const qint64 sentBefore = served.sentBefore;
+        Outcome o;
+        Task t;
+        t.url = m_hostile->url(path);
+        t.md5 = md5(c.content);
+        t.localPath = m_dir.filePath(QStringLiteral("hostile_%1").arg(QString(path).remove('/')));
+        t.retries = ReplayDataDownLoader::kMaxRetries;  // one attempt
+        {
+            ReplayDataDownLoader loader;
+            QSignalSpy done(&loader, &ReplayDataDownLoader::downloadDataResourse);
+            o = run(t.localPath, [&] { loader.addTasks({t}); }, [&] {
+                if (done.count() > 0)
+                    return 1;
+                return loader.tasks().value(0).state == ReplayDataDownLoader::Failed ? 0 : -1;
+            });
+        }
+        o.sent = m_hostile->bytesSent() - sentBefore;
+        DownloadLimits::resetTiming();
+        Utils::setSettingValue("replay", "MaxDataFileMB", QString());
+        const QString judged = judge("replay data", name, o, c.completes, kBound);
+        QVERIFY2(judged.isEmpty(), qPrintable(judged));
+        if (o.ok)
+            QCOMPARE(zortest::readFile(t.localPath), c.content);
+    }
+
+    // A stalled file fails on the stall rule and the next file of the
+    // recording comes in meanwhile.
+    void stalledFileDoesNotHoldUpTheNext()
+    {
+        using namespace zortest::hostile;
+        QVERIFY(startHostile());
+        DownloadLimits::setTiming(kWindowMs, kMinPerWindow, kTotalMs);
+        ReplayDataDownLoader::setRetryBaseMs(60000);
+        zortest::HostileHttpsServer::Behaviour stall;
+        stall.declared = 100000;
+        stall.body = "x";
+        stall.holdOpen = true;
+        m_hostile->serve("/s/stalled.dat", stall);
+        zortest::HostileHttpsServer::Behaviour good;
+        good.body = honestBody();
+        m_hostile->serve("/s/good.dat", good);
+        ReplayDataDownLoader loader;
+        QSignalSpy done(&loader, &ReplayDataDownLoader::downloadDataResourse);
+        Task a;
+        a.url = m_hostile->url("/s/stalled.dat");
+        a.md5 = md5("x");
+        a.localPath = m_dir.filePath("s_0_stalled.dat");
+        Task b = a;
+        b.url = m_hostile->url("/s/good.dat");
+        b.md5 = md5(honestBody());
+        b.localPath = m_dir.filePath("s_1_good.dat");
+        b.index = 1;
+        loader.addTasks({a, b});
+        const bool next = zortest::waitUntil([&] { return done.count() == 1; }, 4 * kWindowMs + 5000);
+        DownloadLimits::resetTiming();
+        QVERIFY(next);
+        QCOMPARE(done.at(0).at(0).value<Task>().index, 1);
+        QCOMPARE(loader.tasks().at(0).state, int(ReplayDataDownLoader::Downloading));  // waiting for its retry
+        QVERIFY(!QFileInfo::exists(a.localPath));
     }
 
     void tasksSharingAPathBothChange()

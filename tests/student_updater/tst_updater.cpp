@@ -3,6 +3,8 @@
 #include "CurlHttpDownLoader.h"
 #include "DeploySettings.h"
 #include "DevServiceFixture.h"
+#include "DownloadGuard.h"
+#include "HostileCases.h"
 #include "StartupChain.h"
 #include "PackageCheck.h"
 #include "PaintedButton.h"
@@ -34,6 +36,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QtTest>
 
@@ -172,6 +175,18 @@ void saveShot(QWidget *w, const QString &name)
 
 class TestUpdater : public QObject {
     Q_OBJECT
+    std::unique_ptr<zortest::HostileHttpsServer> m_hostile;
+    int m_hostileSerial = 0;
+
+    // The misbehaving server (its certificate in the CA bundle beside the
+    // test programs), started on first use.
+    bool startHostile()
+    {
+        if (!m_hostile)
+            m_hostile = zortest::HostileHttpsServer::startTrusted();
+        return bool(m_hostile);
+    }
+
 private slots:
     // Relative pictures ("res/student.png") are read from the programs' folder.
     void initTestCase() { QDir::setCurrent(QStringLiteral(ZOR_APP_DIR)); }
@@ -190,6 +205,8 @@ private slots:
         });
         m_onDialog = nullptr;
         UpdateBase::setServerIndex(0);
+        // A case that stopped half-way leaves no short time rules behind.
+        DownloadLimits::resetTiming();
     }
     void cleanup() { m_home.reset(); }
 
@@ -464,9 +481,169 @@ private slots:
             QVERIFY(zortest::waitUntil([&] { return code != 1; }, 10000));
             QCOMPARE(code, -1);
         }
-        QCOMPARE(server.paths, (QStringList{"/a", "/b", "/a", "/b"}));
+        // The manifest comes first; a missing one ends the attempt.
+        QCOMPARE(server.paths, (QStringList{"/a.sig", "/b.sig", "/a.sig", "/b.sig"}));
         QCOMPARE(QFileInfo(tmp.filePath("dl")).permissions() & 0x0077, QFileDevice::Permissions());
         UpdateBase::setDownloadFolderOverride(QString());
+    }
+
+    // The stall rule on a stand-in clock with the real timing: bytes over a
+    // window, not the time since the last byte.
+    void downloadGuardRules_data()
+    {
+        QTest::addColumn<qint64>("maxBytes");
+        QTest::addColumn<int>("stepMs");
+        QTest::addColumn<qint64>("bytesPerStep");
+        QTest::addColumn<int>("verdict");
+        QTest::addColumn<int>("byMs");
+        QTest::newRow("a byte every 4 s stalls") << qint64(1 << 20) << 4000 << qint64(1) << int(DownloadGuard::Stalled) << 15000;
+        QTest::newRow("100 bytes a second stalls") << qint64(1 << 20) << 1000 << qint64(100) << int(DownloadGuard::Stalled) << 11000;
+        QTest::newRow("1 KB a second runs to the hour's limit")
+            << qint64(1LL << 32) << 1000 << qint64(1024) << int(DownloadGuard::TimedOut) << 3600 * 1000;
+        QTest::newRow("one byte over the bound") << qint64(4096) << 100 << qint64(4097) << int(DownloadGuard::TooLarge) << 100;
+    }
+    void downloadGuardRules()
+    {
+        QFETCH(qint64, maxBytes);
+        QFETCH(int, stepMs);
+        QFETCH(qint64, bytesPerStep);
+        QFETCH(int, verdict);
+        QFETCH(int, byMs);
+        DownloadGuard guard(DownloadLimits::atMost(maxBytes));
+        guard.start(0);
+        qint64 bytes = 0;
+        int at = 0;
+        DownloadGuard::Verdict v = DownloadGuard::Going;
+        while (v == DownloadGuard::Going && at <= byMs) {
+            at += stepMs;
+            bytes += bytesPerStep;
+            v = guard.check(bytes, at);
+        }
+        QCOMPARE(int(v), verdict);
+        QVERIFY2(at <= byMs, qPrintable(QString::number(at)));
+        // A length announced beyond the bound is refused before any byte.
+        QCOMPARE(guard.announced(maxBytes + 1), DownloadGuard::TooLarge);
+        QCOMPARE(guard.announced(maxBytes), DownloadGuard::Going);
+        QCOMPARE(guard.announced(-1), DownloadGuard::Going);
+    }
+
+    // The transfer program's loader against a hostile server: bounded on
+    // disk and in memory, a stall or drip ends it, a failure leaves no file.
+    void transferAgainstAHostileServer_data() { zortest::hostile::addCaseRows(); }
+    void transferAgainstAHostileServer()
+    {
+        using namespace zortest::hostile;
+        QFETCH(QString, name);
+        QVERIFY(startHostile());
+        DownloadLimits::setTiming(kWindowMs, kMinPerWindow, kTotalMs);
+        const Served served = serve(*m_hostile, name);
+        const Case &c = served.c;
+        const QString path = served.path;
+        const qint64 sentBefore = served.sentBefore;
+        QTemporaryDir dir;
+        const QString file = dir.filePath("f.bin");
+        Outcome o;
+        {
+            CurlHttpDownLoader loader;
+            loader.setLimits(DownloadLimits::atMost(kBound));
+            int code = 1;
+            connect(&loader, &CurlHttpDownLoader::curlFinished, this, [&](int result, QString) { code = result; });
+            o = run(file, [&] { loader.download(m_hostile->url(path), file, false); },
+                    [&] { return code == 1 ? -1 : code == 0 ? 1 : 0; });
+        }
+        o.sent = m_hostile->bytesSent() - sentBefore;
+        DownloadLimits::resetTiming();
+        // Without a known size only a lie that shortens the body gets through
+        // here; the package's signature or the data file's MD5 refuses it.
+        const bool shortened = name == "length short of the body";
+        const QString judged = judge("transfer program", name, o, c.completes || shortened, kBound);
+        QVERIFY2(judged.isEmpty(), qPrintable(judged));
+        if (o.ok)
+            QCOMPARE(readAll(file), shortened ? honestBody().left(honestBody().size() / 2) : c.content);
+    }
+
+    // The manifest (at most 4 KB) comes first, then the package held to the
+    // manifest's signed size; a failed attempt leaves neither file.
+    void packageIsHeldToItsSignedSize_data()
+    {
+        QTest::addColumn<QString>("manifest");
+        QTest::addColumn<QString>("package");
+        QTest::addColumn<bool>("proven");
+        QTest::newRow("honest") << "honest" << "honest" << true;
+        QTest::newRow("endless manifest") << "endless" << "honest" << false;
+        QTest::newRow("endless package") << "honest" << "endless" << false;
+        QTest::newRow("package longer than signed") << "honest" << "longer" << false;
+        QTest::newRow("package announcing more than signed") << "honest" << "liar" << false;
+        QTest::newRow("stalled package") << "honest" << "stall" << false;
+    }
+    void packageIsHeldToItsSignedSize()
+    {
+        using namespace zortest::hostile;
+        QFETCH(QString, manifest);
+        QFETCH(QString, package);
+        QFETCH(bool, proven);
+        QVERIFY(startHostile());
+        DownloadLimits::setTiming(kWindowMs, kMinPerWindow, kTotalMs);
+        QTemporaryDir work;
+        const QByteArray body = honestBody();
+        writeAll(work.filePath("pkg"), body);
+        QByteArray pk, sk;
+        QVERIFY(PackageCheck::makeKeyPair(&pk, &sk));
+        writeAll(work.filePath("pubkey.txt"), pk.toHex());
+        zortest::HostileHttpsServer::Behaviour m;
+        m.body = PackageCheck::makeManifest(work.filePath("pkg"), "1.6.10.0", sk);
+        if (manifest == "endless") {
+            m.declared = -1;
+            m.filler = kEndless;
+        }
+        zortest::HostileHttpsServer::Behaviour p;
+        p.body = body;
+        if (package == "endless") {
+            p.declared = -1;
+            p.filler = kEndless;
+        } else if (package == "longer") {
+            p.body = body + "tail";
+        } else if (package == "liar") {
+            p.declared = 1LL << 40;
+            p.filler = kEndless;
+        } else if (package == "stall") {
+            p.declared = body.size();
+            p.body = body.left(100);
+            p.holdOpen = true;
+        }
+        const QString path = QStringLiteral("/p%1/pkg.7z").arg(++m_hostileSerial);
+        m_hostile->serve(path, p);
+        m_hostile->serve(path + ".sig", m);
+        UpdateBase::setPublicKeyPath(work.filePath("pubkey.txt"));
+        UpdateBase::setDownloadFolderOverride(work.filePath("dl"));
+        VersionInfo info;
+        info.newVersion = "1.6.10.0";
+        info.packageType = "1";
+        info.fullMd5 = QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Md5).toHex());
+        info.urls = QStringList{m_hostile->url(path)};
+        int code = 1;
+        qint64 peak = 0;
+        {
+            UpdateBase base;
+            connect(&base, &UpdateBase::finished, this, [&](int c, QString) { code = c; });
+            base.start(info);
+            QVERIFY(zortest::waitUntil([&] {
+                for (const QString &f : listing(work.filePath("dl")))
+                    peak = qMax(peak, QFileInfo(work.filePath("dl/" + f)).size());
+                return code != 1;
+            }, 30000));
+            if (proven)
+                QCOMPARE(readAll(base.packageFilePath()), body);
+        }
+        UpdateBase::setPublicKeyPath(QString());
+        UpdateBase::setDownloadFolderOverride(QString());
+        DownloadLimits::resetTiming();
+        qInfo().noquote() << QStringLiteral("figures | student package | manifest %1, package %2 | peak file %3 bytes")
+                                 .arg(manifest, package).arg(peak);
+        QCOMPARE(code == 0, proven);
+        QVERIFY2(peak <= qMax<qint64>(body.size(), DownloadLimits::kManifestBytes), qPrintable(QString::number(peak)));
+        if (!proven)
+            QCOMPARE(listing(work.filePath("dl")), QStringList());
     }
 
     // Packages: proven, unpacked, installed; or refused with nothing changed.

@@ -1,0 +1,131 @@
+#include "HostileCases.h"
+
+#include "Wait.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTest>
+
+namespace zortest::hostile {
+
+QStringList caseNames()
+{
+    return {"endless body", "length beyond the bound", "length short of the body", "length longer than the body",
+            "stall", "drip", "slower than the time limit", "slow but honest"};
+}
+
+QByteArray honestBody()
+{
+    QByteArray x;
+    for (int i = 0; i < 20; ++i)
+        x += QByteArray(500, char('a' + i));
+    return x;
+}
+
+Case makeCase(const QString &name)
+{
+    Case c;
+    HostileHttpsServer::Behaviour &b = c.behaviour;
+    const QByteArray honest = honestBody();
+    c.content = honest;
+    if (name == "endless body") {
+        b.declared = -1;
+        b.filler = kEndless;
+    } else if (name == "length beyond the bound") {
+        b.declared = 1LL << 40;
+        b.filler = kEndless;
+    } else if (name == "length short of the body") {
+        b.declared = honest.size() / 2;
+        b.body = honest;
+    } else if (name == "length longer than the body") {
+        b.declared = honest.size() * 2;
+        b.body = honest;
+    } else if (name == "stall") {
+        b.declared = honest.size();
+        b.body = honest.left(1000);
+        b.holdOpen = true;
+    } else if (name == "drip") {
+        // A byte every 100 ms: far under the stall rule's bytes per window.
+        b.declared = honest.size();
+        b.body = honest.left(10);
+        b.dripMs = 100;
+        b.holdOpen = true;
+    } else if (name == "slower than the time limit") {
+        // Well above the stall rule, but it would need a minute.
+        b.declared = 60000;
+        b.dripMs = 100;
+        b.dripBytes = 100;
+        b.drips = 600;
+        c.content = QByteArray(60000, 'd');
+    } else if (name == "slow but honest") {
+        b.declared = 10000;
+        b.dripMs = 50;
+        b.dripBytes = 500;
+        b.drips = 20;
+        c.completes = true;
+        c.content = QByteArray(10000, 'd');
+    }
+    return c;
+}
+
+void addCaseRows()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString &name : caseNames())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+Served serve(HostileHttpsServer &server, const QString &name, const QString &fileName)
+{
+    static int serial = 0;
+    Served s;
+    s.c = makeCase(name);
+    s.path = QStringLiteral("/h%1/%2").arg(++serial).arg(fileName);
+    s.sentBefore = server.bytesSent();
+    server.serve(s.path, s.c.behaviour);
+    return s;
+}
+
+Outcome run(const QString &file, const std::function<void()> &start, const std::function<int()> &state)
+{
+    Outcome o;
+    ResourceSampler sampler(file);
+    QElapsedTimer clock;
+    clock.start();
+    start();
+    const bool ended = waitUntil([&] { return state() >= 0; }, 30000);
+    o.ms = clock.elapsed();
+    sampler.sample();
+    o.ok = ended && state() > 0;
+    o.fileLeft = QFileInfo::exists(file);
+    o.peakFile = sampler.peakFileBytes();
+    o.rssGrowth = sampler.rssGrowthBytes();
+    return o;
+}
+
+QString judge(const QString &loader, const QString &name, const Outcome &o, bool completes, qint64 bound)
+{
+    qInfo().noquote() << QStringLiteral("figures | %1 | %2 | %3 after %4 ms | file peak %5 bytes, left: %6 | "
+                                        "RSS +%7 KiB | server sent %8 bytes")
+                             .arg(loader, name, o.ok ? "complete" : "failed")
+                             .arg(o.ms)
+                             .arg(o.peakFile)
+                             .arg(o.ok ? "kept" : o.fileLeft ? "yes" : "no")
+                             .arg(o.rssGrowth / 1024)
+                             .arg(o.sent);
+    if (o.ok != completes)
+        return QStringLiteral("%1 where %2 was due").arg(o.ok ? "complete" : "failed", completes ? "complete" : "a failure");
+    if (!o.ok && o.fileLeft)
+        return QStringLiteral("a failed download left its file");
+    if (o.peakFile > bound)
+        return QStringLiteral("the file reached %1 bytes, bound %2").arg(o.peakFile).arg(bound);
+    // Generous: the faults this guards against took gigabytes.
+    if (o.rssGrowth > 64 * 1024 * 1024)
+        return QStringLiteral("memory grew by %1 bytes").arg(o.rssGrowth);
+    if (o.ms > kTotalMs + 3 * kWindowMs)
+        return QStringLiteral("it took %1 ms, past the time rules").arg(o.ms);
+    return QString();
+}
+
+}  // namespace zortest::hostile

@@ -1,0 +1,100 @@
+#include "DownloadGuard.h"
+
+#include <QMutex>
+
+namespace {
+
+struct Timing {
+    int windowMs = 10000;
+    qint64 minBytesPerWindow = 4096;
+    int totalMs = 60 * 60 * 1000;
+    int manifestTotalMs = 60 * 1000;
+};
+
+QMutex g_timingLock;
+Timing g_timing;
+
+DownloadLimits make(qint64 maxBytes, bool manifest)
+{
+    QMutexLocker lock(&g_timingLock);
+    DownloadLimits l;
+    l.maxBytes = maxBytes;
+    l.windowMs = g_timing.windowMs;
+    l.minBytesPerWindow = g_timing.minBytesPerWindow;
+    l.totalMs = manifest ? qMin(g_timing.totalMs, g_timing.manifestTotalMs) : g_timing.totalMs;
+    return l;
+}
+
+}  // namespace
+
+DownloadLimits DownloadLimits::manifest() { return make(kManifestBytes, true); }
+
+DownloadLimits DownloadLimits::exactly(qint64 size) { return make(qMax<qint64>(0, size), false); }
+
+DownloadLimits DownloadLimits::atMost(qint64 maxBytes) { return make(qMax<qint64>(0, maxBytes), false); }
+
+void DownloadLimits::setTiming(int windowMs, qint64 minBytesPerWindow, int totalMs)
+{
+    QMutexLocker lock(&g_timingLock);
+    if (windowMs > 0)
+        g_timing.windowMs = windowMs;
+    if (minBytesPerWindow > 0)
+        g_timing.minBytesPerWindow = minBytesPerWindow;
+    if (totalMs > 0)
+        g_timing.totalMs = totalMs;
+}
+
+void DownloadLimits::resetTiming()
+{
+    QMutexLocker lock(&g_timingLock);
+    g_timing = Timing();
+}
+
+void DownloadGuard::start(qint64 nowMs)
+{
+    m_startedMs = nowMs;
+    m_windowStartMs = nowMs;
+    m_windowStartBytes = 0;
+}
+
+DownloadGuard::Verdict DownloadGuard::announced(qint64 length) const
+{
+    return length > m_limits.maxBytes ? TooLarge : Going;
+}
+
+DownloadGuard::Verdict DownloadGuard::check(qint64 received, qint64 nowMs)
+{
+    if (received > m_limits.maxBytes)
+        return TooLarge;
+    if (nowMs - m_startedMs >= m_limits.totalMs)
+        return TimedOut;
+    // Whole windows, one after the other: the bytes of a window are counted
+    // when it ends, so single bytes cannot keep a starved transfer alive.
+    if (nowMs - m_windowStartMs >= m_limits.windowMs) {
+        if (received - m_windowStartBytes < m_limits.minBytesPerWindow)
+            return Stalled;
+        m_windowStartMs = nowMs;
+        m_windowStartBytes = received;
+    }
+    return Going;
+}
+
+int DownloadGuard::tickMs() const
+{
+    return qBound(10, m_limits.windowMs / 4, 1000);
+}
+
+QString DownloadGuard::describe(Verdict v)
+{
+    switch (v) {
+    case Going:
+        return QString();
+    case TooLarge:
+        return QStringLiteral("more data than the download may hold");
+    case Stalled:
+        return QStringLiteral("the transfer stalled");
+    case TimedOut:
+        return QStringLiteral("the transfer took too long");
+    }
+    return QString();
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The limits every download is held to and the rule that applies them, shared
+// by the student program's transfers (updater, replay data) and the
+// classroom's updater:
+//
+// - a size bound known before the transfer starts: the signed size where a
+//   manifest gives one, 4 KB for a manifest, a set maximum for the rest;
+// - a stall rule over bytes in a time window: at least minBytesPerWindow must
+//   arrive in every window; a drip of single bytes does not restart it;
+// - an overall time limit.
+//
+// The guard only decides; the loader aborts the transfer and removes the
+// partial file. Times are milliseconds of any monotonic clock the caller reads.
+
+#include <QString>
+#include <QtGlobal>
+
+struct DownloadLimits {
+    qint64 maxBytes = 0;
+    int windowMs = 10000;
+    qint64 minBytesPerWindow = 4096;
+    int totalMs = 60 * 60 * 1000;
+
+    static constexpr qint64 kManifestBytes = 4096;
+    static constexpr qint64 kPackageMaxBytes = 1024LL * 1024 * 1024;
+
+    // A manifest (4 KB, at most a minute).
+    static DownloadLimits manifest();
+    // A file whose size is known before it starts (a signed size).
+    static DownloadLimits exactly(qint64 size);
+    // Anything else: a set maximum.
+    static DownloadLimits atMost(qint64 maxBytes);
+
+    // The time rules of every limit made after the call; tests shorten them.
+    // A non-positive value keeps that rule as it was.
+    static void setTiming(int windowMs, qint64 minBytesPerWindow, int totalMs);
+    static void resetTiming();
+};
+
+class DownloadGuard {
+public:
+    enum Verdict { Going, TooLarge, Stalled, TimedOut };
+
+    DownloadGuard() = default;
+    explicit DownloadGuard(const DownloadLimits &limits) : m_limits(limits) {}
+
+    const DownloadLimits &limits() const { return m_limits; }
+    void start(qint64 nowMs);
+    // A length the server announces (negative: none) that passes the bound.
+    Verdict announced(qint64 length) const;
+    // Whether `received` bytes may still be taken, and whether the transfer
+    // keeps to its time rules. Call on every chunk and from a timer.
+    Verdict check(qint64 received, qint64 nowMs);
+    // How often a timer should call check().
+    int tickMs() const;
+
+    static QString describe(Verdict v);
+
+private:
+    DownloadLimits m_limits;
+    qint64 m_startedMs = 0;
+    qint64 m_windowStartMs = 0;
+    qint64 m_windowStartBytes = 0;
+};
