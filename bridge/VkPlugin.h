@@ -34,7 +34,8 @@ public:
 
     // The page the plug-in's own events go to: the registry binds the page of
     // every request it hands to the plug-in; a program may bind a view's
-    // bridge up front. A page that has gone is forgotten.
+    // bridge up front. A page that has gone is forgotten. Until a page is
+    // bound, events go to the registry's last sending page.
     void bindPage(VkBridge *page);
     VkBridge *boundPage() const;
 
@@ -60,4 +61,5 @@ private:
     // std::multimap keeps equal keys in insertion order (QMultiMap does not).
     std::multimap<QString, QJsonObject> m_cache;
     VkCallbackContext m_ownContext;
+    bool m_pageSpoke = false;
 };
