@@ -33,15 +33,17 @@ void VkPlugin::reset() {}
 
 QString VkPlugin::sendOwnEvent(const QString &eventName, const QJsonObject &data)
 {
-    // A plug-in no page has spoken to (the media state, which the teacher
-    // drives) sends to the page that spoke last, as the registry routes;
-    // once bound, a plug-in's events follow its own page, or are dropped
-    // when that page has gone.
-    if (m_pageSpoke) {
-        if (!m_ownContext.bridge())
-            qDebug().noquote() << "[VkPlugin] no page for event" << eventName << "- dropped";
-        return m_ownContext.sendListenEvent(eventName, data);
-    }
+    if (!m_ownContext.bridge())
+        qDebug().noquote() << "[VkPlugin] no page for event" << eventName << "- dropped";
+    return m_ownContext.sendListenEvent(eventName, data);
+}
+
+QString VkPlugin::sendOwnEventOrToLastPage(const QString &eventName, const QJsonObject &data)
+{
+    // Once bound, the events follow the plug-in's own page (dropped when it
+    // has gone).
+    if (m_pageSpoke)
+        return sendOwnEvent(eventName, data);
     VkCallbackContext routed(m_ownContext.callbackId(), VkPluginManager::lastSendingPage());
     if (!routed.bridge())
         qDebug().noquote() << "[VkPlugin] no page for event" << eventName << "- dropped";

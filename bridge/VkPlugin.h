@@ -34,8 +34,7 @@ public:
 
     // The page the plug-in's own events go to: the registry binds the page of
     // every request it hands to the plug-in; a program may bind a view's
-    // bridge up front. A page that has gone is forgotten. Until a page is
-    // bound, events go to the registry's last sending page.
+    // bridge up front. A page that has gone is forgotten.
     void bindPage(VkBridge *page);
     VkBridge *boundPage() const;
 
@@ -51,6 +50,10 @@ public slots:
 protected:
     // Sends an event to the bound page under the plug-in's own context.
     QString sendOwnEvent(const QString &eventName, const QJsonObject &data);
+    // For a plug-in that the teacher drives and its page may never speak to:
+    // until a page is bound, events go to the page that sent the registry's
+    // latest request.
+    QString sendOwnEventOrToLastPage(const QString &eventName, const QJsonObject &data);
     void cacheMessage(const QString &type, const QJsonObject &msg);
     std::vector<std::pair<QString, QJsonObject>> takePendingMessages();
 

@@ -11,6 +11,7 @@
 #include "HttpServer.h"
 #include "LogCapture.h"
 #include "MainHelper.h"
+#include "PayloadCodec.h"
 #include "PageManagerEx.h"
 #include "QmlTypeRegistration.h"
 #include "ShapeFixtures.h"
@@ -334,14 +335,23 @@ private slots:
         QVERIFY(b.ready("21"));
         MainHelper *h = b.helper();
         m_server.clearRequests();
-        // Through the page store, as the scribble worker delivers it.
-        PacketContent p = GraphicsDataPackage::instance()->encodePacketContentImpl(
-            pictureRecord(95, url("/pic/ok.png"), "21"));
+        // Through the page store, as the scribble worker delivers the
+        // teacher's picture: its address follows the points.
+        const GraphicsData d = pictureRecord(95, url("/pic/ok.png"), "21");
+        PacketContent p;
+        p.actionType = d.actionType;
+        p.coursewareId = d.coursewareId;
+        p.pageId = d.pageId;
+        p.graphicId = d.graphicId;
         p.userId = "tea1";
         p.msgId = 1;
+        p.timestamp = QDateTime::currentMSecsSinceEpoch();
+        p.payload = payload::encode(d);
+        QDataStream stream(&p.payload, QIODevice::Append);
+        stream << d.url;
         QSignalSpy settled(h, &MainHelper::pictureSettled);
         GraphicsDataStorage::instance()->onRecvOriginData(p);
-        QVERIFY(settled.wait(10000));
+        QVERIFY(!settled.isEmpty() || settled.wait(10000));
         QVERIFY(settled.first().at(1).toBool());
         QCOMPARE(m_server.requestsTo("/pic/ok.png").size(), 1);
 
