@@ -1,6 +1,7 @@
 #include "VkPlugin.h"
 
 #include "VkBridge.h"
+#include "VkPluginManager.h"
 
 #include <QDebug>
 
@@ -10,7 +11,11 @@ QString VkPlugin::name() const { return m_name; }
 void VkPlugin::setName(const QString &name) { m_name = name; }
 bool VkPlugin::isLoaded() const { return m_loaded; }
 
-void VkPlugin::bindPage(VkBridge *page) { m_ownContext.setBridge(page); }
+void VkPlugin::bindPage(VkBridge *page)
+{
+    m_ownContext.setBridge(page);
+    m_pageSpoke = m_pageSpoke || page;
+}
 VkBridge *VkPlugin::boundPage() const { return m_ownContext.bridge(); }
 
 QString VkPlugin::exec(VkJSRequest *, VkCallbackContext *)
@@ -31,6 +36,18 @@ QString VkPlugin::sendOwnEvent(const QString &eventName, const QJsonObject &data
     if (!m_ownContext.bridge())
         qDebug().noquote() << "[VkPlugin] no page for event" << eventName << "- dropped";
     return m_ownContext.sendListenEvent(eventName, data);
+}
+
+QString VkPlugin::sendOwnEventOrToLastPage(const QString &eventName, const QJsonObject &data)
+{
+    // Once bound, the events follow the plug-in's own page (dropped when it
+    // has gone).
+    if (m_pageSpoke)
+        return sendOwnEvent(eventName, data);
+    VkCallbackContext routed(m_ownContext.callbackId(), VkPluginManager::lastSendingPage());
+    if (!routed.bridge())
+        qDebug().noquote() << "[VkPlugin] no page for event" << eventName << "- dropped";
+    return routed.sendListenEvent(eventName, data);
 }
 
 void VkPlugin::cacheMessage(const QString &type, const QJsonObject &msg)

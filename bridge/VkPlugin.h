@@ -50,6 +50,10 @@ public slots:
 protected:
     // Sends an event to the bound page under the plug-in's own context.
     QString sendOwnEvent(const QString &eventName, const QJsonObject &data);
+    // For a plug-in that the teacher drives and its page may never speak to:
+    // until a page is bound, events go to the page that sent the registry's
+    // latest request.
+    QString sendOwnEventOrToLastPage(const QString &eventName, const QJsonObject &data);
     void cacheMessage(const QString &type, const QJsonObject &msg);
     std::vector<std::pair<QString, QJsonObject>> takePendingMessages();
 
@@ -60,4 +64,5 @@ private:
     // std::multimap keeps equal keys in insertion order (QMultiMap does not).
     std::multimap<QString, QJsonObject> m_cache;
     VkCallbackContext m_ownContext;
+    bool m_pageSpoke = false;
 };

@@ -11,6 +11,7 @@
 #include <QDebug>
 #include <QHash>
 #include <QJsonObject>
+#include <QPointer>
 
 VkPluginManager *VkPluginManager::instance()
 {
@@ -32,6 +33,12 @@ VkOriginAllowList VkPluginManager::allowList() const { return m_allowList; }
 QMap<QString, QVariant> VkPluginManager::table() const { return m_table; }
 
 namespace {
+QPointer<VkBridge> &lastPage()
+{
+    static QPointer<VkBridge> page;
+    return page;
+}
+
 QHash<QString, VkPluginManager::PluginGetter> &implementations()
 {
     static QHash<QString, VkPluginManager::PluginGetter> table;
@@ -68,6 +75,8 @@ QString VkPluginManager::exec(VkJSRequest *request, VkBridge *bridge)
                              << "callbackId=" << request->getCallbackId();
         return context.sendResponse(false, true, QStringLiteral("origin not allowed"), QJsonObject());
     }
+    if (bridge)
+        lastPage() = bridge;
 
     const QString key = request->getPlugin().toLower();
     const auto found = m_table.constFind(key);
@@ -87,6 +96,11 @@ QString VkPluginManager::exec(VkJSRequest *request, VkBridge *bridge)
     }
     plugin->bindPage(bridge);
     return plugin->exec(request, &context);
+}
+
+VkBridge *VkPluginManager::lastSendingPage()
+{
+    return lastPage();
 }
 
 void VkPluginManager::pushEvent(VkJSResponse *response, VkBridge *target)

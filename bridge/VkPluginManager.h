@@ -41,6 +41,11 @@ public:
     using PluginGetter = VkPlugin *(*)();
     static void registerImplementation(const QString &word, PluginGetter getter);
 
+    // The allowed page that sent the latest request to any registry (null
+    // before the first one and once that page has gone): where the events of
+    // a plug-in go whose own page never spoke to it.
+    static VkBridge *lastSendingPage();
+
     // Hand a response to its page; nothing happens when the page is gone.
     static void pushEvent(VkJSResponse *response, VkBridge *target);
     static void pushResponse(VkJSResponse *response, VkBridge *target);

@@ -53,7 +53,8 @@ void CoursewareMediaStatePlugin::slotMediaTransferMessage(QJsonObject object)
 
 void CoursewareMediaStatePlugin::push(const QJsonObject &notice)
 {
-    sendOwnEvent(kEvent, transferMessageOf(notice));
+    // The courseware page need not speak to this plug-in to get its events.
+    sendOwnEventOrToLastPage(kEvent, transferMessageOf(notice));
 }
 
 void CoursewareMediaStatePlugin::resetWindowOnLoaded()

@@ -14,6 +14,12 @@ IrcMessageManager *IrcMessageManager::instance()
     return &manager;
 }
 
+IrcMessageManager::IrcMessageManager() : m_queue(new SecondPacer(this))
+{
+    m_pageTurnLane = m_queue->addLane(100);
+    m_switchLane = m_queue->addLane(200);
+}
+
 void IrcMessageManager::subscribeMessages()
 {
     TeacherIRCManager *session = TeacherIRCManager::instance();
@@ -60,6 +66,23 @@ void IrcMessageManager::ircNotifyMsg(QString senderNick, QString content, QStrin
     qInfo().noquote() << "[KX] ircNotifyMsg ==> " << content;
     qCInfo(lcSoak).noquote() << "notice" << content;
 
+    int lane = -1;
+    const QString type = notice.value(QStringLiteral("type")).toString();
+    if (type == QLatin1String("201") || type == QLatin1String("202")) {
+        const QJsonObject data = notice.value(QStringLiteral("data")).toObject();
+        const QString function = data.value(QStringLiteral("command")).toObject().value(QStringLiteral("function")).toString();
+        if (data.value(QStringLiteral("api")).toString() == QLatin1String("courseware")) {
+            if (function == QLatin1String("pageTurn"))
+                lane = m_pageTurnLane;
+            else if (function == QLatin1String("switchCourseware"))
+                lane = m_switchLane;
+        }
+    }
+    m_queue->submit(lane, [this, notice, content] { handleNotice(notice, content); });
+}
+
+void IrcMessageManager::handleNotice(const QJsonObject &notice, const QString &content)
+{
     m_noticeType = notice.value(QStringLiteral("type")).toString();
     const int status = readNumber(notice.value(QStringLiteral("status")));
     // The lesson status comes from the lesson-status notice only, so other
@@ -175,6 +198,11 @@ void IrcMessageManager::ircNotifyTopic(QString key, QJsonValue value, QString ch
     Q_UNUSED(channel)
     qInfo().noquote() << "void __thiscall IrcMessageManager::ircNotifyTopic(QString,QJsonValue,QString)" << key
                       << value;
+    m_queue->submit([this, key, value] { handleTopic(key, value); });
+}
+
+void IrcMessageManager::handleTopic(const QString &key, const QJsonValue &value)
+{
     if (key == QLatin1String("doodlingStatus"))
         processAuthorization(readNumber(value));
     else if (key == QLatin1String("coursewareInfo"))

@@ -1,8 +1,13 @@
 #pragma once
 // Receives the teacher's lesson-control notices and topics from the chat
 // session and hands each to its owner: a direct call, or one of the signals
-// the main window wires to its slots. Also holds the drawing permission that
-// the whiteboard's tool bar follows.
+// the main window wires to its slots. Notices and topics are handled in their
+// order of arrival; page turns and courseware switches at most one per clock
+// second each, and what arrives meanwhile waits behind them (the event loop
+// runs on). Also holds the drawing permission that the whiteboard's tool bar
+// follows.
+
+#include "SecondPacer.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -29,6 +34,11 @@ public:
     static int readInteger(const QJsonValue &v);
     static int readNumber(const QJsonValue &v);
 
+    // Whole seconds for the pacing (tests turn their own clock).
+    void setClock(SecondPacer::Clock clock) { m_queue->setClock(std::move(clock)); }
+    // Notices and topics received but not handled yet.
+    int pendingNotices() const { return m_queue->pending(); }
+
 signals:
     void sendCurCoursewareInfo(QJsonObject obj, bool isTopic);
     void sendBlackboardImage(QJsonObject obj);
@@ -50,7 +60,9 @@ public slots:
     void ircNotifyTopic(QString key, QJsonValue value, QString channel);
 
 private:
-    IrcMessageManager() = default;
+    IrcMessageManager();
+    void handleNotice(const QJsonObject &notice, const QString &content);
+    void handleTopic(const QString &key, const QJsonValue &value);
     void processLiveStatus(const QJsonObject &notice, int status);
     void processCourseware(const QJsonObject &notice, const QString &content);
     void processPraise(const QJsonObject &command);
@@ -61,4 +73,7 @@ private:
     bool m_drawAuthorized = false;
     bool m_graphicsEnabled = false;
     QString m_noticeType;
+    SecondPacer *m_queue = nullptr;
+    int m_pageTurnLane = -1;
+    int m_switchLane = -1;
 };

@@ -203,7 +203,9 @@ void FilesDownLoader::start()
         QMetaObject::invokeMethod(this, [this] { emit result(false); }, Qt::QueuedConnection);
         return;
     }
-    for (int i = 0; i < m_paths.size(); ++i) {
+    // A loader may fail at once (an address or file refused): once the
+    // result is given, no more are started.
+    for (int i = 0; i < m_paths.size() && !m_done; ++i) {
         auto *loader = new FileDownLoader(this);
         loader->setLocalPath(m_paths.at(i));
         loader->setUrl(m_urls.at(i));

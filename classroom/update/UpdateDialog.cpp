@@ -156,8 +156,20 @@ QString UpdateDialog::listPath() const
     return UpdatePaths::privateFolder() + QLatin1Char('/') + packageName(m_newVersion) + QStringLiteral(".dat");
 }
 
+bool UpdateDialog::haveDownloadFolder()
+{
+    if (!UpdatePaths::privateFolder().isEmpty())
+        return true;
+    // Without it every path would be built at the file system's root.
+    qWarning() << "[UpdateDialog] the download folder cannot be made; no update";
+    failFull(tr("Error"), tr("The update folder cannot be created.\n"));
+    return false;
+}
+
 void UpdateDialog::startDownLoad()
 {
+    if (!haveDownloadFolder())
+        return;
     const QString folder = UpdatePaths::privateFolder();
     m_localPackage = folder + QLatin1Char('/') + packageName(m_newVersion) + QStringLiteral(".pkg");
     m_localManifest = m_localPackage + QStringLiteral(".sig");
@@ -244,6 +256,8 @@ void UpdateDialog::setupFile()
 
 void UpdateDialog::startFastDownLoad()
 {
+    if (!haveDownloadFolder())
+        return;
     const QString list = listPath();
     QFile::remove(list);
     QFile::remove(list + QStringLiteral(".sig"));

@@ -54,6 +54,9 @@ protected:
 
 private:
     void failFull(const QString &title, const QString &text);
+    // False, after telling the user, when the private download folder
+    // cannot be made.
+    bool haveDownloadFolder();
     QString listPath() const;
 
     QPoint m_press;

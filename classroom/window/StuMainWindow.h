@@ -34,7 +34,6 @@ class QUrl;
 class CountDownWidget;
 class InteractiveAnswerHandler;
 class NotifyWidget;
-class SecondPacer;
 
 class StuMainWindow : public QMainWindow {
     Q_OBJECT
@@ -117,8 +116,6 @@ public:
     NotifyWidget *permissionNotice() const;
     InteractiveAnswerHandler *answerHandler() const;
     QLabel *pauseCover() const { return m_pauseCover; }
-    SecondPacer *showPagePacer() const { return m_showPagePacer; }
-    SecondPacer *switchPacer() const { return m_switchPacer; }
 
 public slots:
     void onSendData(PacketContent packet);
@@ -237,7 +234,5 @@ private:
     QPointer<CountDownWidget> m_countDown;
     QPointer<NotifyWidget> m_permissionNotice;
     QPointer<InteractiveAnswerHandler> m_answerHandler;
-    SecondPacer *m_showPagePacer = nullptr;
-    SecondPacer *m_switchPacer = nullptr;
     bool m_signalsConnected = false;
 };

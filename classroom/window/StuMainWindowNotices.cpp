@@ -1,5 +1,5 @@
 // The main window's reactions to the teacher's notices: courseware page and
-// blackboard, paced page turns, break cover, countdown, drawing permission,
+// blackboard, page turns, break cover, countdown, drawing permission,
 // answering, praise and the class evaluation.
 
 #include "StuMainWindow.h"
@@ -17,7 +17,6 @@
 #include "MessagingHooks.h"
 #include "NotifyWidget.h"
 #include "PraiseAnimation.h"
-#include "SecondPacer.h"
 #include "Utils.h"
 #include "VkBridgeConfig.h"
 #include "VkPluginManager.h"
@@ -58,10 +57,6 @@ int boardWidth()
 
 void StuMainWindow::installMessagingEntries()
 {
-    // Page turns and courseware switches: one per clock second, in order.
-    m_showPagePacer = new SecondPacer(100, this);
-    m_switchPacer = new SecondPacer(200, this);
-
     MessagingHooks &m = MessagingHooks::instance();
     m.setPraiseCount = [](int count) {
         if (StuMainWindow *w = StuMainWindow::instance())
@@ -222,25 +217,23 @@ void StuMainWindow::setCurCoursewareInfoByJsObjectImpl(const QJsonObject &obj, b
 
 void StuMainWindow::onSwitchCourseware(QJsonObject object)
 {
+    // Paced, in order with the other notices, by the notice dispatcher.
     qDebug() << "void __thiscall StuMainWindow::onSwitchCourseware(const class QJsonObject &)";
-    m_switchPacer->submit([this, object] {
-        MainWindowHooks &h = MainWindowHooks::instance();
-        if (m_courseVm)
-            h.courseSetSwitchCourseware(m_courseVm, object);
-        h.graphicsToolSetUndoEnabled(false);
-        h.graphicsToolSetRedoEnabled(false);
-        if (m_answerHandler)
-            m_answerHandler->hideAnswerFrame();
-    });
+    MainWindowHooks &h = MainWindowHooks::instance();
+    if (m_courseVm)
+        h.courseSetSwitchCourseware(m_courseVm, object);
+    h.graphicsToolSetUndoEnabled(false);
+    h.graphicsToolSetRedoEnabled(false);
+    if (m_answerHandler)
+        m_answerHandler->hideAnswerFrame();
 }
 
 void StuMainWindow::onShowPage(QJsonObject object)
 {
+    // Paced, in order with the other notices, by the notice dispatcher.
     qDebug() << "void __thiscall StuMainWindow::onShowPage(const class QJsonObject &)";
-    m_showPagePacer->submit([this, object] {
-        if (m_courseVm)
-            MainWindowHooks::instance().courseShowPage(m_courseVm, object);
-    });
+    if (m_courseVm)
+        MainWindowHooks::instance().courseShowPage(m_courseVm, object);
 }
 
 void StuMainWindow::onScrollPage(int page, double pos, QString type)
@@ -289,8 +282,9 @@ void StuMainWindow::onShowBlackboard(QJsonObject obj)
         m_answerHandler->hideAnswerFrame();
     WelcomePageDialog::orders.append(QStringLiteral("blackOrder"));
     const int color = obj.value(QStringLiteral("color")).toInt();
-    const int width = obj.value(QStringLiteral("width")).toString().toInt();
-    const int height = obj.value(QStringLiteral("height")).toString().toInt();
+    // Text or JSON numbers alike.
+    const int width = IrcMessageManager::readInteger(obj.value(QStringLiteral("width")));
+    const int height = IrcMessageManager::readInteger(obj.value(QStringLiteral("height")));
     hideWelcome();
     const QImage image = blackboardImage(color, width, height);
     if (image.isNull())

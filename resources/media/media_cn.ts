@@ -19,4 +19,12 @@
     <message><source>Pull_Stream_Module</source><translation>推流模块</translation></message>
     <message><source>network exception!</source><translation>网络异常！</translation></message>
 </context>
+<context>
+    <name>HandWriteDialog</name>
+    <message><source>HandWrite</source><translation>手写板设置</translation></message>
+    <message><source>WriteHand(Need drive)</source><translation>手写板（需要驱动支撑）</translation></message>
+    <message><source>Start Pressure</source><translation>启用手写板压力感应</translation></message>
+    <message><source>WriteHand+Mouse</source><translation>手写板+鼠标</translation></message>
+    <message><source>Confirm</source><translation>确认</translation></message>
+</context>
 </TS>

@@ -19,4 +19,12 @@
     <message><source>Pull_Stream_Module</source><translation>Pull_Stream_Module</translation></message>
     <message><source>network exception!</source><translation>network exception!</translation></message>
 </context>
+<context>
+    <name>HandWriteDialog</name>
+    <message><source>HandWrite</source><translation>HandWrite</translation></message>
+    <message><source>WriteHand(Need drive)</source><translation>WriteHand(Need drive)</translation></message>
+    <message><source>Start Pressure</source><translation>Start Pressure</translation></message>
+    <message><source>WriteHand+Mouse</source><translation>WriteHand+Mouse</translation></message>
+    <message><source>Confirm</source><translation>Confirm</translation></message>
+</context>
 </TS>

@@ -8,11 +8,13 @@
 #include "DataCenter.h"
 #include "GraphicsDataPackage.h"
 #include "GraphicsDataStorage.h"
+#include "GraphicsToolManager.h"
 #include "GraphicsView.h"
 #include "MessagingHooks.h"
 #include "PageManagerEx.h"
 #include "PagePenArrow.h"
 #include "PenItem.h"
+#include "PixmapButton.h"
 #include "QmlTypeRegistration.h"
 
 #include <QDir>
@@ -254,6 +256,47 @@ private slots:
         QCOMPARE(newer.count(), 2);
     }
 
+    // A page turn sets undo and redo from that page's own history, while
+    // drawing is allowed; else both stay off.
+    void pageTurnShowsThatPagesUndoAndRedo()
+    {
+        // The tool bar follows the process's page manager.
+        m_pagesArea.resize(1280, 800);
+        PageManagerEx *pages = PageManagerEx::instance();
+        pages->setRoleType(0);
+        pages->setParentWidget(&m_pagesArea);
+        pages->initId("live", QString::fromUtf8(kStudent));
+        m_barArea.resize(960, 40);
+        GraphicsToolManager *tools = GraphicsToolManager::instance();
+        QVERIFY(tools->create(QJsonObject(), &m_barArea));
+        DataCenter::instance()->setDrawAuthorized(true);
+        tools->setToolAbleClick();
+
+        // Own strokes: page 1 one, page 2 none, page 3 two with one undone.
+        auto *store = GraphicsDataStorage::instance();
+        for (auto [id, page] : {std::pair{71, "1"}, {72, "3"}, {73, "3"}}) {
+            GraphicsData d = strokeRecord(id, {{10, 10}, {90, 90}}, "hist", page);
+            store->onSendOriginData(d);
+        }
+        store->undo("hist", "3");
+        pages->setCurCourseware("hist", "2");
+
+        auto turnTo = [&](const char *page) {
+            pages->UpdateCurCoursewareInfo(QJsonObject{
+                {"coursewareId", "hist"}, {"pageId", page}, {"width", 960}, {"height", 720}, {"yOffset", 0}});
+            return qMakePair(tools->buttonFor("EditorUndoItem")->isEnabled(),
+                             tools->buttonFor("EditorRedoItem")->isEnabled());
+        };
+        QCOMPARE(turnTo("3"), qMakePair(true, true));
+        QCOMPARE(pages->getCurPageId(), QString("3"));
+        QCOMPARE(turnTo("2"), qMakePair(false, false));
+        QCOMPARE(turnTo("1"), qMakePair(true, false));
+        QCOMPARE(turnTo("3"), qMakePair(true, true));
+        tools->setToolDisabled();
+        QCOMPARE(turnTo("1"), qMakePair(false, false));
+        QCOMPARE(turnTo("3"), qMakePair(false, false));
+    }
+
     void livePacketOfAnotherPageIsStoredThenDrawn()
     {
         Board b;
@@ -352,6 +395,9 @@ private slots:
     }
 
 private:
+    QWidget m_pagesArea;
+    QWidget m_barArea;
+
     struct Board {
         QWidget container;
         PageManagerEx manager;

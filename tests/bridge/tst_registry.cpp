@@ -2,6 +2,7 @@
 // the routing of replies and events to the page they belong to.
 #include "PageRecorder.h"
 
+#include "CoursewareMediaStatePlugin.h"
 #include "LiveCloudCoursewarePlugin.h"
 #include "TeachingCoursewarePlugin.h"
 #include "VkBridgeConfig.h"
@@ -54,6 +55,7 @@ private slots:
     void allowListDecidesWhoMayCall();
     void repliesGoToTheSendingPage();
     void pluginEventsFollowThePageThatSpokeToIt();
+    void mediaStateGoesToThePageThatSpokeLast();
     void readsOriginsFromSettings();
     void shippedTableAndSettingsThroughBridgeEntry();
 
@@ -262,6 +264,34 @@ void RegistryTest::pluginEventsFollowThePageThatSpokeToIt()
     QCOMPARE(live->boundPage(), nullptr);
     live->slotCoursewareMessage("scrollTo", QJsonObject{{"scrollTop", 20}});
     QVERIFY(evaluation.scripts.isEmpty());
+}
+
+void RegistryTest::mediaStateGoesToThePageThatSpokeLast()
+{
+    // The courseware page talks to the teaching plug-in only; the media
+    // state reaches it all the same.
+    auto manager = makeManager();
+    PageRecorder courseware(QUrl("https://courseware.example/deck"));
+    CoursewareMediaStatePlugin media;
+    send(*manager, courseware, message("courseware.teachingCourseware", {{"type", "getAllTeacherRemark"}}));
+    VkJSRequest loaded;  // as the 5 s fallback would mark it
+    loaded.setData({{"type", "windowOnLoaded"}});
+    media.exec(&loaded, nullptr);
+    const QJsonObject transfer{{"play", true}};
+    media.slotMediaTransferMessage(
+        QJsonObject{{"data", QJsonObject{{"command", QJsonObject{{"transferMessage", transfer}}}}}});
+    QCOMPARE(courseware.scripts.size(), 1);
+    QCOMPARE(courseware.last(), QStringLiteral(
+        R"(window.handleListenEventFromNative({"callbackId":"mediaStateChanged","complete":1,"data":{"play":true},"errorMessage":"","status":1}))"));
+
+    // A refused page does not become the target.
+    PageRecorder foreign(QUrl("https://evil.test/"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused"));
+    send(*manager, foreign, message("courseware.teachingCourseware", {{"type", "getAllTeacherRemark"}}));
+    media.slotMediaTransferMessage(
+        QJsonObject{{"data", QJsonObject{{"command", QJsonObject{{"transferMessage", transfer}}}}}});
+    QCOMPARE(courseware.scripts.size(), 2);
+    QCOMPARE(foreign.scripts.size(), 1);  // only its refusal
 }
 
 void RegistryTest::readsOriginsFromSettings()

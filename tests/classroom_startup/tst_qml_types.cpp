@@ -39,6 +39,8 @@ void TstQmlTypes::typeIsInstantiable()
     component.setData(QStringLiteral("import %1 1.0\n%2 {}\n").arg(module, type).toUtf8(), QUrl());
     QScopedPointer<QObject> object(component.create());
     QVERIFY2(object, qPrintable(component.errorString()));
+    // The class itself, not something standing in for it.
+    QVERIFY(object->inherits(type.toUtf8().constData()));
 }
 
 void TstQmlTypes::penEnumerationsAreMetaTypes()

@@ -45,6 +45,7 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QSslConfiguration>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -469,6 +470,57 @@ private slots:
             QCOMPARE(result.at(0).at(0).toBool(), !name.endsWith(".sig"));
             QCOMPARE(QFileInfo::exists(dir.filePath(name)), !name.endsWith(".sig"));
         }
+    // A loader refused at once gives the result; none after it is started.
+    void filesDownloaderStopsAfterItsResult()
+    {
+        m_files["/p/a.bin"] = "aaa";
+        QTemporaryDir dir;
+        FilesDownLoader loader;
+        QSignalSpy result(&loader, &FilesDownLoader::result);
+        loader.setFiles({dir.filePath("first"), dir.filePath("second")});
+        loader.setUrls({"http://127.0.0.1:1/plain", url("/p/a.bin")});
+        loader.start();
+        QCOMPARE(result.count(), 1);
+        QCOMPARE(result.at(0).at(0).toBool(), false);
+        QTest::qWait(300);
+        QCOMPARE(result.count(), 1);
+        QVERIFY(!QFileInfo::exists(dir.filePath("second")));
+        QCOMPARE(m_server.requestsTo("/p/a.bin").size(), 0);
+    }
+
+    // Without its private folder the update stops with a message; no path
+    // is built at the file system's root.
+    void updateWithoutItsFolderFailsWithAMessage_data()
+    {
+        QTest::addColumn<bool>("fast");
+        QTest::newRow("full package") << false;
+        QTest::newRow("fast pass") << true;
+    }
+    void updateWithoutItsFolderFailsWithAMessage()
+    {
+        QFETCH(bool, fast);
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        QDir(base + "/update").removeRecursively();
+        QVERIFY(writeFile(base + "/update", "a file where the folder belongs"));
+        const QString version = "2.0.0.7";
+        UpdateDialog d;
+        d.setVersionInfo(version, "", url("/p/setup.7z"), url("/p/setup.7z") + "?1");
+        QSignalSpy done(&d, &QDialog::accepted);
+        if (fast)
+            d.startFastDownLoad();
+        else
+            d.startDownLoad();
+        QTest::qWait(300);
+        const QStringList strays = QDir("/").entryList({QLatin1String(UpdatePaths::kPackagePrefix) + version + "*"},
+                                                       QDir::Files);
+        for (const QString &f : strays)
+            QFile::remove("/" + f);
+        QFile::remove(base + "/update");
+        QVERIFY2(strays.isEmpty(), qPrintable(strays.join(' ')));
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(d.resultCode(), 1);
+        QCOMPARE(m_boxes, QStringList{"Error|The update folder cannot be created.\n"});
+        QCOMPARE(m_server.requests().size(), 0);
     }
 
     void fastPassKeepsCopiesAndDownloads()

@@ -1,18 +1,20 @@
 // The main window's reactions to the teacher's notices, driven through the
-// notice dispatcher's signals with the board and courseware calls recorded:
-// the courseware address and its check, blackboard and default page, paced
-// page turns, countdown, drawing permission card, answering, exit test and
-// praise count.
+// notice dispatcher with the board and courseware calls recorded: the
+// courseware address and its check, blackboard and default page, the order
+// and pacing of the courseware notices, countdown, drawing permission card,
+// answering, exit test and praise count.
 
 #include "ControllableToast.h"
 #include "CountDownWidget.h"
 #include "DataCenter.h"
 #include "InteractiveAnswerFrame.h"
 #include "InteractiveAnswerHandler.h"
+#include "LogCapture.h"
 #include "IrcMessageManager.h"
 #include "MainWindowHooks.h"
 #include "MessagingHooks.h"
 #include "NotifyWidget.h"
+#include "PageManagerEx.h"
 #include "SecondPacer.h"
 #include "StuMainWindow.h"
 #include "TestEnv.h"
@@ -42,6 +44,15 @@ QString settingsFile()
     return QDir::homePath() + QStringLiteral("/zor_kx_student/setting.ini");
 }
 
+// A courseware notice as the teacher sends it; "n" names it in the records.
+QString coursewareNotice(const QString &function, const QString &n, const QJsonObject &extra = {})
+{
+    QJsonObject command = extra;
+    command.insert("function", function);
+    const QJsonObject notice{{"type", "201"}, {"n", n}, {"data", QJsonObject{{"api", "courseware"}, {"command", command}}}};
+    return QString::fromUtf8(QJsonDocument(notice).toJson(QJsonDocument::Compact));
+}
+
 }  // namespace
 
 class TestNotices : public QObject {
@@ -53,6 +64,8 @@ class TestNotices : public QObject {
     QPointer<QObject> m_courseVm;  // the window owns it
     QObject m_inkTablet;
     QList<Call> m_calls;
+    QStringList m_course;  // courseware calls in the order they were made
+    QStringList m_connectLog;
     QImage m_boardImage;
     int m_boardImages = 0;
     bool m_delayedSetUpDone = false;
@@ -89,13 +102,29 @@ class TestNotices : public QObject {
         h.pageShowDefultPage = [this](const QImage &) { m_calls.append({"defaultPage", QVariant()}); };
         h.courseShowPage = [this](QObject *, const QJsonObject &o) {
             m_calls.append({"showPage", o.value("n").toString()});
+            m_course << "page:" + o.value("n").toString();
+        };
+        h.courseSetSwitchCourseware = [this](QObject *, const QJsonObject &o) {
+            m_course << "switch:" + o.value("n").toString();
+        };
+        h.courseScrollTo = [this](QObject *, int page, double, const QString &) {
+            m_course << "scroll:" + QString::number(page);
+        };
+        h.courseTransferMessageSend = [this](QObject *, const QJsonObject &o) {
+            m_course << "transfer:" + o.value("n").toString();
+        };
+        h.courseMediaTransferMessage = [this](QObject *, const QJsonObject &o) {
+            m_course << "media:" + o.value("n").toString();
         };
         h.inkTabletCreate = [this](QObject *) {
             m_delayedSetUpDone = true;
             return &m_inkTablet;
         };
         h.thumbsUpListUrl = [] { return QStringLiteral("http://127.0.0.1:1/praise"); };
-        h.inkTabletSetWriteToCourse = [this](QObject *, bool on) { m_calls.append({"writeToCourse", on}); };
+        h.inkTabletSetWriteToCourse = [this](QObject *, bool on) {
+            m_calls.append({"writeToCourse", on});
+            m_course << (on ? "pen:on" : "pen:off");
+        };
     }
 
     StuMainWindow *window() { return m_window.get(); }
@@ -118,11 +147,29 @@ private slots:
         m_window->init();
         QTRY_VERIFY_WITH_TIMEOUT(m_delayedSetUpDone, 5000);
         QTest::qWait(100);
+        zortest::LogCapture log;
+        log.clear();
         m_window->connectSignals();
         m_window->connectSignals();  // a second call adds nothing
+        m_connectLog = log.lines();
     }
 
-    void init() { m_calls.clear(); }
+    void init()
+    {
+        m_calls.clear();
+        m_course.clear();
+        irc()->setClock([] { return QDateTime::currentSecsSinceEpoch(); });
+    }
+
+    // Each module's log signal has the arguments the window's slot takes
+    // (the view model here is a stand-in without signals).
+    void logSignalsAllConnected()
+    {
+        const QStringList failed = m_connectLog.filter("could not connect");
+        QVERIFY2(failed.filter("logToUpload").isEmpty(), qPrintable(failed.join('\n')));
+        QVERIFY(QObject::connect(PageManagerEx::instance(), SIGNAL(logToUpload(QString, QJsonObject)), window(),
+                                 SLOT(onLogToUpload(QString, QJsonObject))));
+    }
 
     void coursewareAddressLoadsAfterBlank()
     {
@@ -160,9 +207,18 @@ private slots:
         QVERIFY(StuMainWindow::coursewareUrlAllowed(QUrl("about:blank")));
     }
 
+    void blackboardReachesThePageManager_data()
+    {
+        QTest::addColumn<QJsonValue>("width");
+        QTest::addColumn<QJsonValue>("height");
+        QTest::newRow("sizes as text") << QJsonValue("960") << QJsonValue("720");
+        QTest::newRow("sizes as numbers") << QJsonValue(960) << QJsonValue(720);
+    }
     void blackboardReachesThePageManager()
     {
-        const QJsonObject board{{"color", 1}, {"width", "960"}, {"height", "720"}, {"id", "b1"}, {"currentPage", "1"}};
+        QFETCH(QJsonValue, width);
+        QFETCH(QJsonValue, height);
+        const QJsonObject board{{"color", 1}, {"width", width}, {"height", height}, {"id", "b1"}, {"currentPage", "1"}};
         m_boardImages = 0;
         emit irc()->sendBlackboardImage(board);
         QCOMPARE(m_boardImages, 1);
@@ -187,7 +243,8 @@ private slots:
         QTest::newRow("too wide") << QJsonValue("100000") << QJsonValue("720");
         QTest::newRow("zero high") << QJsonValue("960") << QJsonValue("0");
         QTest::newRow("negative") << QJsonValue("-5") << QJsonValue("720");
-        QTest::newRow("number reads as 0") << QJsonValue(960) << QJsonValue(720);
+        QTest::newRow("fractional number") << QJsonValue(960.5) << QJsonValue(720);
+        QTest::newRow("not a number") << QJsonValue("wide") << QJsonValue(720);
     }
     void blackboardSizeOutOfRange()
     {
@@ -213,33 +270,110 @@ private slots:
         QVERIFY(!WelcomePageDialog::instance()->isHidden());
     }
 
-    // The pacing on its own, with a clock the test turns.
-    void pacerOnePerSecond()
+    // The queue on its own, with a clock the test turns.
+    void pacerOnePerSecondPerLane()
     {
         qint64 now = 100;
-        SecondPacer pacer(20);
+        SecondPacer pacer;
         pacer.setClock([&now] { return now; });
+        const int turns = pacer.addLane(20);
+        const int switches = pacer.addLane(20);
         QStringList ran;
-        auto turn = [&](const QString &name) { pacer.submit([&ran, name] { ran << name; }); };
-        turn("a");
-        turn("b");
-        turn("c");
+        auto put = [&](int lane, const QString &name) { pacer.submit(lane, [&ran, name] { ran << name; }); };
+        put(turns, "a");
+        put(turns, "b");
+        put(-1, "x");  // unpaced, but behind b
+        put(turns, "c");
         QCOMPARE(ran, QStringList{"a"});
         QTest::qWait(100);
         QCOMPARE(ran, QStringList{"a"});
         now = 101;
         // b waited since second 100 and keeps it; c then reads 101 and follows.
-        QTRY_COMPARE(ran, (QStringList{"a", "b", "c"}));
-        turn("d");
-        QCOMPARE(ran.size(), 3);
+        QTRY_COMPARE(ran, (QStringList{"a", "b", "x", "c"}));
+        put(turns, "d");
+        QCOMPARE(ran.size(), 4);
+        // The other lane has a second of its own.
+        put(switches, "s");
+        QCOMPARE(ran.size(), 4);  // still behind d
         now = 102;
-        QTRY_COMPARE(ran.size(), 4);
+        QTRY_COMPARE(ran, (QStringList{"a", "b", "x", "c", "d", "s"}));
         now = 105;
-        turn("e");
-        QCOMPARE(ran.size(), 5);
+        put(turns, "e");
+        put(switches, "t");
+        QCOMPARE(ran.size(), 8);
+        // A call that queues another runs to its end first.
+        pacer.submit([&] {
+            put(-1, "inner");
+            ran << "outer";
+        });
+        QCOMPARE(ran.mid(8), (QStringList{"outer", "inner"}));
     }
 
-    // Through the window: two turns in one second, the event loop running.
+    // The teacher's notices reach the courseware in the order they arrived,
+    // page turns and courseware switches at most one per second each.
+    // Steps: a notice ("turn n", "switch n", "scroll n", "transfer n",
+    // "media n", "topic": drawing withdrawn) or "tick" (the clock's next second). Expected:
+    // the courseware calls, "|" where a tick happened.
+    void noticesKeepTheirOrder_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one turn, its scroll")
+            << QStringList{"turn 1", "scroll 1"} << "page:1 scroll:1";
+        QTest::newRow("scroll waits for its turn")
+            << QStringList{"turn 1", "turn 2", "scroll 2", "tick"} << "page:1 | page:2 scroll:2";
+        QTest::newRow("transfer and media wait too")
+            << QStringList{"turn 1", "turn 2", "transfer 2", "media 2", "scroll 2", "tick"}
+            << "page:1 | page:2 transfer:2 media:2 scroll:2";
+        QTest::newRow("a topic waits too")
+            << QStringList{"turn 1", "turn 2", "topic", "tick"} << "page:1 | page:2 pen:off";
+        QTest::newRow("third turn of a second follows the second at once")
+            << QStringList{"turn 1", "turn 2", "turn 3", "scroll 3", "tick"} << "page:1 | page:2 page:3 scroll:3";
+        QTest::newRow("turn waits behind a waiting switch")
+            << QStringList{"switch a", "turn 1", "scroll 1", "switch b", "turn 2", "scroll 2", "tick"}
+            << "switch:a page:1 scroll:1 | switch:b page:2 scroll:2";
+        QTest::newRow("the lane goes on pacing")
+            << QStringList{"turn 1", "turn 2", "tick", "turn 3", "turn 4", "scroll 4", "tick"}
+            << "page:1 | page:2 page:3 | page:4 scroll:4";
+        QTest::newRow("turns a second apart pass at once")
+            << QStringList{"turn 1", "tick", "scroll 1", "turn 2", "scroll 2"} << "page:1 | scroll:1 page:2 scroll:2";
+    }
+    void noticesKeepTheirOrder()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, expected);
+        // A fresh stretch of the test clock per row.
+        static qint64 now = 1000;
+        now += 100;
+        irc()->setClock([] { return now; });
+        const QStringList segments = expected.split(" | ");
+        int ticks = 0;
+        for (const QString &step : steps) {
+            const QString kind = step.section(' ', 0, 0);
+            const QString n = step.section(' ', 1);
+            if (kind == "tick") {
+                // What this second lets through, and nothing that must wait.
+                QTRY_COMPARE(m_course.join(' '), QStringList(segments.mid(0, ticks + 1)).join(" | "));
+                m_course << "|";
+                ++now;
+                ++ticks;
+                continue;
+            }
+            if (kind == "topic") {
+                irc()->ircNotifyTopic("doodlingStatus", 0, "#room");
+                continue;
+            }
+            const QMap<QString, QString> functions{{"turn", "pageTurn"}, {"switch", "switchCourseware"},
+                                                   {"transfer", "transferMessageSend"},
+                                                   {"media", "mediaTransferMessage"}, {"scroll", "scrollTop"}};
+            QVERIFY2(functions.contains(kind), qPrintable(step));
+            irc()->ircNotifyMsg("teacher", coursewareNotice(functions.value(kind), n, {{"page", n}}), "#room");
+        }
+        QTRY_COMPARE(m_course.join(' '), expected);
+        QCOMPARE(irc()->pendingNotices(), 0);
+    }
+
+    // On the wall clock: two turns in one second, the event loop running.
     void pageTurnsArePacedWithoutBlocking()
     {
         // Start just after a second boundary so both turns share a second.
@@ -252,16 +386,16 @@ private slots:
         QTimer timer;
         connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
         timer.start(50);
-        emit irc()->emitShowPage(QJsonObject{{"n", "1"}});
-        emit irc()->emitShowPage(QJsonObject{{"n", "2"}});
-        QVERIFY(clock.elapsed() < 100);  // the emits came straight back
+        irc()->ircNotifyMsg("teacher", coursewareNotice("pageTurn", "1"), "#room");
+        irc()->ircNotifyMsg("teacher", coursewareNotice("pageTurn", "2"), "#room");
+        QVERIFY(clock.elapsed() < 100);  // the notices came straight back
         QStringList seen = calls("showPage");
         QVERIFY(seen == QStringList{"1"} || QDateTime::currentSecsSinceEpoch() != second);
         QTRY_COMPARE_WITH_TIMEOUT(calls("showPage"), (QStringList{"1", "2"}), 2500);
         QVERIFY(QDateTime::currentSecsSinceEpoch() > second);
         QVERIFY(ticks >= 5);
         // A third in the new second passes at once.
-        emit irc()->emitShowPage(QJsonObject{{"n", "3"}});
+        irc()->ircNotifyMsg("teacher", coursewareNotice("pageTurn", "3"), "#room");
         QCOMPARE(calls("showPage"), (QStringList{"1", "2", "3"}));
     }
 

@@ -11,6 +11,7 @@
 #include "HttpServer.h"
 #include "LogCapture.h"
 #include "MainHelper.h"
+#include "PayloadCodec.h"
 #include "PageManagerEx.h"
 #include "QmlTypeRegistration.h"
 #include "ShapeFixtures.h"
@@ -325,6 +326,78 @@ private slots:
         QCOMPARE(h->pageImages("cw_1").value(90).image.size(), QSize(30, 30));
         QVERIFY(!h->pageImages("cw_2").contains(90));
         QVERIFY(h->teacherItem(90) == nullptr);
+    }
+
+    // A page visited again shows its pictures from what the board holds.
+    void revisitedPageShowsItsPictureWithoutFetchingAgain()
+    {
+        Board b;
+        QVERIFY(b.ready("21"));
+        MainHelper *h = b.helper();
+        m_server.clearRequests();
+        // Through the page store, as the scribble worker delivers the
+        // teacher's picture: its address follows the points.
+        const GraphicsData d = pictureRecord(95, url("/pic/ok.png"), "21");
+        PacketContent p;
+        p.actionType = d.actionType;
+        p.coursewareId = d.coursewareId;
+        p.pageId = d.pageId;
+        p.graphicId = d.graphicId;
+        p.userId = "tea1";
+        p.msgId = 1;
+        p.timestamp = QDateTime::currentMSecsSinceEpoch();
+        p.payload = payload::encode(d);
+        QDataStream stream(&p.payload, QIODevice::Append);
+        stream << d.url;
+        QSignalSpy settled(h, &MainHelper::pictureSettled);
+        GraphicsDataStorage::instance()->onRecvOriginData(p);
+        QVERIFY(!settled.isEmpty() || settled.wait(10000));
+        QVERIFY(settled.first().at(1).toBool());
+        QCOMPARE(m_server.requestsTo("/pic/ok.png").size(), 1);
+
+        b.manager.setCurCourseware("cw", "22");
+        QTRY_VERIFY(h->teacherItem(95) == nullptr);
+        b.manager.setCurCourseware("cw", "21");
+        QTRY_VERIFY(h->teacherItem(95) != nullptr);
+        auto *video = qobject_cast<QQuickItem *>(h->teacherItem(95))->findChild<VideoImageItem *>("insertImage");
+        QVERIFY(video);
+        QCOMPARE(video->image().size(), QSize(50, 40));
+        QTest::qWait(300);
+        QCOMPARE(m_server.requestsTo("/pic/ok.png").size(), 1);
+        QCOMPARE(h->downloadsRunning(), 0);
+    }
+
+    // A record for a picture already shown: the same address is not fetched
+    // again, and one that fails leaves the shown picture in place.
+    void shownPictureOutlivesAFailedDownload()
+    {
+        Board b;
+        QVERIFY(b.ready("23"));
+        MainHelper *h = b.helper();
+        bool ok = false;
+        QVERIFY(settle(h, pictureRecord(96, url("/pic/ok.png"), "23"), &ok));
+        QVERIFY(ok);
+        auto shownSize = [h] {
+            auto *item = qobject_cast<QQuickItem *>(h->teacherItem(96));
+            auto *video = item ? item->findChild<VideoImageItem *>("insertImage") : nullptr;
+            return video ? video->image().size() : QSize();
+        };
+        // The board's items went (its pictures kept); the record comes again.
+        h->clearAllGraphicItems(false);
+        QTRY_VERIFY(h->teacherItem(96) == nullptr);
+        m_server.clearRequests();
+        QVERIFY(settle(h, pictureRecord(96, url("/pic/ok.png"), "23"), &ok));
+        QVERIFY(ok);
+        QCOMPARE(m_server.requestsTo("/pic/ok.png").size(), 0);
+        QTRY_COMPARE(shownSize(), QSize(50, 40));
+
+        h->clearAllGraphicItems(false);
+        QTRY_VERIFY(h->teacherItem(96) == nullptr);
+        QVERIFY(settle(h, pictureRecord(96, url("/pic/missing.png"), "23"), &ok));
+        QVERIFY(!ok);
+        QCOMPARE(h->pageImages("cw_23").value(96).image.size(), QSize(50, 40));
+        QTest::qWait(100);
+        QCOMPARE(shownSize(), QSize(50, 40));
     }
 
     // The teacher's shapes and a picture over the default page, as a student sees them.

@@ -19,10 +19,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -396,6 +398,22 @@ private slots:
         QString p2, d2;
         none.getPaths(p2, d2, 0);
         QVERIFY(p2.isEmpty());
+    }
+
+    // The dialog's texts come from the media catalogue the publish manager
+    // installs.
+    void tabletDialogSpeaksChinese()
+    {
+        QTranslator media;
+        QVERIFY(media.load(":/media_cn.qm"));
+        QVERIFY(QCoreApplication::installTranslator(&media));
+        HandWriteDialog dialog;
+        QCoreApplication::removeTranslator(&media);
+        QCOMPARE(dialog.findChild<QLabel *>("label")->text(), QString("手写板设置"));
+        QCOMPARE(dialog.writeHandButton()->text(), QString("手写板（需要驱动支撑）"));
+        QCOMPARE(dialog.pressureBox()->text(), QString("启用手写板压力感应"));
+        QCOMPARE(dialog.writeAndMouseButton()->text(), QString("手写板+鼠标"));
+        QCOMPARE(dialog.confirmButton()->text(), QString("确认"));
     }
 
     void tabletDialog()

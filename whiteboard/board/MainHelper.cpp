@@ -803,11 +803,25 @@ void MainHelper::onDownLoad(int id, QString url, QPointF point1, QPointF point2,
     }
     if (!sanePoints({point1, point2}))
         return;
-    const QRectF rect(point1, point2);
-    insertImageToQml(id, rect.normalized(), courseId, pageId, *m_downloadingImage);
-    // The placeholder item, so that a failure removes only what it placed.
-    const QPointer<QObject> placeholder = m_teaItems.value(id);
+    const QRectF rect = QRectF(point1, point2).normalized();
     const QString key = pageKey(courseId, pageId);
+    // A picture this page already shows stays: the same address is not
+    // fetched again, and until another address has arrived whole the shown
+    // picture is what the item holds.
+    const InsertImageData shown = m_pageImages.value(key).value(id);
+    const bool hasPicture = m_pageImages.value(key).contains(id) && !shown.pending;
+    if (hasPicture) {
+        insertImageToQmlEx(id, rect, courseId, pageId, shown.image, shown.url);
+        if (shown.url == url) {
+            emit pictureSettled(id, true);
+            return;
+        }
+    } else {
+        insertImageToQml(id, rect, courseId, pageId, *m_downloadingImage);
+        m_pageImages[key][id].pending = true;
+    }
+    // The item placed, so that a failure removes only what it placed.
+    const QPointer<QObject> placeholder = m_teaItems.value(id);
     if (!m_nam)
         m_nam = new QNetworkAccessManager(this);
     auto *download = new BoardPictures::Download(m_nam, url, origins, this);
@@ -827,8 +841,12 @@ void MainHelper::pictureArrived(int id, const QString &key, QPointer<QObject> pl
     auto page = m_pageImages.find(key);
     if (!ok) {
         qCWarning(lcBoard) << "picture" << id << "not shown:" << why;
-        if (page != m_pageImages.end())
-            page->remove(id);
+        // Only a placeholder goes; a picture that was shown stays.
+        if (page == m_pageImages.end() || !page->contains(id) || !page->value(id).pending) {
+            emit pictureSettled(id, false);
+            return;
+        }
+        page->remove(id);
         if (shown && placeholder && m_teaItems.value(id) == placeholder)
             removeItem(m_teaItems, id);
         emit pictureSettled(id, false);
@@ -857,6 +875,8 @@ void MainHelper::pictureArrived(int id, const QString &key, QPointer<QObject> pl
     const QImage picture = image.convertToFormat(QImage::Format_RGB888);
     (*page)[id].image = picture;
     (*page)[id].scaledImage = picture;
+    (*page)[id].url = url;
+    (*page)[id].pending = false;
     if (shown && m_teaItems.value(id))
         updateInsertImageItem(m_teaItems.value(id), id);
     emit pictureSettled(id, true);

@@ -33,6 +33,7 @@ struct InsertImageData {
     QImage image;        // the picture shown
     QImage scaledImage;  // the picture at the item's size after a move or resize
     QString url;         // empty for pictures inserted without an address
+    bool pending = false;  // the placeholder, while its picture downloads
 };
 
 class MainHelper : public QObject {

@@ -181,6 +181,10 @@ void PageManagerEx::reLoadCacheScribbleDataImpl()
     m_quickWidget->clearBoard(false, false);
     m_quickWidget->setCoursewareId(m_curCoursewareId.toUtf8());
     m_quickWidget->setPageId(m_curPageId.toUtf8());
+    // The page's pictures come back from what the board holds, before its
+    // records are redrawn, so that an image record finds its item and
+    // nothing is downloaded again.
+    m_quickWidget->restoreInsertImage(m_curCoursewareId, m_curPageId);
     redrawFromStore();
     m_quickWidget->penItem()->recoverRedoLines(m_curCoursewareId, m_curPageId);
     m_quickWidget->otherPenItem()->recoverRedoLines(m_curCoursewareId, m_curPageId);
@@ -291,8 +295,10 @@ void PageManagerEx::UpdateCurCoursewareInfo(QJsonObject obj, bool reLoadCacheScr
     emit sendCurPageInfo();
     if (reLoadCacheScribbleData)
         reLoadCacheScribbleDataImpl();
-    // The tool bar's undo and redo buttons follow the page's histories here
-    // once the tool bar exists.
+    GraphicsDataStorage *store = GraphicsDataStorage::instance();
+    const QByteArray course = m_curCoursewareId.toUtf8();
+    const QByteArray page = m_curPageId.toUtf8();
+    emit curPageHistory(store->getUndoCount(course, page), store->getRedoCount(course, page));
 }
 
 void PageManagerEx::onCurCoursewareInfo(QString coursewareKey, QJsonObject obj)

@@ -99,7 +99,10 @@ signals:
     void notifyPostCourseIdAndPageId(QByteArray courseId, QByteArray pageId);
     void sigShowBlackBoard(QString strId, int width, int height, int yOffset, int nColor, QString strCurrentPage,
                            qlonglong timestamp);
-    void logToUpload();
+    // A page's state was taken from JSON: the undo and redo history counts
+    // of the page now shown, for the tool bar's buttons.
+    void curPageHistory(int undoCount, int redoCount);
+    void logToUpload(QString name, QJsonObject obj);
     void onsetChangeSliderPage();
     void notifyShowDefultPage();
     void notifyIPresenter();

@@ -51,6 +51,7 @@ GraphicsToolManager::GraphicsToolManager()
     PageManagerEx *pages = PageManagerEx::instance();
     connect(pages, &PageManagerEx::quickWidgetCreated, this,
             [this](GraphicsView *view, int role) { setGraphicsView(view, role); });
+    connect(pages, &PageManagerEx::curPageHistory, this, &GraphicsToolManager::onCurPageHistory);
     if (GraphicsView *view = pages->quickWidget())
         setGraphicsView(view, 0);
 }
@@ -468,6 +469,16 @@ void GraphicsToolManager::slot_redoChange(int value)
 {
     if (DataCenter::instance()->drawAuthorized())
         setRedoEnabled(value != 0);
+}
+
+void GraphicsToolManager::onCurPageHistory(int undoCount, int redoCount)
+{
+    setRedoEnabled(false);
+    setUndoEnabled(false);
+    if (!m_enabled)
+        return;
+    setRedoEnabled(redoCount > 0);
+    setUndoEnabled(undoCount > 0);
 }
 
 void GraphicsToolManager::openGlModeChanged(QString mode)

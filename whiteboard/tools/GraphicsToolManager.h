@@ -101,6 +101,9 @@ public slots:
     void setToolAbleClick();
     void slot_undoChange(int value);
     void slot_redoChange(int value);
+    // A page was turned: undo and redo follow that page's own history while
+    // drawing is allowed, else both stay off.
+    void onCurPageHistory(int undoCount, int redoCount);
     void openGlModeChanged(QString mode);
     void onEraserClicked(int index);
     void onMoreClicked(int index);
