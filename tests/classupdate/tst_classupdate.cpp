@@ -470,6 +470,8 @@ private slots:
             QCOMPARE(result.at(0).at(0).toBool(), !name.endsWith(".sig"));
             QCOMPARE(QFileInfo::exists(dir.filePath(name)), !name.endsWith(".sig"));
         }
+    }
+
     // A loader refused at once gives the result; none after it is started.
     void filesDownloaderStopsAfterItsResult()
     {
