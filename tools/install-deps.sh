@@ -24,6 +24,9 @@ PKGS=(
   qtkeychain-qt5-dev
   fonts-wqy-microhei
   nodejs
+  # Profiling a lesson soak (tools/soak.sh: ZOR_SOAK_PERF samples the
+  # classroom with call graphs, ZOR_SOAK_HEAPTRACK its heap).
+  linux-perf heaptrack
 )
 
 SUDO=""
