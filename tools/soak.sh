@@ -142,7 +142,7 @@ while kill -0 "$SESSION" 2>/dev/null; do
       elapsed=$(( $(date +%s) - start ))
       for at in ${ZOR_SOAK_PERF//,/ }; do
         if [ "$elapsed" -ge "$at" ] && [ ! -e "$OUT/perf-$at.data" ]; then
-          perf record -q -F "${ZOR_SOAK_PERF_HZ:-199}" --call-graph dwarf,32768 -p "$pid" -o "$OUT/perf-$at.data" \
+          perf record -q -F "${ZOR_SOAK_PERF_HZ:-99}" --call-graph dwarf,16384 -p "$pid" -o "$OUT/perf-$at.data" \
             -- sleep "${ZOR_SOAK_PERF_SECONDS:-20}" > "$OUT/perf-$at.txt" 2>&1 &
           perf_jobs="${perf_jobs:-} $!"
         fi
