@@ -1,3 +1,5 @@
 #include "BoardLog.h"
 
-Q_LOGGING_CATEGORY(lcBoard, "zor.board")
+// Debug lines are off unless a logging rule turns them on: several come
+// with every received record and segment.
+Q_LOGGING_CATEGORY(lcBoard, "zor.board", QtInfoMsg)
