@@ -18,6 +18,7 @@
 #include "ModuleTable.h"
 #include "NcFramelessHelper.h"
 #include "QHori.h"
+#include "RepaintPacer.h"
 #include "NetworkHelper.h"
 #include "SingleApp.h"
 #include "StyledMessageBox.h"
@@ -67,6 +68,8 @@ bool g_kickedOut = false;
 int g_lastTrackedRtcStatus = -1;
 
 constexpr int kRequestTryMs = 3000;
+// Least time between two repaints of the window while it is busy.
+constexpr int kRepaintGapMs = 125;
 
 QWidget *makeArea(const char *name, QWidget *parent)
 {
@@ -171,6 +174,9 @@ QJsonObject dataOfReply(const QByteArray &body, bool *ok)
 StuMainWindow::StuMainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setupUi();
+    // The board's GL scene makes every repaint of this window a composition
+    // of the whole window: at most eight a second (see RepaintPacer).
+    new RepaintPacer(this, kRepaintGapMs);
     m_network = new QNetworkAccessManager;
 
     const QRect r = MainWindowHooks::instance().availableGeometry();
