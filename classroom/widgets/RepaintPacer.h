@@ -1,13 +1,16 @@
 #pragma once
-// Paces the repaints of a top-level window to at most one per gap. A window
-// holding GL-rendered children (the board's scene) is composed as a whole on
-// the GPU for every repaint, whatever the size of the change; with software
-// GL that costs tens of milliseconds of CPU a time, and a busy lesson asks
-// for a repaint with nearly every received stroke and notice. Held repaints
-// are merged and made at the end of the gap: nothing is dropped, a change
-// shows at most one gap late (repaint() included: it asks the same way).
-// While a mouse button is down (the student drawing or dragging) repaints
-// are not held.
+// Paces the repaints of a top-level window by what they cost. A window
+// holding GL-rendered children (the board's scene, the video tiles) is
+// composed as a whole on the GPU for every repaint, whatever the size of the
+// change: with software GL that costs tens of milliseconds a time, and a busy
+// lesson asks for a repaint with nearly every received stroke and notice, so
+// the window thread did little else. The pacer measures the CPU time each
+// repaint costs the process and keeps the next one at least `costShare` times
+// that away (at most `maxGapMs`), so repainting takes at most about
+// 1 / costShare of one core: where a repaint costs a millisecond nothing
+// waits. Held repaints are merged and made at the end of the gap; nothing is
+// dropped (repaint() included: it asks the same way). While a mouse button
+// is down (the student drawing or dragging) repaints are not held.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -19,9 +22,10 @@ class QWidget;
 class RepaintPacer : public QObject {
 public:
     // Installs itself on `window` (a top-level widget), which owns it.
-    RepaintPacer(QWidget *window, int gapMs);
+    RepaintPacer(QWidget *window, double costShare, int maxGapMs);
 
-    int gapMs() const { return m_gapMs; }
+    // The least time between two repaints as things stand, in milliseconds.
+    int gapMs() const;
     // Repaints held and later made in one, since the start.
     int heldCount() const { return m_held; }
 
@@ -30,12 +34,15 @@ protected:
 
 private:
     void release();
+    void repaintNow(QEvent *event);
 
     QWidget *m_window;
-    int m_gapMs;
+    double m_costShare;
+    int m_maxGapMs;
+    double m_costMs = 0;  // smoothed process CPU time of one repaint
     QElapsedTimer m_clock;
     qint64 m_lastRepaint = -1;
     QTimer m_timer;
-    QEvent *m_released = nullptr;
     int m_held = 0;
+    bool m_inRepaint = false;
 };

@@ -68,8 +68,10 @@ bool g_kickedOut = false;
 int g_lastTrackedRtcStatus = -1;
 
 constexpr int kRequestTryMs = 3000;
-// Least time between two repaints of the window while it is busy.
-constexpr int kRepaintGapMs = 125;
+// Repaints of the window take at most about half a core: the next one waits
+// twice the CPU time the last ones took, never more than 200 ms.
+constexpr double kRepaintCostShare = 2.0;
+constexpr int kRepaintMaxGapMs = 200;
 
 QWidget *makeArea(const char *name, QWidget *parent)
 {
@@ -175,8 +177,8 @@ StuMainWindow::StuMainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setupUi();
     // The board's GL scene makes every repaint of this window a composition
-    // of the whole window: at most eight a second (see RepaintPacer).
-    new RepaintPacer(this, kRepaintGapMs);
+    // of the whole window, paced by what it costs (see RepaintPacer).
+    new RepaintPacer(this, kRepaintCostShare, kRepaintMaxGapMs);
     m_network = new QNetworkAccessManager;
 
     const QRect r = MainWindowHooks::instance().availableGeometry();

@@ -1,5 +1,5 @@
-// The window repaint pacer: at most one repaint per gap, nothing lost, the
-// first change after a quiet spell shown at once.
+// The window repaint pacer: costly repaints are spaced by what they cost,
+// cheap ones are not held, nothing is lost.
 
 #include "RepaintPacer.h"
 
@@ -7,23 +7,51 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <ctime>
+
 namespace {
 
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
+}
+
+// A window whose paint burns a set amount of CPU, as a software-GL
+// composition does.
 class CountingWindow : public QWidget {
 public:
     QList<qint64> paintedAt;  // ms since clock start
     int lastValue = -1;      // the value the last paint showed
     int value = 0;
+    double burnMs = 0;
     QElapsedTimer clock;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter(this).fillRect(rect(), Qt::white);
+        const double start = cpuMs();
+        while (cpuMs() - start < burnMs) {
+        }
         paintedAt << clock.elapsed();
         lastValue = value;
     }
 };
+
+// Asks for a repaint every `everyMs` for `forMs`; returns the last value asked for.
+int keepChanging(CountingWindow &w, int everyMs, int forMs)
+{
+    QElapsedTimer run;
+    run.start();
+    while (run.elapsed() < forMs) {
+        ++w.value;
+        w.update((w.value % 10) * 20, 0, 10, 10);
+        QTest::qWait(everyMs);
+    }
+    return w.value;
+}
 
 }  // namespace
 
@@ -32,67 +60,62 @@ class RepaintPacerTest : public QObject
     Q_OBJECT
 
 private slots:
-    void busyChangesShareRepaints()
+    void costlyRepaintsAreSpacedByTheirCost()
     {
         CountingWindow w;
         w.resize(200, 100);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        auto *pacer = new RepaintPacer(&w, 100);
-        QTest::qWait(150);
+        auto *pacer = new RepaintPacer(&w, 2.0, 1000);
+        w.burnMs = 20;
+        QTest::qWait(100);
         w.paintedAt.clear();
         w.clock.start();
 
-        // Quiet before: the first change is painted without waiting.
-        w.value = 1;
-        w.update(0, 0, 10, 10);
-        QTRY_COMPARE_WITH_TIMEOUT(w.lastValue, 1, 50);
-
-        // A change every 10 ms for a second: about ten repaints, not a hundred.
-        QElapsedTimer run;
-        run.start();
-        while (run.elapsed() < 1000) {
-            ++w.value;
-            w.update((w.value % 10) * 20, 0, 10, 10);
-            QTest::qWait(10);
-        }
-        // The last change is shown within one gap of it.
-        const int last = w.value;
-        QTRY_COMPARE_WITH_TIMEOUT(w.lastValue, last, 150);
-        QVERIFY2(w.paintedAt.size() <= 14, qPrintable(QString::number(w.paintedAt.size())));
-        QVERIFY2(w.paintedAt.size() >= 6, qPrintable(QString::number(w.paintedAt.size())));
+        const int last = keepChanging(w, 5, 1000);
+        // About 40 ms apart (twice 20 ms of CPU), not one per change...
+        QVERIFY2(pacer->gapMs() >= 35 && pacer->gapMs() <= 60, qPrintable(QString::number(pacer->gapMs())));
         QVERIFY(pacer->heldCount() > 0);
         for (int i = 2; i < w.paintedAt.size(); ++i)
-            QVERIFY2(w.paintedAt.at(i) - w.paintedAt.at(i - 1) >= 90,
+            QVERIFY2(w.paintedAt.at(i) - w.paintedAt.at(i - 1) >= 30,
                      qPrintable(QStringLiteral("paints %1 ms apart").arg(w.paintedAt.at(i) - w.paintedAt.at(i - 1))));
+        // ... and the last change is shown within one gap of it.
+        QTRY_COMPARE_WITH_TIMEOUT(w.lastValue, last, 200);
+
     }
 
-    void immediateRepaintWaitsForTheGapOnlyAndOtherWindowsAreFree()
+    void gapNeverLongerThanItsBound()
     {
         CountingWindow w;
         w.resize(200, 100);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        RepaintPacer pacer(&w, 300);
-        QTest::qWait(350);
-        w.value = 7;
-        w.update();
-        QTRY_COMPARE_WITH_TIMEOUT(w.lastValue, 7, 100);
-        // Even repaint() shares the gap (it asks in the same way), and is
-        // made at its end.
-        w.value = 8;
-        w.repaint();
-        QTRY_COMPARE_WITH_TIMEOUT(w.lastValue, 8, 400);
-        // Another window is not paced by this one's pacer.
-        CountingWindow other;
-        other.resize(100, 100);
-        other.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&other));
-        for (int i = 1; i <= 3; ++i) {
-            other.value = i;
-            other.update();
-            QTRY_COMPARE_WITH_TIMEOUT(other.lastValue, i, 100);
+        auto *pacer = new RepaintPacer(&w, 100.0, 80);
+        w.burnMs = 10;
+        const int last = keepChanging(w, 5, 400);
+        QCOMPARE(pacer->gapMs(), 80);
+        QTRY_COMPARE_WITH_TIMEOUT(w.lastValue, last, 200);
+    }
+
+    void cheapRepaintsAreNotHeld()
+    {
+        CountingWindow w;
+        w.resize(200, 100);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        RepaintPacer pacer(&w, 2.0, 1000);
+        QTest::qWait(50);
+        for (int i = 1; i <= 20; ++i) {
+            w.value = i;
+            w.update();
+            QTRY_COMPARE_WITH_TIMEOUT(w.lastValue, i, 100);
+            QTest::qWait(20);
         }
+        QVERIFY2(pacer.gapMs() <= 5, qPrintable(QString::number(pacer.gapMs())));
+        // Even repaint() goes through the pacer, and is made.
+        w.value = 99;
+        w.repaint();
+        QTRY_COMPARE_WITH_TIMEOUT(w.lastValue, 99, 100);
     }
 };
 
