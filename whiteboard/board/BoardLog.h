@@ -1,7 +1,7 @@
 #pragma once
 // Logging category of the board on screen (view, page state, stroke layers).
-// Per-segment and per-record lines are debug lines, off unless turned on
-// with QT_LOGGING_RULES="zor.board.debug=true".
+// Per-segment and per-record lines are debug lines that a benchmark or a busy
+// lesson switches off with QT_LOGGING_RULES="zor.board.debug=false".
 
 #include <QLoggingCategory>
 
