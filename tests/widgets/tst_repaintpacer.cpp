@@ -28,6 +28,13 @@ public:
     double burnMs = 0;
     QElapsedTimer clock;
 
+    bool showAndWait()
+    {
+        resize(200, 100);
+        show();
+        return QTest::qWaitForWindowExposed(this);
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
@@ -63,9 +70,7 @@ private slots:
     void costlyRepaintsAreSpacedByTheirCost()
     {
         CountingWindow w;
-        w.resize(200, 100);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.showAndWait());
         auto *pacer = new RepaintPacer(&w, 2.0, 1000);
         w.burnMs = 20;
         QTest::qWait(100);
@@ -81,15 +86,12 @@ private slots:
                      qPrintable(QStringLiteral("paints %1 ms apart").arg(w.paintedAt.at(i) - w.paintedAt.at(i - 1))));
         // ... and the last change is shown within one gap of it.
         QTRY_COMPARE_WITH_TIMEOUT(w.lastValue, last, 200);
-
     }
 
     void gapNeverLongerThanItsBound()
     {
         CountingWindow w;
-        w.resize(200, 100);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.showAndWait());
         auto *pacer = new RepaintPacer(&w, 100.0, 80);
         w.burnMs = 10;
         const int last = keepChanging(w, 5, 400);
@@ -100,9 +102,7 @@ private slots:
     void cheapRepaintsAreNotHeld()
     {
         CountingWindow w;
-        w.resize(200, 100);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.showAndWait());
         RepaintPacer pacer(&w, 2.0, 1000);
         QTest::qWait(50);
         for (int i = 1; i <= 20; ++i) {
