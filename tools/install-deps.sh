@@ -24,9 +24,9 @@ PKGS=(
   qtkeychain-qt5-dev
   fonts-wqy-microhei
   nodejs
-  # bench_sound_stall's audio output: a PulseAudio server with a null sink
-  # (without it the benchmark stands in GStreamer's fakeaudiosink).
-  pulseaudio
+  # Profiling a lesson soak (tools/soak.sh: ZOR_SOAK_PERF samples the
+  # classroom with call graphs, ZOR_SOAK_HEAPTRACK its heap).
+  linux-perf heaptrack
 )
 
 SUDO=""

@@ -14,6 +14,10 @@
 # --plan    notices,strokes per second and chat,relay,media restarts, as
 #           "10,20:2,2,1" (the default).
 # --no-build  takes the programs as they are (the test command's short soak).
+# ZOR_SOAK_PERF=<seconds>[,<seconds>...] samples the classroom with perf and
+# call graphs for ZOR_SOAK_PERF_SECONDS (default 20) from each of those
+# moments (perf-<seconds>.data in the output folder; compare an early and a
+# late one with perf report --no-children).
 # ZOR_SOAK_HEAPTRACK=<seconds> attaches heaptrack to the classroom that many
 # seconds into the run: its file (heaptrack.*.zst in the output folder) then
 # holds what the classroom allocated from that moment and still held at its
@@ -34,7 +38,7 @@ while [ $# -gt 0 ]; do
     --asan) ASAN=yes ;;
     --no-build) BUILD=no ;;
     --plan) PLAN=$2; shift ;;
-    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,28p' "$0"; exit 0 ;;
     *) MINUTES=$1 ;;
   esac
   shift
@@ -104,24 +108,46 @@ classroom_pid() {
 }
 
 TICKS=$(getconf CLK_TCK)
-printf 'seconds\tpid\trss_kb\tcpu_percent\n' > "$OUT/samples.tsv"
+# CPU ticks (user + system) of a /proc stat file: fields 14 and 15, that is
+# 12 and 13 after "pid (comm) ".
+stat_ticks() {
+  local stat
+  stat=$(cat "$1" 2>/dev/null) || { echo 0; return; }
+  echo "${stat##*) }" | awk '{ print $12 + $13 }'
+}
+percent() {
+  awk -v t="$1" -v lt="$2" -v n="$3" -v ln="$4" -v hz="$TICKS" 'BEGIN { printf "%.1f", (t - lt) / hz / (n - ln) * 100 }'
+}
+# gui_cpu_percent is the classroom's main (GUI) thread alone, whose thread id
+# is the process id; load1 is the machine's load average beside each sample.
+printf 'seconds\tpid\trss_kb\tcpu_percent\tgui_cpu_percent\tload1\n' > "$OUT/samples.tsv"
 start=$(date +%s)
-last_pid="" last_ticks=0 last_time=0
+last_pid="" last_ticks=0 last_gui=0 last_time=0
 while kill -0 "$SESSION" 2>/dev/null; do
   if pid=$(classroom_pid) && [ -r "/proc/$pid/stat" ]; then
     now=$(date +%s.%N)
     rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)
-    stat=$(cat "/proc/$pid/stat" 2>/dev/null || true)
-    rest=${stat##*) }
-    # utime and stime are fields 14 and 15; after "pid (comm) " they are 12 and 13.
-    ticks=$(echo "$rest" | awk '{ print $12 + $13 }')
-    cpu=""
+    ticks=$(stat_ticks "/proc/$pid/stat")
+    gui=$(stat_ticks "/proc/$pid/task/$pid/stat")
+    load=$(cut -d' ' -f1 /proc/loadavg)
+    cpu="" gui_cpu=""
     if [ "$pid" = "$last_pid" ]; then
-      cpu=$(awk -v t="$ticks" -v lt="$last_ticks" -v n="$now" -v ln="$last_time" -v hz="$TICKS" \
-        'BEGIN { printf "%.1f", (t - lt) / hz / (n - ln) * 100 }')
+      cpu=$(percent "$ticks" "$last_ticks" "$now" "$last_time")
+      gui_cpu=$(percent "$gui" "$last_gui" "$now" "$last_time")
     fi
-    printf '%d\t%s\t%s\t%s\n' "$(( $(date +%s) - start ))" "$pid" "${rss:-0}" "$cpu" >> "$OUT/samples.tsv"
-    last_pid=$pid last_ticks=$ticks last_time=$now
+    printf '%d\t%s\t%s\t%s\t%s\t%s\n' "$(( $(date +%s) - start ))" "$pid" "${rss:-0}" "$cpu" "$gui_cpu" "$load" \
+      >> "$OUT/samples.tsv"
+    last_pid=$pid last_ticks=$ticks last_gui=$gui last_time=$now
+    if [ -n "${ZOR_SOAK_PERF:-}" ]; then
+      elapsed=$(( $(date +%s) - start ))
+      for at in ${ZOR_SOAK_PERF//,/ }; do
+        if [ "$elapsed" -ge "$at" ] && [ ! -e "$OUT/perf-$at.data" ]; then
+          perf record -q -F "${ZOR_SOAK_PERF_HZ:-99}" --call-graph dwarf,16384 -p "$pid" -o "$OUT/perf-$at.data" \
+            -- sleep "${ZOR_SOAK_PERF_SECONDS:-20}" > "$OUT/perf-$at.txt" 2>&1 &
+          perf_jobs="${perf_jobs:-} $!"
+        fi
+      done
+    fi
     if [ -n "${ZOR_SOAK_HEAPTRACK:-}" ] && [ -z "${heaptrack_job:-}" ] \
       && [ $(( $(date +%s) - start )) -ge "$ZOR_SOAK_HEAPTRACK" ]; then
       (cd "$OUT" && exec heaptrack -p "$pid" > "$OUT/heaptrack.txt" 2>&1) &
@@ -134,6 +160,7 @@ status=0
 wait "$SESSION" || status=$?
 trap - EXIT INT TERM
 if [ -n "${heaptrack_job:-}" ]; then wait "$heaptrack_job" || true; fi
+for job in ${perf_jobs:-}; do wait "$job" || true; done
 
 cp "$RUN_DIR/devservice-state/soak-ledger.txt" "$OUT/" 2>/dev/null || true
 CLASSROOM_LOG=$(ls -t "$HOME"/zor_kx_student/logs/main/log_*.txt 2>/dev/null | head -n1 || true)

@@ -92,6 +92,22 @@ CountDownWidget::CountDownWidget(int seconds, QWidget *parent) : QDialog(parent)
 
 CountDownWidget::~CountDownWidget() = default;
 
+void CountDownWidget::restart(int seconds)
+{
+    stop();
+    m_remaining = seconds;
+    m_lastThreePlayed = false;
+    showDigits();
+    m_timer.start(1000);
+}
+
+void CountDownWidget::stop()
+{
+    m_timer.stop();
+    m_lastThree->stop();
+    m_finished->stop();
+}
+
 QStringList CountDownWidget::digits() const
 {
     QStringList out;

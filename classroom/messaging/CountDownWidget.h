@@ -1,7 +1,7 @@
 #pragma once
 // The running classroom countdown: four digits counting down once a second,
 // a short sound when three seconds are left and a closing sound repeated
-// until the widget is removed.
+// until the countdown is stopped or the widget removed.
 
 #include <QDialog>
 #include <QTimer>
@@ -16,6 +16,11 @@ public:
     CountDownWidget(int seconds, QWidget *parent);
     ~CountDownWidget() override;
 
+    // Counts from `seconds` again, as a new countdown would: the sounds
+    // stopped and the last-three-seconds sound due again.
+    void restart(int seconds);
+    // Stops the count and both sounds (the widget is kept for the next one).
+    void stop();
     int remaining() const { return m_remaining; }
     bool tickRunning() const { return m_timer.isActive(); }
     SoundPlayer *finishedPlayer() const { return m_finished; }

@@ -132,8 +132,10 @@ void InteractiveAnswerFrame::paintEvent(QPaintEvent *)
 
 int InteractiveAnswerFrame::rowHeight() const
 {
-    // Before the first show the layout has not sized the row yet.
-    return qMax(m_optionRow->height(), m_optionRow->minimumHeight());
+    // The row's fixed measure, not its laid-out height: the card is fitted
+    // to the row and the layout then makes the row a little taller, so a
+    // card set up again would grow with every question.
+    return m_optionRow->minimumHeight();
 }
 
 void InteractiveAnswerFrame::clearOptions()

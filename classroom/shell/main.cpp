@@ -5,6 +5,7 @@
 #include "EventTrail.h"
 #include "QmlTypeRegistration.h"
 #include "SingleApp.h"
+#include "SoakTrace.h"
 #include "RoomStartup.h"
 #include "StuMainWindow.h"
 #include "DpiAwareness.h"
@@ -49,6 +50,8 @@ int main(int argc, char *argv[])
         }
         window.show();
         window.init();
+        // The soak's measure of how long the window's thread is kept busy.
+        zor::soak::startStallProbeIfTraced(&app);
         return app.exec();
     }
 

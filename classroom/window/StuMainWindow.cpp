@@ -18,6 +18,7 @@
 #include "ModuleTable.h"
 #include "NcFramelessHelper.h"
 #include "QHori.h"
+#include "RepaintPacer.h"
 #include "NetworkHelper.h"
 #include "SingleApp.h"
 #include "StyledMessageBox.h"
@@ -68,6 +69,10 @@ bool g_kickedOut = false;
 int g_lastTrackedRtcStatus = -1;
 
 constexpr int kRequestTryMs = 3000;
+// Repaints of the window take at most about half a core: the next one waits
+// twice the CPU time the last ones took, never more than 200 ms.
+constexpr double kRepaintCostShare = 2.0;
+constexpr int kRepaintMaxGapMs = 200;
 
 QWidget *makeArea(const char *name, QWidget *parent)
 {
@@ -172,6 +177,9 @@ QJsonObject dataOfReply(const QByteArray &body, bool *ok)
 StuMainWindow::StuMainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setupUi();
+    // The board's GL scene makes every repaint of this window a composition
+    // of the whole window, paced by what it costs (see RepaintPacer).
+    new RepaintPacer(this, kRepaintCostShare, kRepaintMaxGapMs);
     m_network = new QNetworkAccessManager;
 
     const QRect r = MainWindowHooks::instance().availableGeometry();

@@ -343,20 +343,26 @@ void StuMainWindow::slotPauseOrContinue(int status)
 
 void StuMainWindow::slotCountDown(int status, int second)
 {
+    // One countdown window for the lesson, started again and hidden: a new
+    // dialog per notice made a new native window each time.
     if (status == 1) {
-        delete m_countDown;
-        auto *widget = new CountDownWidget(second, this);
-        m_countDown = widget;
-        widget->setCursor(Qt::ArrowCursor);
-        widget->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+        CountDownWidget *widget = m_countDown;
+        if (widget) {
+            widget->restart(second);
+        } else {
+            widget = new CountDownWidget(second, this);
+            m_countDown = widget;
+            widget->setCursor(Qt::ArrowCursor);
+            widget->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+        }
         widget->show();
         const QPoint corner((width() - m_bodyRightArea->width() - boardWidth()) / 2, m_topBar->height());
         widget->move(mapToGlobal(corner));
         return;
     }
     if (m_countDown) {
+        m_countDown->stop();
         m_countDown->hide();
-        delete m_countDown;
     }
 }
 
@@ -410,8 +416,9 @@ void StuMainWindow::slotAnswerStatus(QJsonObject obj)
     const QStringList options = InteractiveAnswerHandler::splitLabels(obj.value(QStringLiteral("options")).toString());
     const QString stuAnswer = obj.value(QStringLiteral("stuAnswer")).toString();
     if (status == QLatin1String("beginAnswer")) {
-        delete m_answerHandler;
-        m_answerHandler = new InteractiveAnswerHandler(this);
+        // One card for the lesson: each question sets it up afresh.
+        if (!m_answerHandler)
+            m_answerHandler = new InteractiveAnswerHandler(this);
         ControllableToast::showToast(QStringLiteral("开始答题，请认真作答"), ControllableToast::TIP_SUCCESS, 2000);
         m_answerHandler->setQuestionInfo(QString(), type, QStringList(), options);
         m_answerHandler->setStudentAnswer(stuAnswer, -2);

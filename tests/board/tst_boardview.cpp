@@ -13,6 +13,8 @@
 #include "MessagingHooks.h"
 #include "PageManagerEx.h"
 #include "PagePenArrow.h"
+
+#include <QLabel>
 #include "PenItem.h"
 #include "PixmapButton.h"
 #include "QmlTypeRegistration.h"
@@ -357,6 +359,10 @@ private slots:
         b.manager.showLaswerPenArrowPoint(QPointF(20, 60));
         QCOMPARE(arrow->pos(), QPoint(20, 20));
         QCOMPARE(arrow->size(), QSize(20, 20));
+        // Back to the pen: its size and picture again.
+        b.manager.showOtherPenArrowPoint(QPointF(30, 70));
+        QCOMPARE(arrow->size(), QSize(34, 34));
+        QVERIFY(arrow->findChild<QLabel *>()->styleSheet().contains(QLatin1String(":/res/pen.png")));
     }
 
     void screenshotOfTeacherStrokes()

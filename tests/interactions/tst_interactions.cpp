@@ -81,6 +81,25 @@ private slots:
         QVERIFY(!frame->isVisible());
     }
 
+    void cardSetUpAgainKeepsItsSize()
+    {
+        // One card serves question after question: it must not creep.
+        InteractiveAnswerFrame frame(m_main.get());
+        frame.setupQuestion({"A", "B", "C", "D"}, {}, 1, 0);
+        QCoreApplication::processEvents();
+        const QSize first = frame.size();
+        const int buttonY = frame.optionButtons().first()->y();
+        for (int i = 0; i < 5; ++i) {
+            frame.showResult({"A", "B", "C", "D"}, {"B"}, {"A"});
+            QCoreApplication::processEvents();
+            QCOMPARE(frame.size(), first);
+            frame.setupQuestion({"A", "B", "C", "D"}, {}, 1, 0);
+            QCoreApplication::processEvents();
+            QCOMPARE(frame.size(), first);
+            QCOMPARE(frame.optionButtons().first()->y(), buttonY);
+        }
+    }
+
     void labelsKeepEmptyPartsAndStayPlain()
     {
         QCOMPARE(InteractiveAnswerHandler::splitLabels("A,,B"), (QStringList{"A", "", "B"}));

@@ -6,6 +6,7 @@
 
 #include "ControllableToast.h"
 #include "CountDownWidget.h"
+#include "SoundPlayer.h"
 #include "DataCenter.h"
 #include "InteractiveAnswerFrame.h"
 #include "InteractiveAnswerHandler.h"
@@ -411,22 +412,40 @@ private slots:
         QVERIFY(cover->isHidden());
     }
 
-    void countdownReplacedAndRemoved()
+    void countdownRestartedAndStopped()
     {
+        emit irc()->emitCountDown(0, 0);  // a stop without a countdown
+        QVERIFY(!window()->countDownWidget());
         emit irc()->emitCountDown(1, 30);
         QPointer<CountDownWidget> first = window()->countDownWidget();
         QVERIFY(first);
         QVERIFY(first->isVisible());
+        first->onTimer();
+        QCOMPARE(first->remaining(), 29);
+        // A new countdown while one runs counts from its own start.
         emit irc()->emitCountDown(1, 60);
-        QVERIFY(!first);
-        QPointer<CountDownWidget> second = window()->countDownWidget();
-        QVERIFY(second);
-        QCOMPARE(second->remaining(), 60);
-        QCOMPARE(second->digits(), (QStringList{"0", "1", "0", "0"}));
+        CountDownWidget *shown = window()->countDownWidget();
+        QVERIFY(shown && shown->isVisible());
+        QCOMPARE(shown->remaining(), 60);
+        QCOMPARE(shown->digits(), (QStringList{"0", "1", "0", "0"}));
+        QVERIFY(shown->tickRunning());
+        // The last three seconds and the end, then a stop: hidden, silent,
+        // no longer counting.
+        for (int i = 0; i < 61; ++i)
+            shown->onTimer();
+        QVERIFY(shown->finishedPlayer()->isStarted());
         emit irc()->emitCountDown(0, 0);
-        QVERIFY(!second);
-        emit irc()->emitCountDown(0, 0);  // a stop without a countdown
-        QVERIFY(!window()->countDownWidget());
+        QVERIFY(!window()->countDownWidget() || window()->countDownWidget()->isHidden());
+        QVERIFY(!shown->tickRunning());
+        QVERIFY(!shown->finishedPlayer()->isStarted());
+        QVERIFY(!shown->lastThreePlayer()->isStarted());
+        // Started again after a stop: the last-three sound is due again.
+        emit irc()->emitCountDown(1, 4);
+        QVERIFY(shown->isVisible());
+        QCOMPARE(shown->remaining(), 4);
+        shown->onTimer();
+        QVERIFY(shown->lastThreePlayer()->isStarted());
+        emit irc()->emitCountDown(0, 0);
     }
 
     void permissionCardKeepsItsOwnFiveSeconds()
@@ -472,11 +491,16 @@ private slots:
         QCOMPARE(handler->frame()->checkMarks().size(), 1);
         QVERIFY(handler->frame()->closeButton()->isVisible());
 
-        QPointer<InteractiveAnswerHandler> old(handler);
+        // The next question sets the card up afresh: its own options, no
+        // marks or closing button of the last result.
         emit irc()->emitAnswerStatus(
             QJsonObject{{"type", "1002"}, {"status", "beginAnswer"}, {"queTye", 2}, {"options", "A,B"}});
-        QVERIFY(!old);
         QVERIFY(window()->answerHandler());
+        handler = window()->answerHandler();
+        QTRY_COMPARE(handler->frame()->optionButtons().size(), 2);
+        QVERIFY(handler->frame()->checkMarks().isEmpty());
+        QVERIFY(!handler->frame()->closeButton()->isVisible());
+        QVERIFY(handler->frame()->isVisible());
         // A blackboard hides the card.
         emit irc()->sendBlackboardImage(QJsonObject{{"color", 1}, {"width", "10"}, {"height", "10"}});
         QVERIFY(!window()->answerHandler()->frame()->isVisible());

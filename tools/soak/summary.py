@@ -17,6 +17,7 @@ import sys
 NOTICE = re.compile(r'\] (?:\w+: )?(notice|history) (\{.*\})\s*$')
 STROKE = re.compile(r'\] (?:\w+: )?stroke (\d+) by (\S+) on ')
 STAMP = re.compile(r'^\[(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})\]')
+STALL = re.compile(r'\] (?:\w+: )?gui stall (\d+) ms')
 
 
 def stamp(line):
@@ -59,12 +60,19 @@ def read_classroom(path):
     from_history = collections.Counter()
     strokes = collections.Counter()
     times = []
+    stalls = []          # (time, ms): the GUI thread's worst lateness of each report period
     try:
         f = open(path, encoding='utf-8', errors='replace')
     except OSError:
-        return handled, from_history, strokes, times
+        return handled, from_history, strokes, times, stalls
     with f:
         for line in f:
+            m = STALL.search(line)
+            if m:
+                t = stamp(line)
+                if t:
+                    stalls.append((t, int(m.group(1))))
+                continue
             m = NOTICE.search(line)
             if m:
                 try:
@@ -83,18 +91,53 @@ def read_classroom(path):
                 t = stamp(line)
                 if t:
                     times.append(t)
-    return handled, from_history, strokes, times
+    return handled, from_history, strokes, times, stalls
 
 
 def read_samples(path):
+    """(seconds, pid, rss_kb, cpu %, GUI thread cpu %, load average) a row;
+    the last two None in samples of an older soak."""
     rows = []
+    number = lambda v: float(v) if v else None
     try:
         for line in open(path).read().splitlines()[1:]:
-            s, pid, rss, cpu = (line.split('\t') + [''] * 4)[:4]
-            rows.append((int(s), pid, int(rss or 0), float(cpu) if cpu else None))
+            s, pid, rss, cpu, gui, load = (line.split('\t') + [''] * 6)[:6]
+            rows.append((int(s), pid, int(rss or 0), number(cpu), number(gui), number(load)))
     except OSError:
         pass
     return rows
+
+
+def cpu_windows(samples, warm_up, length=600):
+    """The first window of `length` seconds after the warm-up and the last one
+    of the run, each (from, to, rows) of the samples with a CPU figure. A run
+    too short for two such windows gets two halves of what follows its
+    warm-up (none of it for a run shorter than three warm-ups)."""
+    rows = [r for r in samples if r[3] is not None]
+    if len(rows) < 2:
+        return None
+    begin, end = rows[0][0], rows[-1][0]
+    if end - begin < 3 * warm_up:
+        warm_up = 0
+    start = begin + warm_up
+    length = min(length, (end - start) / 2.0)
+    if length <= 0:
+        return None
+    first = [r for r in rows if start < r[0] <= start + length]
+    last = [r for r in rows if end - length < r[0] <= end]
+    if not first or not last:
+        return None
+    return (start, start + length, first), (end - length, end, last)
+
+
+def mean(values):
+    values = [v for v in values if v is not None]
+    return sum(values) / len(values) if values else None
+
+
+def load_range(rows):
+    loads = [r[5] for r in rows if r[5] is not None]
+    return ('load average %.1f-%.1f' % (min(loads), max(loads))) if loads else 'load average not sampled'
 
 
 def few(values, n=8):
@@ -115,7 +158,7 @@ def main():
     a = ap.parse_args()
 
     sent_notices, sent_strokes, restarts, arrivals, events, began, ended = read_ledger(a.ledger)
-    handled, from_history, drawn, times = read_classroom(a.classroom_log)
+    handled, from_history, drawn, times, stalls = read_classroom(a.classroom_log)
     samples = read_samples(a.samples)
     problems = []
 
@@ -176,7 +219,7 @@ def main():
     # more than one classroom process.
     session_text = open(a.session, errors='replace').read() if os.path.exists(a.session) else ''
     pids = []
-    for _, pid, _, _ in samples:
+    for _, pid, *_ in samples:
         if pid not in pids:
             pids.append(pid)
     crashed = 'crashed' in session_text or len(pids) > 1
@@ -203,10 +246,42 @@ def main():
         elif first[0] >= a.warm_up_seconds and abs(change) > 5.0:
             problems.append('RSS changed %+.1f%% after the warm-up' % change)
         if cpus:
-            out.append('  cpu: mean %.1f%%, highest %.1f%% of one core (10 s samples)' % (sum(cpus) / len(cpus), max(cpus)))
+            out.append('  cpu: mean %.1f%%, highest %.1f%% of one core (10 s samples; %s)'
+                       % (sum(cpus) / len(cpus), max(cpus), load_range(samples)))
+        gui = [r[4] for r in samples if r[4] is not None]
+        if gui:
+            out.append('  gui thread cpu: mean %.1f%%, highest %.1f%% of one core' % (sum(gui) / len(gui), max(gui)))
+        windows = cpu_windows(samples, a.warm_up_seconds)
+        if windows:
+            (f0, f1, first_rows), (l0, l1, last_rows) = windows
+            first_cpu, last_cpu = mean(r[3] for r in first_rows), mean(r[3] for r in last_rows)
+            first_gui, last_gui = mean(r[4] for r in first_rows), mean(r[4] for r in last_rows)
+            out.append('  cpu first window (%d-%d s): %.1f%% (gui thread %s; %s)'
+                       % (f0, f1, first_cpu, '%.1f%%' % first_gui if first_gui is not None else 'n/a',
+                          load_range(first_rows)))
+            out.append('  cpu last window  (%d-%d s): %.1f%% (gui thread %s; %s)'
+                       % (l0, l1, last_cpu, '%.1f%%' % last_gui if last_gui is not None else 'n/a',
+                          load_range(last_rows)))
+            if first_cpu:
+                out.append('  cpu last/first: %.2f' % (last_cpu / first_cpu))
     else:
         out.append('  rss: no samples (the classroom was never seen)')
         problems.append('no samples of the classroom')
+
+    # The GUI thread's longest stall while the lesson played (from the first
+    # to the last notice or stroke handled) and over the whole run, start-up
+    # included.
+    if stalls:
+        worst_t, worst = max(stalls, key=lambda x: x[1])
+        played = [x for x in stalls if times and min(times) <= x[0] <= max(times)]
+        if played:
+            p_t, p_ms = max(played, key=lambda x: x[1])
+            out.append('  gui thread longest stall: %d ms while the lesson played (at %s); %d ms over the whole run (at %s)'
+                       % (p_ms, p_t.strftime('%H:%M:%S'), worst, worst_t.strftime('%H:%M:%S')))
+        else:
+            out.append('  gui thread longest stall: %d ms (at %s)' % (worst, worst_t.strftime('%H:%M:%S')))
+    else:
+        out.append('  gui thread longest stall: not measured (no "gui stall" lines in the log)')
 
     if len(times) > 1:
         times.sort()

@@ -20,12 +20,18 @@ PagePenArrow::PagePenArrow(QWidget *parent) : QWidget(parent)
 
 void PagePenArrow::showPoint(const QPoint &point, bool laser)
 {
-    const int side = laser ? 20 : 34;
-    setFixedSize(side, side);
-    m_label->setGeometry(0, 0, side, side);
-    m_label->setStyleSheet(
-        QStringLiteral("QLabel#penLabel{background-color:transparent;border: none;border-image:url(%1);}")
-            .arg(laser ? QStringLiteral(":/res/laserpen1.png") : QStringLiteral(":/res/pen.png")));
+    // Size and picture change only with the kind of pointer: a style sheet
+    // set again per point restyles and repaints the icon for every point.
+    const Kind kind = laser ? Kind::Laser : Kind::Pen;
+    if (kind != m_kind) {
+        m_kind = kind;
+        const int side = laser ? 20 : 34;
+        setFixedSize(side, side);
+        m_label->setGeometry(0, 0, side, side);
+        m_label->setStyleSheet(
+            QStringLiteral("QLabel#penLabel{background-color:transparent;border: none;border-image:url(%1);}")
+                .arg(laser ? QStringLiteral(":/res/laserpen1.png") : QStringLiteral(":/res/pen.png")));
+    }
     m_moved = true;
     move(point);
     if (isHidden()) {

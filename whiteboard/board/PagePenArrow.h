@@ -23,6 +23,8 @@ private slots:
     void onTimeOut();
 
 private:
+    enum class Kind { None, Pen, Laser };
+    Kind m_kind = Kind::None;
     bool m_moved = false;
     QLabel *m_label = nullptr;
     QTimer *m_timer = nullptr;
