@@ -62,7 +62,7 @@ std::unique_ptr<QProcess> startClassroom(const QJsonObject &param)
 {
     auto classroom = std::make_unique<QProcess>();
     classroom->setProcessChannelMode(QProcess::MergedChannels);
-    classroom->start(QStringLiteral(ZOR_APP_DIR "/ZorLiveRoomStu"),
+    classroom->start(zortest::appDir() + QStringLiteral("/ZorLiveRoomStu"),
                      {QString::fromUtf8(QJsonDocument(param).toJson(QJsonDocument::Compact))});
     classroom->waitForStarted(5000);
     return classroom;

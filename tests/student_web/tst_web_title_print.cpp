@@ -384,7 +384,7 @@ int main(int argc, char **argv)
     qputenv("XDG_CACHE_HOME", (home.home() + "/.cache").toUtf8());
     QApplication app(argc, argv);
     // The windows read their pictures relative to the program's folder.
-    QDir::setCurrent(ZOR_APP_DIR);
+    QDir::setCurrent(zortest::appDir());
     zortest::DevServiceProcess service({"--no-control"});
     s_service = &service;
     TitlePrintTest test;

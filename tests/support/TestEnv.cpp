@@ -30,6 +30,12 @@ QString TempHome::home() const { return m_dir.path() + "/home"; }
 QString TempHome::runtimeDir() const { return m_dir.path() + "/runtime"; }
 bool TempHome::isValid() const { return m_dir.isValid(); }
 
+QString appDir()
+{
+    const QString own = qEnvironmentVariable("ZOR_TEST_APP_DIR");
+    return own.isEmpty() ? QStringLiteral(ZOR_TEST_APP_DIR) : own;
+}
+
 quint16 freeLoopbackPort()
 {
     QTcpServer s;

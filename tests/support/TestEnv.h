@@ -23,6 +23,11 @@ private:
     bool m_hadHome = false, m_hadRuntime = false;
 };
 
+// The built programs' folder this test may start programs from and let them
+// write beside: under ctest a copy of its own (ZOR_TEST_APP_DIR), else the
+// build's.
+QString appDir();
+
 // A TCP port on 127.0.0.1 that was free a moment ago.
 quint16 freeLoopbackPort();
 
