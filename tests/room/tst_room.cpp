@@ -684,7 +684,7 @@ private slots:
     void unreachableServiceShowsTheHelpersError()
     {
         QJsonObject config = enterRoomConfig();
-        config.insert("enterRoomUrl", QString("http://127.0.0.1:%1/room/enter").arg(zortest::freeLoopbackPort()));
+        config.insert("enterRoomUrl", QString("http://127.0.0.1:%1/room/enter").arg(zortest::refusingLoopbackPort()));
         MessageBoxWatcher boxes;
         const QList<QVariant> result = enterRoom(&boxes, config);
         QCOMPARE(result.value(0).toBool(), false);

@@ -66,10 +66,8 @@ private slots:
     void playsSeeksAndEnds()
     {
         // A closed port first: the refused host gives way to the service's.
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
-        const quint16 deadPort = closed.serverPort();
-        closed.close();
+        const quint16 deadPort = zortest::refusingLoopbackPort();
+        QVERIFY(deadPort);
         ContextData &d = *Context::instance()->data();
         d.playerUrls = QStringList{QStringLiteral("http://127.0.0.1:%1/replay/host1/replay-lesson.webm").arg(deadPort),
                         m_dev.httpBase() + "/replay/host2/replay-lesson.webm"};

@@ -90,7 +90,7 @@ void TestConsent::init()
     QDesktopServices::setUrlHandler("http", &m_browser, "open");
     // The dialogs read their pictures relative to the program's folder.
     m_oldCwd = QDir::currentPath();
-    QDir::setCurrent(ZOR_BINARY_DIR "/app");
+    QDir::setCurrent(zortest::appDir());
 }
 
 void TestConsent::cleanup()
