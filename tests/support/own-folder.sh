@@ -23,12 +23,12 @@ app=""
 while :; do
   case "${1:-}" in
     --xvfb) xvfb=1; shift ;;
-    --app) app=${2:?app folder}; shift 2 ;;
+    --app) app=$(realpath -m "${2:?app folder}"); shift 2 ;;
     *) break ;;
   esac
 done
-root=${1:?folder}
-program=${2:?program}
+root=$(realpath -m "${1:?folder}")
+program=$(realpath -m "${2:?program}")
 shift 2
 
 src=$(dirname "$program")
@@ -41,21 +41,16 @@ chmod 700 "$root/runtime"
 # earlier runs of the programs left beside them (the development service's
 # state and identity, start settings) is not taken along.
 copy_tree() {
-  local from=$1 to=$2 f
+  local from=$1 to=$2
   mkdir -p "$to"
-  for f in "$from"/* "$from"/.[!.]*; do
-    [ -e "$f" ] || [ -L "$f" ] || continue
-    case "${f##*/}" in devservice-state|devservice-tls|startsetting.ini|ca-bundle.crt) continue ;; esac
-    if [ -L "$f" ]; then
-      cp -P "$f" "$to/"
-    elif [ -d "$f" ]; then
-      copy_tree "$f" "$to/${f##*/}"
-    elif [ -x "$f" ]; then
-      ln "$f" "$to/" 2>/dev/null || cp -p "$f" "$to/"
-    else
-      cp -p "$f" "$to/"
-    fi
-  done
+  list() {  # find's tests for one kind of entry, leaving out the run state above
+    (cd "$from" && find . \( -name devservice-state -o -name devservice-tls -o -name startsetting.ini \
+                             -o -name ca-bundle.crt \) -prune -o \( "$@" -print0 \))
+  }
+  list -type f -perm -u+x | (cd "$from" && xargs -0 -r cp --parents -l -t "$to" 2>/dev/null) \
+    || list -type f -perm -u+x | (cd "$from" && xargs -0 -r cp --parents -p -t "$to")
+  list -type f ! -perm -u+x | (cd "$from" && xargs -0 -r cp --parents -p -t "$to")
+  list -type l | (cd "$from" && xargs -0 -r cp --parents -P -t "$to")
 }
 copy_tree "$src" "$root/bin"
 if [ -n "$app" ]; then
