@@ -55,6 +55,8 @@ copy_tree() {
 copy_tree "$src" "$root/bin"
 if [ -n "$app" ]; then
   copy_tree "$app" "$root/app"
+  # The development build's update key pair lives beside the programs' folder.
+  if [ -d "$app/../update-keys" ]; then cp -rp "$app/../update-keys" "$root/update-keys"; fi
   export ZOR_TEST_APP_DIR=$root/app
 fi
 
