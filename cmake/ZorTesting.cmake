@@ -1,9 +1,13 @@
 # zor_add_test(<name> SOURCES ... [LIBS ...] [XVFB] [TIMEOUT s] [ENV k=v ...])
 # Builds one QtTest executable and registers it with CTest.
 # Plain tests run with the offscreen platform (Qt Quick in software); XVFB tests (web views, GL)
-# run under their own xvfb-run display. Every test gets a private HOME and
-# XDG_RUNTIME_DIR under the build folder so nothing touches the real user.
-find_program(XVFB_RUN xvfb-run)
+# get an Xvfb display of their own. Every run of a test starts in a fresh folder
+# of its own, build/testrun/<name> (tests/support/own-folder.sh): a copy of the
+# program's folder (config.ini, ca-bundle.crt, pages... are its alone), a copy
+# of the built programs' folder (zortest::appDir()), HOME and XDG_RUNTIME_DIR,
+# so nothing touches the real user and no two tests share a writable file.
+find_program(XVFB_PROGRAM Xvfb)
+set(ZOR_OWN_FOLDER ${CMAKE_SOURCE_DIR}/tests/support/own-folder.sh)
 
 function(zor_add_test name)
   cmake_parse_arguments(A "XVFB" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
@@ -15,19 +19,15 @@ function(zor_add_test name)
     ZOR_BINARY_DIR="${CMAKE_BINARY_DIR}"
     ZOR_APP_DIR="${ZOR_APP_DIR}")
 
-  set(home ${CMAKE_BINARY_DIR}/testhome/${name})
-  set(runtime ${CMAKE_BINARY_DIR}/testhome/${name}-runtime)
-  file(MAKE_DIRECTORY ${home} ${runtime})
-  file(CHMOD ${runtime} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-
+  set(folder ${CMAKE_BINARY_DIR}/testrun/${name})
   if(A_XVFB)
-    if(NOT XVFB_RUN)
-      message(FATAL_ERROR "xvfb-run is needed for ${name}: run tools/install-deps.sh")
+    if(NOT XVFB_PROGRAM)
+      message(FATAL_ERROR "Xvfb is needed for ${name}: run tools/install-deps.sh")
     endif()
-    add_test(NAME ${name} COMMAND ${XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND bash ${ZOR_OWN_FOLDER} --xvfb --app ${ZOR_APP_DIR} ${folder} $<TARGET_FILE:${name}>)
     set(platform "QT_QPA_PLATFORM=xcb")
   else()
-    add_test(NAME ${name} COMMAND $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND bash ${ZOR_OWN_FOLDER} --app ${ZOR_APP_DIR} ${folder} $<TARGET_FILE:${name}>)
     # Without a display there is no OpenGL: Qt Quick views (video tiles, the
     # classroom's board) render in software.
     set(platform "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
@@ -37,5 +37,5 @@ function(zor_add_test name)
   endif()
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "${platform};HOME=${home};XDG_RUNTIME_DIR=${runtime};QTWEBENGINE_DISABLE_SANDBOX=1;QT_LOGGING_RULES=qt.qpa.*=false;${A_ENV}")
+    ENVIRONMENT "${platform};QTWEBENGINE_DISABLE_SANDBOX=1;QT_LOGGING_RULES=qt.qpa.*=false;${A_ENV}")
 endfunction()

@@ -6,27 +6,37 @@
 # from libclang-rt-14-dev; TLS needs the system's certificates).
 set -euo pipefail
 
+# Each line says what needs the packages on it.
 PKGS=(
-  g++ cmake ninja-build ccache pkg-config
+  g++ cmake ninja-build pkg-config            # the build (pkg-config finds libsodium for the fuzz build)
+  ccache                                      # faster rebuilds; the build uses it when present
   qtbase5-dev qtdeclarative5-dev qtwebengine5-dev libqt5webchannel5-dev libqt5websockets5-dev
-  qtmultimedia5-dev libqt5svg5-dev qttools5-dev qttools5-dev-tools
-  qttranslations5-l10n
-  qml-module-qtquick2 qml-module-qtquick-controls2 qml-module-qtquick-window2
-  qml-module-qtquick-layouts qml-module-qtwebengine qml-module-qtwebchannel
-  qml-module-qtmultimedia libqt5multimedia5-plugins qml-module-qtquick-shapes qml-module-qtquick-controls
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools gstreamer1.0-plugins-bad
-  libcurl4-openssl-dev libyuv-dev libssl-dev openssl
-  xvfb xauth xdotool ngircd libcommuni-dev
-  dbus
-  libbenchmark-dev clang libfuzzer-14-dev libclang-rt-14-dev
-  ca-certificates curl p7zip-full python3 procps
-  libsodium-dev libarchive-dev
-  qtkeychain-qt5-dev
-  fonts-wqy-microhei
-  nodejs
-  # Profiling a lesson soak (tools/soak.sh: ZOR_SOAK_PERF samples the
-  # classroom with call graphs, ZOR_SOAK_HEAPTRACK its heap).
-  linux-perf heaptrack
+  qtmultimedia5-dev libqt5svg5-dev            # the Qt modules the programs link
+  qttools5-dev qttools5-dev-tools             # Qt Linguist's CMake module and lrelease: the programs' translations
+  qttranslations5-l10n                        # Qt's own Chinese translations, compiled into the classroom
+  qml-module-qtquick2 qml-module-qtquick-shapes qml-module-qtquick-controls
+  qml-module-qtwebengine qml-module-qtwebchannel   # what the QML scenes import (board, shapes, courseware)
+  libqt5multimedia5-plugins                   # Qt Multimedia's GStreamer back end: replay, sounds, camera
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good  # playing the WebM/VP8 recordings
+  gstreamer1.0-plugins-bad                    # fakeaudiosink: silent, clocked playback in the replay tests
+  gstreamer1.0-tools                          # gst-launch-1.0 makes the lesson recording at build time
+  libcurl4-openssl-dev                        # CurlPipe
+  libyuv-dev                                  # the video frame path
+  libssl-dev openssl                          # TLS; openssl makes the development service's certificate
+  libsodium-dev libarchive-dev                # update signatures and package unpacking
+  qtkeychain-qt5-dev                          # remembered passwords in the Secret Service
+  ca-certificates                             # the system's certificates for TLS
+  ngircd                                      # the lesson's chat server (run, tests, soak)
+  xvfb xauth                                  # Xvfb for tests and unattended runs; xvfb-run needs xauth
+  xdotool                                     # the student program test clicks the real window
+  dbus                                        # dbus-daemon: the screen-saver test's private session bus
+  fonts-wqy-microhei                          # a font with Chinese glyphs for the programs' texts
+  nodejs                                      # the bridge's page-script tests
+  libbenchmark-dev                            # benchmarks (bench/)
+  clang libfuzzer-14-dev libclang-rt-14-dev   # fuzz targets and the sanitizer soak
+  curl                                        # the updater benchmark's bare download reference
+  python3 procps                              # the soak's summary and its process samples
+  linux-perf heaptrack                        # profiling a soak (tools/soak.sh: ZOR_SOAK_PERF, ZOR_SOAK_HEAPTRACK)
 )
 
 SUDO=""

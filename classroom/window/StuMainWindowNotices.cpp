@@ -168,12 +168,22 @@ void StuMainWindow::onShowTeaCloudWare(QString url)
     m_lastPlayUrl = url;
     MainWindowHooks::instance().webSetUrl(view, QStringLiteral("about:blank"));
     // Blank first, the courseware a second later; an address that arrives
-    // meanwhile is the one loaded.
-    QTimer::singleShot(1000, this, [this] {
-        qDebug() << "---------------------------------------------------p_webEngineQML:sendQmlMsg1" << m_lastPlayUrl;
-        if (m_webView)
-            MainWindowHooks::instance().webSetUrl(m_webView, m_lastPlayUrl);
-    });
+    // meanwhile starts the second again and is the one loaded, once (a timer
+    // per address loaded the last one as often as addresses came).
+    static const QString timerName = QStringLiteral("coursewareLoadTimer");
+    auto *load = findChild<QTimer *>(timerName, Qt::FindDirectChildrenOnly);
+    if (!load) {
+        load = new QTimer(this);
+        load->setObjectName(timerName);
+        load->setSingleShot(true);
+        load->setInterval(1000);
+        connect(load, &QTimer::timeout, this, [this] {
+            qDebug() << "---------------------------------------------------p_webEngineQML:sendQmlMsg1" << m_lastPlayUrl;
+            if (m_webView)
+                MainWindowHooks::instance().webSetUrl(m_webView, m_lastPlayUrl);
+        });
+    }
+    load->start();
 }
 
 void StuMainWindow::changgcousemodel(QJsonObject obj, bool isTopic)

@@ -122,7 +122,8 @@ void TestChatIrc::initTestCase()
     m_teacher.open(testPeerOptions(m_server.port(), kTeacher, kPassword, kRoom));
     m_other.open(testPeerOptions(m_server.port(), kOther, kPassword, kRoom));
     QVERIFY(zortest::waitUntil([&] { return m_teacher.isUp() && m_other.isUp(); }));
-    QTest::qWait(200);  // the bot sees both join
+    QVERIFY(zortest::waitUntil(
+        [&] { return m_bot.seesMember(kRoom, kTeacher) && m_bot.seesMember(kRoom, kOther); }, 10000));
 
     // Chat before the student comes: the bot keeps it for the first pages.
     for (int i = 1; i <= 25; ++i) {
@@ -131,7 +132,8 @@ void TestChatIrc::initTestCase()
         QTest::qWait(4);
     }
     QCOMPARE(m_teacher.sendBody("TOPIC", kRoom, R"({"doodlingStatus":0})"), int(IrcConnection::Sent));
-    QTest::qWait(300);
+    // The student's first page is asked for at once: the bot must hold it all.
+    QVERIFY(zortest::waitUntil([&] { return m_bot.keptCount(kRoom) == 25 && m_bot.hasTopic(kRoom); }, 10000));
 
     m_window.resize(320, 640);
     m_stack = new QStackedWidget(&m_window);

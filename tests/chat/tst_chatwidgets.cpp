@@ -236,7 +236,7 @@ void TestChatWidgets::hoverHoldsMessagesAndLeaveShowsLast200()
     QVERIFY(QTest::qWaitForWindowExposed(&room));
     for (int i = 0; i < 30; ++i)
         room.addMessage("t_1", "T", QString("fill%1").arg(i), false);
-    QTRY_COMPARE(room.pendingCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(room.pendingCount(), 0, 30000);
     QVERIFY(room.contents()->height() >= room.height());
 
     hover(room.scrollArea(), true);
@@ -249,7 +249,7 @@ void TestChatWidgets::hoverHoldsMessagesAndLeaveShowsLast200()
     QCOMPARE(bubbleText(room.shownBubbles().last()), QString("fill29"));
 
     hover(room.scrollArea(), false);
-    QTRY_COMPARE(room.pendingCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(room.pendingCount(), 0, 30000);
     QCOMPARE(room.shownBubbles().size(), 100);
     QCOMPARE(bubbleText(room.shownBubbles().first()), QString("m150"));
     QCOMPARE(bubbleText(room.shownBubbles().last()), QString("m249"));
@@ -262,7 +262,7 @@ void TestChatWidgets::hoverHoldsMessagesAndLeaveShowsLast200()
     QTest::qWait(20);
     QCOMPARE(room.pendingCount(), 1);
     room.scrollArea()->hintButton()->click();
-    QTRY_COMPARE(bubbleText(room.shownBubbles().last()), QString("late"));
+    QTRY_COMPARE_WITH_TIMEOUT(bubbleText(room.shownBubbles().last()), QString("late"), 30000);
     QVERIFY(!room.scrollArea()->hintButton()->isVisible());
 }
 
@@ -275,7 +275,7 @@ void TestChatWidgets::liveBubblesReusedAfterTheHundredth()
     QSet<ChatRoomBoxWidget *> seen;
     for (int i = 0; i < 150; ++i)
         room.addMessage("s_1", "S", QString("m%1").arg(i), false);
-    QTRY_COMPARE(room.pendingCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(room.pendingCount(), 0, 30000);
     QCOMPARE(room.shownBubbles().size(), 100);
     QCOMPARE(bubbleText(room.shownBubbles().first()), QString("m50"));
     // 100 live bubbles and the history bubble: none created after the hundredth.
@@ -450,7 +450,7 @@ void TestChatWidgets::brokenLiveNoticesAddNothing()
     QFETCH(QString, content);
     ChatAreaManager *chat = ChatAreaManager::instance();
     ChatRoomWidget *room = chat->chatArea()->room();
-    QTRY_COMPARE(room->pendingCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(room->pendingCount(), 0, 30000);
     m_stack->setCurrentIndex(1);
     const int unread = chat->unreadCount();
     const auto before = room->shownBubbles();

@@ -17,7 +17,7 @@
 namespace {
 const QString kParam = QStringLiteral(R"({"planId":"1001","userName":"demo","token":"tok-SECRET-1","oltoken":"ol-SECRET-2","version":"1.6.7.0"})");
 
-QString program() { return QStringLiteral(ZOR_APP_DIR "/ZorLiveRoomStu"); }
+QString program() { return zortest::appDir() + QStringLiteral("/ZorLiveRoomStu"); }
 
 bool alive(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == 0; }
 
@@ -92,7 +92,7 @@ QProcess *TstClassroomProgram::start(const QStringList &args, const QString &hom
     env.insert("HOME", home);
     env.remove("XDG_CACHE_HOME");   // the lock is looked for under HOME/.cache
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("PATH", QStringLiteral(ZOR_APP_DIR ":") + env.value("PATH"));
+    env.insert("PATH", zortest::appDir() + QStringLiteral(":") + env.value("PATH"));
     p->setProcessEnvironment(env);
     p->setProgram(prog.isEmpty() ? program() : prog);
     p->setArguments(args);

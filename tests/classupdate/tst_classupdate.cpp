@@ -685,7 +685,7 @@ private slots:
         t.setInstallRoot(root);
         t.setDownloadFolder(root + "/dl");
         t.setSignature(zortest::readFile(root + "/list.dat.sig"),
-                       PackageCheck::readPublicKey(QStringLiteral(ZOR_APP_DIR "/update_pubkey.txt")));
+                       PackageCheck::readPublicKey(zortest::appDir() + QStringLiteral("/update_pubkey.txt")));
         QCOMPARE(t.updateFiles(), 0);
         QCOMPARE(zortest::readFile(root + "/teacher/lib/data file.txt"), QByteArray("payload"));
         QVERIFY(zortest::readFile(root + "/teacher/ZorLiveRoomStu").contains("echo new"));

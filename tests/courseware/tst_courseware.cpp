@@ -535,9 +535,14 @@ void CoursewareTest::pageReachesNativeThroughScene()
     QSignalSpy pageChanged(live, &LiveCloudCoursewarePlugin::emitPageChanged);
     web()->setWebUrl(m_pages.baseUrl() + "/deck/index.html");
     QVERIFY2(zortest::waitUntil([&] { return loaded.count() >= 1; }, 30000), "the page's load report did not arrive");
-    // A listen event runs in the page, which reports its new page back.
-    live->slotCoursewareMessage("pageTurning", QJsonObject{{"type", "gotoSlide"}, {"pageIndex", 3}, {"stepIndex", 0}});
-    QVERIFY2(zortest::waitUntil([&] { return pageChanged.count() >= 1; }, 15000), "the event did not run in the page");
+    // A listen event runs in the page, which reports its new page back. The
+    // load report can come before the page's script listens (a busy
+    // machine): the same turn is sent again until the page answers.
+    for (int attempt = 0; attempt < 5 && pageChanged.isEmpty(); ++attempt) {
+        live->slotCoursewareMessage("pageTurning", QJsonObject{{"type", "gotoSlide"}, {"pageIndex", 3}, {"stepIndex", 0}});
+        zortest::waitUntil([&] { return pageChanged.count() >= 1; }, 6000);
+    }
+    QVERIFY2(!pageChanged.isEmpty(), "the event did not run in the page");
     QCOMPARE(pageChanged.last().first().toInt(), 2);
     web()->setWebUrl("about:blank");
 }

@@ -328,7 +328,7 @@ void TestCurlPipe::failuresFinishOnceWithError_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<int>("error");
-    const QString refused = QStringLiteral("http://127.0.0.1:%1/echo").arg(zortest::freeLoopbackPort());
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/echo").arg(zortest::refusingLoopbackPort());
     QTest::newRow("refused connection") << refused << int(CURLE_COULDNT_CONNECT);
     QTest::newRow("invalid URL") << QStringLiteral("http://[::1/x") << int(CURLE_URL_MALFORMAT);
     QTest::newRow("empty URL") << QString() << int(CURLE_URL_MALFORMAT);

@@ -197,7 +197,7 @@ void TestNetworkHelperBackends::failuresFinishOnce_data()
     QTest::addColumn<int>("timeoutMs");
     QTest::newRow("time-out") << m_server.baseUrl() + "/api/never" << 300;
     QTest::newRow("refused connection")
-        << QStringLiteral("http://127.0.0.1:%1/api/echo").arg(zortest::freeLoopbackPort()) << 5000;
+        << QStringLiteral("http://127.0.0.1:%1/api/echo").arg(zortest::refusingLoopbackPort()) << 5000;
     QTest::newRow("invalid URL") << QStringLiteral("http://[::1/api") << 5000;
     QTest::newRow("not HTTP") << QStringLiteral("ftp://127.0.0.1/api") << 5000;
 }

@@ -96,7 +96,7 @@ class LearningTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QDir::setCurrent(QStringLiteral(ZOR_APP_DIR));
+        QDir::setCurrent(zortest::appDir());
         QVERIFY(m_server.listen());
         m_server.routePrefix("GET", "/img/", [](const zor::http::Request &) {
             return zor::http::Response::bytes(pngBytes(), "image/png", "");

@@ -51,7 +51,7 @@ private slots:
     {
         if (!QFile::exists(QStringLiteral(REPLAY_MEDIA)))
             QSKIP("no lesson recording (gst-launch-1.0 missing at build time)");
-        QDir::setCurrent(QStringLiteral(ZOR_APP_DIR));
+        QDir::setCurrent(zortest::appDir());
         registerQmlTypes();
         QVERIFY2(m_dev.start(), qPrintable(m_dev.output()));
         QJsonObject reply;

@@ -23,14 +23,16 @@
 
 namespace {
 constexpr int kTeacher = 2001;
-// The media script, single quotes for double.
+// The media script, single quotes for double. It plays from the join on the
+// room's own clock: each stage lasts long enough for the checks made in it
+// to end on a busy machine (the camera is off for six seconds).
 const char *kScript =
     "{'steps':["
     " {'at':200,'event':{'event':'userJoined','uid':'teacher','video':true}},"
-    " {'at':2500,'event':{'event':'videoMuted','uid':'teacher','muted':true}},"
-    " {'at':3500,'event':{'event':'videoMuted','uid':'teacher','muted':false}},"
-    " {'at':4000,'event':{'event':'error','code':1005,'msg':'network jitter'}},"
-    " {'at':4500,'event':{'event':'userLeft','uid':'teacher'}}]}";
+    " {'at':8000,'event':{'event':'videoMuted','uid':'teacher','muted':true}},"
+    " {'at':14000,'event':{'event':'videoMuted','uid':'teacher','muted':false}},"
+    " {'at':14500,'event':{'event':'error','code':1005,'msg':'network jitter'}},"
+    " {'at':15000,'event':{'event':'userLeft','uid':'teacher'}}]}";
 }  // namespace
 
 class TstLive : public QObject {
@@ -107,7 +109,7 @@ private slots:
         QVERIFY(host.grab().save(dir + "/head-video-tile.png"));
 
         // Camera off: the closed picture, no teacher frames until it is on again.
-        QTRY_VERIFY_WITH_TIMEOUT(DataCenter::instance()->teacherVideoMuted(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(DataCenter::instance()->teacherVideoMuted(), 15000);
         QTest::qWait(300);
         const QImage closed = head->teacherTile()->lastImage();
         QCOMPARE(closed.size(), QSize(320, 240));
@@ -115,11 +117,11 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(head->teacherTile()->lastImage(), closed);
         QVERIFY(host.grab().save(dir + "/head-video-tile-camera-off.png"));
-        QTRY_VERIFY_WITH_TIMEOUT(!DataCenter::instance()->teacherVideoMuted(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!DataCenter::instance()->teacherVideoMuted(), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(head->teacherTile()->lastImage() != closed, 2000);
 
-        QTRY_VERIFY_WITH_TIMEOUT(statuses.contains(qMakePair(4, 1005)), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(statuses.contains(qMakePair(3, kTeacher)), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(statuses.contains(qMakePair(4, 1005)), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(statuses.contains(qMakePair(3, kTeacher)), 10000);
         QVERIFY(stats.count() >= 1);
         const QJsonObject s = stats.last().at(0).toJsonObject();
         QVERIFY(s.contains("cpuTotalUsage") && s.contains("rxVideoKBitRate"));

@@ -177,17 +177,16 @@ private slots:
         emit irc()->emitTeaCloudUrl("https://cw.example/lesson/1");
         QCOMPARE(calls("url"), QStringList{"about:blank"});
         QVERIFY(WelcomePageDialog::orders.contains("teachOrder"));
-        QTRY_COMPARE_WITH_TIMEOUT(calls("url"), (QStringList{"about:blank", "https://cw.example/lesson/1"}), 1500);
+        QTRY_COMPARE_WITH_TIMEOUT(calls("url"), (QStringList{"about:blank", "https://cw.example/lesson/1"}), 10000);
 
-        // A second address within the second wins.
+        // A second address within the second wins, and is loaded once.
         m_calls.clear();
         emit irc()->emitTeaCloudUrl("https://cw.example/a");
-        QTest::qWait(300);
         emit irc()->emitTeaCloudUrl("https://teach.example:8443/b");
-        QTRY_VERIFY_WITH_TIMEOUT(calls("url").size() >= 3, 1500);
-        QCOMPARE(calls("url").mid(0, 3), (QStringList{"about:blank", "about:blank", "https://teach.example:8443/b"}));
-        QTest::qWait(500);
-        QVERIFY(!calls("url").contains("https://cw.example/a"));
+        const QStringList expected{"about:blank", "about:blank", "https://teach.example:8443/b"};
+        QTRY_COMPARE_WITH_TIMEOUT(calls("url"), expected, 10000);
+        QTest::qWait(1500);  // nothing more comes
+        QCOMPARE(calls("url"), expected);
     }
 
     void coursewareAddressRefused_data()

@@ -117,7 +117,7 @@ void TstNetworkHelper::timeoutGivesOneSignalAndNoLateSecond()
 
 void TstNetworkHelper::unreachableServerGivesOneFailure()
 {
-    const quint16 port = zortest::freeLoopbackPort();
+    const quint16 port = zortest::refusingLoopbackPort();
     NetworkHelper helper;
     QSignalSpy spy(&helper, &NetworkHelper::httpFinished);
     helper.post(QStringLiteral("http://127.0.0.1:%1/x").arg(port), "{}", false, 3000);

@@ -62,7 +62,7 @@ std::unique_ptr<QProcess> startClassroom(const QJsonObject &param)
 {
     auto classroom = std::make_unique<QProcess>();
     classroom->setProcessChannelMode(QProcess::MergedChannels);
-    classroom->start(QStringLiteral(ZOR_APP_DIR "/ZorLiveRoomStu"),
+    classroom->start(zortest::appDir() + QStringLiteral("/ZorLiveRoomStu"),
                      {QString::fromUtf8(QJsonDocument(param).toJson(QJsonDocument::Compact))});
     classroom->waitForStarted(5000);
     return classroom;
@@ -684,7 +684,7 @@ private slots:
     void unreachableServiceShowsTheHelpersError()
     {
         QJsonObject config = enterRoomConfig();
-        config.insert("enterRoomUrl", QString("http://127.0.0.1:%1/room/enter").arg(zortest::freeLoopbackPort()));
+        config.insert("enterRoomUrl", QString("http://127.0.0.1:%1/room/enter").arg(zortest::refusingLoopbackPort()));
         MessageBoxWatcher boxes;
         const QList<QVariant> result = enterRoom(&boxes, config);
         QCOMPARE(result.value(0).toBool(), false);

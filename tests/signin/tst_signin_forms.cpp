@@ -320,7 +320,7 @@ private slots:
         signInBusy(*dlg);
         m_promptAnswer = QDialog::Accepted;
         Context::instance()->data()->loginRequestUrl =
-            QStringLiteral("https://127.0.0.1:%1/vivadazive/api/login/token").arg(zortest::freeLoopbackPort());
+            QStringLiteral("https://127.0.0.1:%1/vivadazive/api/login/token").arg(zortest::refusingLoopbackPort());
         dlg->onRequestResult(0, 48830, reply);
         QVERIFY(dlg->isBusy());
         QCOMPARE(dlg->findChildren<NetworkHelper *>().size(), 1);
@@ -612,7 +612,7 @@ private slots:
         w.onWindowCiperAuth();
         QVERIFY(w.findChildren<NetworkHelper *>().isEmpty());
         Context::instance()->data()->classCodeUrl =
-            QStringLiteral("https://127.0.0.1:%1/by_code_jw").arg(zortest::freeLoopbackPort());
+            QStringLiteral("https://127.0.0.1:%1/by_code_jw").arg(zortest::refusingLoopbackPort());
         w.onWindowCiperAuth();
         QCOMPARE(w.findChildren<NetworkHelper *>().size(), 1);
     }

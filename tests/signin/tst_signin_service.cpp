@@ -250,7 +250,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     // Pictures are read relative to the program's folder, as installed.
-    QDir::setCurrent(QStringLiteral(ZOR_APP_DIR));
+    QDir::setCurrent(zortest::appDir());
     TestSigninService test;
     return QTest::qExec(&test, argc, argv);
 }

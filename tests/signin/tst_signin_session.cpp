@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace fakeidgate;
 
@@ -18,6 +19,13 @@ class TestSigninSession : public QObject {
     Q_OBJECT
 private:
     Handle *lastHandle() const { return calls().isEmpty() ? nullptr : calls().last().handle; }
+
+    // The refresh timer, fired by hand: the tests give it an interval far
+    // longer than they run, so a slow machine never adds a tick of its own
+    // between a reply and the check that follows it.
+    static QTimer *refreshTimer(SessionDispatcher &d) { return d.findChild<QTimer *>(); }
+    static void tick(SessionDispatcher &d) { QMetaObject::invokeMethod(refreshTimer(d), "timeout"); }
+    static constexpr int kNeverMs = 3600 * 1000;
 
 private slots:
     void init() { reset(); }
@@ -80,7 +88,8 @@ private slots:
 
     void refreshEmitsOnlyANewToken()
     {
-        SessionDispatcher d(library(), 100);
+        SessionDispatcher d(library(), kNeverMs);
+        QVERIFY(refreshTimer(d));
         QSignalSpy fresh(&d, &SessionDispatcher::updateQuoToken);
         QSignalSpy results(&d, &SessionDispatcher::requestResult);
         QVERIFY(d.updateToken("tok-A"));
@@ -93,21 +102,27 @@ private slots:
         QCOMPARE(fresh.count(), 0);
 
         // A timed refresh sends the stored token; a new one comes back once.
-        QVERIFY(zortest::waitUntil([&] { return calls().size() == 2; }, 2000));
+        tick(d);
+        QCOMPARE(calls().size(), 2);
         QCOMPARE(calls().last().args, QStringList{"tok-A"});
         answer(lastHandle(), 0, R"({"errcode":0,"data":{"quo_token":"tok-B"}})");
         QVERIFY(zortest::waitUntil([&] { return fresh.count() == 1; }));
         QCOMPARE(fresh.at(0).at(0).toByteArray(), QByteArray("tok-B"));
 
         // The next timed refresh sends the new token.
-        QVERIFY(zortest::waitUntil([&] { return calls().size() == 3; }, 2000));
+        tick(d);
+        QCOMPARE(calls().size(), 3);
         QCOMPARE(calls().last().args, QStringList{"tok-B"});
         // An error reply or a non-zero ret changes nothing; no refresh reply
         // ever becomes a requestResult.
         answer(lastHandle(), 0, R"({"errcode":5,"data":{"quo_token":"tok-C"}})");
-        QVERIFY(zortest::waitUntil([&] { return calls().size() == 4; }, 2000));
+        QVERIFY(zortest::waitUntil([&] { return d.pendingCount() == 0; }));
+        tick(d);
+        QCOMPARE(calls().size(), 4);
         answer(lastHandle(), 3, R"({"errcode":0,"data":{"quo_token":"tok-D"}})");
-        QVERIFY(zortest::waitUntil([&] { return calls().size() == 5; }, 2000));
+        QVERIFY(zortest::waitUntil([&] { return d.pendingCount() == 0; }));
+        tick(d);
+        QCOMPARE(calls().size(), 5);
         QCOMPARE(calls().last().args, QStringList{"tok-B"});
         QCOMPARE(fresh.count(), 1);
         QCOMPARE(results.count(), 0);
@@ -115,13 +130,18 @@ private slots:
 
     void secondUpdateTokenKeepsTimerAndToken()
     {
-        SessionDispatcher d(library(), 1000);
+        SessionDispatcher d(library(), kNeverMs);
         QVERIFY(d.updateToken("first"));
-        QTest::qWait(800);
+        QTimer *timer = refreshTimer(d);
+        QVERIFY(timer && timer->isActive());
+        // Let the timer run a little, so a restart would show as more time left.
+        QVERIFY(zortest::waitUntil([&] { return timer->remainingTime() < kNeverMs - 50; }));
+        const int left = timer->remainingTime();
         QVERIFY(d.updateToken("second"));
-        // The first call's timer fires at 1000 ms; a restarted one would
-        // not fire before 1800 ms.
-        QTest::qWait(600);
+        QVERIFY(timer->isActive());
+        QVERIFY2(timer->remainingTime() <= left, "the second call restarted the timer");
+        // The timed refresh still sends the first token.
+        tick(d);
         QCOMPARE(calls().size(), 3);
         QCOMPARE(calls().at(1).args, QStringList{"second"});
         QCOMPARE(calls().at(2).args, QStringList{"first"});

@@ -27,7 +27,7 @@ private slots:
         QSignalSpy state(&view, &WebView::notifyLoadWebPage);
         QSignalSpy loading(&view, &WebView::notifyLoading);
         QSignalSpy ends(&view, &WebView::loadEnd);
-        const QString nobody = QStringLiteral("http://127.0.0.1:%1/").arg(zortest::freeLoopbackPort());
+        const QString nobody = QStringLiteral("http://127.0.0.1:%1/").arg(zortest::refusingLoopbackPort());
         auto load = [&](const QString &url, int endsSoFar) {
             view.load(QUrl(url));
             QVERIFY(zortest::waitUntil([&] { return ends.count() == endsSoFar; }, 15000));

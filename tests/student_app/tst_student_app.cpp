@@ -238,7 +238,7 @@ void TestStudentApp::configurationFailureOffersRetry()
 {
     QFETCH(QByteArray, reply);
     if (reply.isEmpty())
-        QVERIFY(writeDeployFile(QCoreApplication::applicationDirPath(), zortest::freeLoopbackPort()));
+        QVERIFY(writeDeployFile(QCoreApplication::applicationDirPath(), zortest::refusingLoopbackPort()));
     m_answer = [reply] { return Response::json(reply); };
     ContextData *rec = Context::instance()->data();
     rec->host = "before";

@@ -143,9 +143,16 @@ QString TestStudentProgram::visibleWindowOf(QProcess *p)
 
 bool TestStudentProgram::pressKeyOnWindowOf(QProcess *p, const QString &key)
 {
-    const QString window = visibleWindowOf(p);
-    return !window.isEmpty() && QProcess::execute("xdotool", {"windowfocus", "--sync", window}) == 0
-        && QProcess::execute("xdotool", {"key", "--window", window, key}) == 0;
+    // The window found can be gone by the time the key is sent (the program
+    // still setting its box up on a busy machine): look for it again.
+    for (int attempt = 0; attempt < 10 && p->state() == QProcess::Running; ++attempt) {
+        const QString window = visibleWindowOf(p);
+        if (!window.isEmpty() && QProcess::execute("xdotool", {"windowfocus", "--sync", window}) == 0
+            && QProcess::execute("xdotool", {"key", "--window", window, key}) == 0)
+            return true;
+        p->waitForFinished(300);
+    }
+    return false;
 }
 
 // Clicks the given points of the window in turn until the program ends.

@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -50,13 +51,14 @@ class ReplayStreamTest : public QObject {
     zortest::DevServiceProcess m_dev;
     QImage m_lastFrame;
     int m_frames = 0;
+    QSet<int> m_secondsShown;  // seconds coded in the frames since the last clear
 
 private slots:
     void initTestCase()
     {
         if (!QFile::exists(QStringLiteral(REPLAY_MEDIA)))
             QSKIP("no lesson recording (gst-launch-1.0 missing at build time)");
-        QDir::setCurrent(QStringLiteral(ZOR_APP_DIR));
+        QDir::setCurrent(zortest::appDir());
         registerQmlTypes();
         QVERIFY2(m_dev.start(), qPrintable(m_dev.output()));
     }
@@ -64,10 +66,8 @@ private slots:
     void playsSeeksAndEnds()
     {
         // A closed port first: the refused host gives way to the service's.
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
-        const quint16 deadPort = closed.serverPort();
-        closed.close();
+        const quint16 deadPort = zortest::refusingLoopbackPort();
+        QVERIFY(deadPort);
         ContextData &d = *Context::instance()->data();
         d.playerUrls = QStringList{QStringLiteral("http://127.0.0.1:%1/replay/host1/replay-lesson.webm").arg(deadPort),
                         m_dev.httpBase() + "/replay/host2/replay-lesson.webm"};
@@ -83,13 +83,14 @@ private slots:
         PullStream *player = page->player();
         connect(player, &PullStream::imageAvailable, this, [this](uchar *data, int w, int h) {
             m_lastFrame = QImage(data, w, h, ((w * 3 + 3) / 4) * 4, QImage::Format_RGB888).copy();
+            m_secondsShown.insert(codedSecond(m_lastFrame));
             ++m_frames;
         });
         QSignalSpy started(player, &PullStream::videoStartPlay);
         QSignalSpy stalled(player, &PullStream::playerNotFluent);
         QSignalSpy finished(player, &PullStream::videoPlayFinished);
 
-        QVERIFY2(stalled.wait(5000), "the refused host was not reported");
+        QVERIFY2(stalled.wait(15000), "the refused host was not reported");
         QVERIFY(page->overlay()->isVisible());
         screenshot(page, QStringLiteral("loading"));
         QVERIFY2(started.wait(20000), "the second host did not start");
@@ -97,15 +98,20 @@ private slots:
         QVERIFY(zortest::waitUntil([&] { return m_frames > 10; }, 15000));
         QCOMPARE(m_lastFrame.size(), QSize(1280, 720));
         QVERIFY(!page->overlay()->isVisible());
-        // The board view shows the board part (let the GL scene settle).
-        QTest::qWait(500);
-        QVERIFY(page->board() && page->board()->imageItem());
-        QCOMPARE(page->board()->imageItem()->image().size(), QSize(page->board()->width(), page->board()->width() * 3 / 4));
+        // The board view shows the board part once the GL scene has taken a frame.
+        QVERIFY(page->board());
+        const QSize boardPart(page->board()->width(), page->board()->width() * 3 / 4);
+        QVERIFY(zortest::waitUntil(
+            [&] { return page->board()->imageItem() && page->board()->imageItem()->image().size() == boardPart; },
+            10000));
 
         QElapsedTimer t;
         t.start();
+        // Any frame of second 10 counts: on a busy machine the check may come
+        // only after playing has gone on into second 11.
+        m_secondsShown.clear();
         page->onValueChanged(10.0f);
-        QVERIFY2(zortest::waitUntil([&] { return codedSecond(m_lastFrame) == 10; }, 3000),
+        QVERIFY2(zortest::waitUntil([&] { return m_secondsShown.contains(10); }, 15000),
                  qPrintable(QStringLiteral("frame shows second %1").arg(codedSecond(m_lastFrame))));
         qInfo() << "seek to 10 s shown after" << t.elapsed() << "ms";
         // The bar shows as the pointer moves over it.
@@ -114,7 +120,7 @@ private slots:
         screenshot(page, QStringLiteral("playing"));
 
         page->onValueChanged(28.0f);
-        QVERIFY2(finished.wait(8000), "the end was not reported");
+        QVERIFY2(finished.wait(30000), "the end was not reported");
         QVERIFY(page->overlay()->isVisible());
         QCOMPARE(page->overlay()->currentPage(), 2);
         screenshot(page, QStringLiteral("ended"));

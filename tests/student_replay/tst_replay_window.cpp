@@ -3,6 +3,7 @@
 // loading animation; the layout and frame rules on plain values.
 
 #include "Context.h"
+#include "TestEnv.h"
 #include "MessageBoxW.h"
 #include "PixmapButton.h"
 #include "PullStream.h"
@@ -58,7 +59,7 @@ private slots:
     void initTestCase()
     {
         // Pictures are read relative to the program folder.
-        QDir::setCurrent(QStringLiteral(ZOR_APP_DIR));
+        QDir::setCurrent(zortest::appDir());
         ReplayPlayPage::setPlayerFactory([this](QObject *parent) {
             auto *p = new SyntheticPullStream(parent);
             m_players << p;

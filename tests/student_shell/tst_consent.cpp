@@ -90,7 +90,7 @@ void TestConsent::init()
     QDesktopServices::setUrlHandler("http", &m_browser, "open");
     // The dialogs read their pictures relative to the program's folder.
     m_oldCwd = QDir::currentPath();
-    QDir::setCurrent(ZOR_BINARY_DIR "/app");
+    QDir::setCurrent(zortest::appDir());
 }
 
 void TestConsent::cleanup()
@@ -256,8 +256,8 @@ void TestConsent::aboutShowsInstalledVersion()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY2(about.isNull(), "closing deletes the box");
 
-    // Without the key the line ends after the label. Other tests read the
-    // same config.ini: put the value back at once.
+    // Without the key the line ends after the label. Later cases of this
+    // program read the same config.ini: put the value back at once.
     const QString ini = QCoreApplication::applicationDirPath() + "/../config.ini";
     const QByteArray saved = zortest::readFile(ini);
     QFile::remove(ini);

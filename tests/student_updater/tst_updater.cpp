@@ -189,7 +189,7 @@ class TestUpdater : public QObject {
 
 private slots:
     // Relative pictures ("res/student.png") are read from the programs' folder.
-    void initTestCase() { QDir::setCurrent(QStringLiteral(ZOR_APP_DIR)); }
+    void initTestCase() { QDir::setCurrent(zortest::appDir()); }
 
     void init()
     {
@@ -779,7 +779,7 @@ private slots:
         const QUrl base(service.httpsBase());
         UpdateManager::setEndpoint(service.httpsBase() + "/vivadazive/api/version",
                                    {base.host() + ":" + QString::number(base.port())});
-        UpdateBase::setPublicKeyPath(QStringLiteral(ZOR_APP_DIR "/update_pubkey.txt"));
+        UpdateBase::setPublicKeyPath(zortest::appDir() + QStringLiteral("/update_pubkey.txt"));
         QTemporaryDir dl;
         UpdateBase::setDownloadFolderOverride(dl.path());
 
@@ -807,7 +807,7 @@ private slots:
         QCOMPARE(ini.value("version/number").toInt(), 10);
 
         const QString launcher = inst.path() + "/bootrun";
-        QVERIFY(QFile::copy(QStringLiteral(ZOR_APP_DIR "/bootrun"), launcher));
+        QVERIFY(QFile::copy(zortest::appDir() + QStringLiteral("/bootrun"), launcher));
         QCOMPARE(QProcess::execute(launcher, {}), 0);
         QVERIFY2(zortest::waitUntil([&] { return QFile::exists(inst.path() + "/1.6.9.10/started"); }, 10000),
                  "bootrun did not start the new version");

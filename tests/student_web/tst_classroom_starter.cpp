@@ -349,7 +349,7 @@ void ClassroomStarterTest::realClassroomConnectsAndEntersRoom()
     c.urlArray = lesson.value("urlArray").toArray();
 
     ZorSubProcess starter;
-    starter.setProgram(ZOR_APP_DIR "/ZorLiveRoomStu");
+    starter.setProgram(zortest::appDir() + QStringLiteral("/ZorLiveRoomStu"));
     QSignalSpy visible(&starter, &ZorSubProcess::setApplicationVisible);
     starter.startClassroom(lesson);
     QVERIFY2(zortest::waitUntil([&] { return starter.isConnected(); }, 30000), "the classroom connects");

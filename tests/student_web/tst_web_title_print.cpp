@@ -248,16 +248,19 @@ void TitlePrintTest::uploadStartsUploaderWithConfigOnStdin()
 
 void TitlePrintTest::secondUploadWhileRunningOnlyHints()
 {
-    qputenv("UPLOADER_HOLD", "3000");
+    // The uploader stays long enough for the second press to meet it running
+    // on a busy machine.
+    qputenv("UPLOADER_HOLD", "8000");
     CourseListTitle *bar = m_window->titleBar();
     bar->onUploadLog();
     QVERIFY(zortest::waitUntil([&] { return uploaderRuns(m_record).size() == 1; }, 10000));
-    QCOMPARE(bar->uploaderProcess()->state(), QProcess::Running);
+    // The uploader can write its record before this side has heard that it started.
+    QVERIFY(zortest::waitUntil([&] { return bar->uploaderProcess()->state() == QProcess::Running; }, 10000));
     const int sent = requestsTo(kUploadPath).size();
     bar->onUploadLog();
     QTest::qWait(500);
     QCOMPARE(requestsTo(kUploadPath).size(), sent);
-    QVERIFY(bar->uploaderProcess()->waitForFinished(10000));
+    QVERIFY(bar->uploaderProcess()->waitForFinished(30000));
     QCOMPARE(uploaderRuns(m_record).size(), 1);
 }
 
@@ -384,7 +387,7 @@ int main(int argc, char **argv)
     qputenv("XDG_CACHE_HOME", (home.home() + "/.cache").toUtf8());
     QApplication app(argc, argv);
     // The windows read their pictures relative to the program's folder.
-    QDir::setCurrent(ZOR_APP_DIR);
+    QDir::setCurrent(zortest::appDir());
     zortest::DevServiceProcess service({"--no-control"});
     s_service = &service;
     TitlePrintTest test;

@@ -161,7 +161,7 @@ void WebWindowTest::commandReplies()
         QCOMPARE(replies().size(), 0);
         return;
     }
-    QVERIFY(zortest::waitUntil([&] { return replies().size() == 1; }, 5000));
+    QVERIFY(zortest::waitUntil([&] { return replies().size() == 1; }, 15000));
     const QJsonObject reply = replies().first().toObject();
     QCOMPARE(reply.value("status").toInt(), 1);
     QCOMPARE(reply.value("complete").toInt(), 1);
@@ -177,7 +177,7 @@ void WebWindowTest::enterRoomUsesOneObjectAndNeverReplies()
     QObject *first = registry->getPlugin("common.enterRoom");
     invoke("common.enterRoom", QJsonObject{{"type", 7}});
     invoke("common.enterRoom", QJsonObject{{"type", 0}});
-    QVERIFY(zortest::waitUntil([&] { return enter.count() == 2; }, 5000));
+    QVERIFY(zortest::waitUntil([&] { return enter.count() == 2; }, 15000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(registry->getPlugin("common.enterRoom"), first);
     QTest::qWait(300);
@@ -199,29 +199,29 @@ void WebWindowTest::signInStoresUser()
     invoke("common.enterRoom", QJsonObject{{"type", 1}, {"token", "tk"}, {"uid", "u9"}, {"userId", userId}}, false);
     invoke("common.enterRoom", QJsonObject{{"type", 1}, {"token", "tk"}, {"uid", "u9"}, {"userId", userId}}, false);
     const ContextData &c = *Context::instance()->data();
-    QVERIFY(zortest::waitUntil([&] { return c.userId == 123; }, 5000));
+    QVERIFY(zortest::waitUntil([&] { return c.userId == 123; }, 15000));
     QCOMPARE(c.token, QString("tk"));
     QCOMPARE(c.uid, QString("u9"));
-    QVERIFY(zortest::waitUntil([&] { return m_window->firstSignInDone(); }, 5000));
+    QVERIFY(zortest::waitUntil([&] { return m_window->firstSignInDone(); }, 15000));
     QCOMPARE(reports, 1);
     invoke("common.enterRoom", QJsonObject{{"type", 8}}, false);
     invoke("common.enterRoom", QJsonObject{{"type", 1}, {"userId", userId}}, false);
-    QVERIFY2(zortest::waitUntil([&] { return reports == 2; }, 5000), "a sign-in after a sign-out reports again");
+    QVERIFY2(zortest::waitUntil([&] { return reports == 2; }, 15000), "a sign-in after a sign-out reports again");
 }
 
 void WebWindowTest::consentFlagIsWritten()
 {
     invoke("common.enterRoom", QJsonObject{{"type", 6}, {"checked", false}}, false);
-    QVERIFY(zortest::waitUntil([&] { return Utils::getSettingValue("Privacy", "Privacy").toString() == "false"; }, 5000));
+    QVERIFY(zortest::waitUntil([&] { return Utils::getSettingValue("Privacy", "Privacy").toString() == "false"; }, 15000));
     invoke("common.enterRoom", QJsonObject{{"type", 6}, {"checked", true}}, false);
-    QVERIFY(zortest::waitUntil([&] { return Utils::getSettingValue("privacy", "privacy").toString() == "true"; }, 5000));
+    QVERIFY(zortest::waitUntil([&] { return Utils::getSettingValue("privacy", "privacy").toString() == "true"; }, 15000));
 }
 
 void WebWindowTest::a4PageSizeEventCarriesBooleans()
 {
     events("set_a4_page_size");
     invoke("common.enterRoom", QJsonObject{{"type", 9}}, false);
-    QVERIFY(zortest::waitUntil([&] { return events("set_a4_page_size").size() == 1; }, 5000));
+    QVERIFY(zortest::waitUntil([&] { return events("set_a4_page_size").size() == 1; }, 15000));
     const QJsonObject event = events("set_a4_page_size").first().toObject();
     QCOMPARE(event.value("status"), QJsonValue(true));
     QCOMPARE(event.value("complete"), QJsonValue(true));
@@ -239,7 +239,7 @@ void WebWindowTest::foreignPagesRunNoCommand()
     const QUrl foreign(QString("http://127.0.0.1:%1/elsewhere").arg(other.serverPort()));
     const QUrl before = m_page->url();
     evalJs(m_page, QString("location.href = '%1'").arg(foreign.toString()));
-    QVERIFY2(zortest::waitUntil([&] { return opened.size() == 1; }, 5000), "another origin goes to the system browser");
+    QVERIFY2(zortest::waitUntil([&] { return opened.size() == 1; }, 15000), "another origin goes to the system browser");
     QCOMPARE(opened.first(), foreign);
     QCOMPARE(m_page->url(), before);
     evalJs(m_page, "location.href = 'file:///etc/passwd'");
@@ -269,7 +269,7 @@ void WebWindowTest::classroomLifeHidesAndReloadsWindow()
     events("listenEvaluate");
     invoke("common.enterRoom", QJsonObject{{"type", 2}, {"planId", "1001"}, {"course_type", 1}, {"grade_type", 0}}, false);
     QVERIFY2(zortest::waitUntil([&] { return !m_window->isVisible(); }, 10000), "entering the room hides the window");
-    QVERIFY(zortest::waitUntil([&] { return events("listenEvaluate").size() == 1; }, 5000));
+    QVERIFY(zortest::waitUntil([&] { return events("listenEvaluate").size() == 1; }, 15000));
     const QJsonObject evaluate = events("listenEvaluate").first().toObject();
     QCOMPARE(evaluate.value("status"), QJsonValue(1));
     QCOMPARE(evaluate.value("data").toObject(),

@@ -16,7 +16,7 @@ DevServiceProcess::DevServiceProcess(QStringList extraArgs) : m_args(std::move(e
 
 DevServiceProcess::~DevServiceProcess() { stop(); }
 
-QString DevServiceProcess::program() { return QStringLiteral(ZOR_TEST_APP_DIR "/zor_devservice"); }
+QString DevServiceProcess::program() { return appDir() + QStringLiteral("/zor_devservice"); }
 
 bool DevServiceProcess::start(int timeoutMs)
 {

@@ -9,7 +9,7 @@ namespace zortest {
 
 class NgircdFixture : public zor::dev::NgircdServer {
 public:
-    bool start(int timeoutMs = 5000);
+    bool start(int timeoutMs = 20000);
 };
 
 }  // namespace zortest

@@ -108,6 +108,14 @@ public:
     void start(const ChatLogin &login);
     void stop();
     bool isUp() const { return m_conn.isUp(); }
+    // What the bot holds for a room, so a caller can wait until it has seen
+    // the chat and the members it is to answer for.
+    int keptCount(const QString &channel) const { return m_items.value(channel.toLower()).size(); }
+    bool hasTopic(const QString &channel) const { return m_topics.contains(channel.toLower()); }
+    bool seesMember(const QString &channel, const QString &nick) const
+    {
+        return m_members.value(channel.toLower()).contains(nick.toLower());
+    }
     int pageSize = 20;
     int keepPerRoom = 500;
 

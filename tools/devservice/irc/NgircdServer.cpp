@@ -15,6 +15,17 @@ quint16 freePort()
     QTcpServer s;
     return s.listen(QHostAddress::LocalHost, 0) ? s.serverPort() : 0;
 }
+
+// RFC 7919 ffdhe2048, public parameters (PKCS#3 PEM).
+const char kFfdhe2048[] =
+    "-----BEGIN DH PARAMETERS-----\n"
+    "MIIBCAKCAQEA//////////+t+FRYortKmq/cViAnPTzx2LnFg84tNpWp4TZBFGQz\n"
+    "+8yTnc4kmz75fS/jY2MMddj2gbICrsRhetPfHtXV/WVhJDP1H18GbtCFY2VVPe0a\n"
+    "87VXE15/V8k1mE8McODmi3fipona8+/och3xWKE2rec1MKzKT0g6eXq8CrGCsyT7\n"
+    "YdEIqUuyyOP7uWrat2DX9GgdT0Kj3jlN9K5W7edjcrsZCwenyO4KbXCeAvzhzffi\n"
+    "7MA0BM0oNC9hkXL+nOmFg/+OTxIy7vKBg8P+OxtMb61zO7X8vC7CIAXFjvGDfRaD\n"
+    "ssbzSibBsu/6iGtCOGEoXJf//////////wIBAg==\n"
+    "-----END DH PARAMETERS-----\n";
 }  // namespace
 
 NgircdServer::NgircdServer() = default;
@@ -46,7 +57,16 @@ bool NgircdServer::writeConfig()
     conf += "[Limits]\n  MaxConnectionsIP = 0\n  MaxPenaltyTime = 0\n  MaxNickLength = 30\n";
     conf += "[Options]\n  PAM = no\n  Ident = no\n  DNS = no\n  IncludeDir = " + confd.toUtf8() + "\n";
     if (!m_certFile.isEmpty()) {
+        // Without a DH file ngircd makes its own parameters at start-up, which
+        // takes seconds (far longer on a busy machine). RFC 7919's published
+        // ffdhe2048 group does the same job at once.
+        const QString dh = m_dir.filePath(QStringLiteral("ffdhe2048.pem"));
+        QFile dhFile(dh);
+        if (!dhFile.open(QIODevice::WriteOnly | QIODevice::Truncate) || dhFile.write(kFfdhe2048) != qint64(qstrlen(kFfdhe2048)))
+            return false;
+        dhFile.close();
         conf += "[SSL]\n  CertFile = " + m_certFile.toUtf8() + "\n  KeyFile = " + m_keyFile.toUtf8() + "\n";
+        conf += "  DHFile = " + dh.toUtf8() + "\n";
         conf += "  Ports = " + QByteArray::number(m_tlsPort) + "\n";
     }
     return f.write(conf) == conf.size();
