@@ -166,7 +166,9 @@ private slots:
 
         m_window->onRtcStatus(3, kTeacher);
 
-        QVERIFY2(!m_window->countDownWidget(), "the countdown stayed");
+        // The lesson keeps one countdown window: stopped and hidden is gone.
+        CountDownWidget *countDown = m_window->countDownWidget();
+        QVERIFY2(!countDown || (!countDown->isVisible() && !countDown->tickRunning()), "the countdown stayed");
         QVERIFY2(!m_window->answerHandler() || !m_window->answerHandler()->frame()->isVisible(),
                  "the answering card stayed");
         QVERIFY2(WelcomePageDialog::instance()->isVisible(), "no default page");
