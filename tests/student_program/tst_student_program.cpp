@@ -144,11 +144,13 @@ QString TestStudentProgram::visibleWindowOf(QProcess *p)
 bool TestStudentProgram::pressKeyOnWindowOf(QProcess *p, const QString &key)
 {
     // The window found can be gone by the time the key is sent (the program
-    // still setting its box up on a busy machine): look for it again.
+    // still setting its box up on a busy machine): look for it again. The key
+    // goes to the focused window as a real input event; an event sent to a
+    // window id failed with BadWindow when the box was remade meanwhile.
     for (int attempt = 0; attempt < 10 && p->state() == QProcess::Running; ++attempt) {
         const QString window = visibleWindowOf(p);
         if (!window.isEmpty() && QProcess::execute("xdotool", {"windowfocus", "--sync", window}) == 0
-            && QProcess::execute("xdotool", {"key", "--window", window, key}) == 0)
+            && QProcess::execute("xdotool", {"key", key}) == 0)
             return true;
         p->waitForFinished(300);
     }
@@ -158,16 +160,22 @@ bool TestStudentProgram::pressKeyOnWindowOf(QProcess *p, const QString &key)
 // Clicks the given points of the window in turn until the program ends.
 bool TestStudentProgram::clickOnWindowOf(QProcess *p, const QList<QPoint> &points)
 {
-    const QString window = visibleWindowOf(p);
-    if (window.isEmpty())
-        return false;
-    for (const QPoint &pt : points) {
-        if (p->state() == QProcess::NotRunning || p->waitForFinished(100))
+    // The window is looked up again for every point: the program may remake
+    // its box between two clicks on a busy machine.
+    for (int round = 0; round < 3; ++round) {
+        for (const QPoint &pt : points) {
+            if (p->state() == QProcess::NotRunning || p->waitForFinished(100))
+                return true;
+            const QString window = visibleWindowOf(p);
+            if (window.isEmpty())
+                continue;
+            QProcess::execute("xdotool", {"mousemove", "--sync", "--window", window, QString::number(pt.x()),
+                                          QString::number(pt.y()), "click", "1"});
+        }
+        if (p->waitForFinished(2000))
             return true;
-        QProcess::execute("xdotool", {"mousemove", "--window", window, QString::number(pt.x()),
-                                      QString::number(pt.y()), "click", "1"});
     }
-    return p->waitForFinished(2000);
+    return p->state() == QProcess::NotRunning;
 }
 
 QByteArray TestStudentProgram::logText() const
