@@ -278,6 +278,17 @@ void ZorSubProcess::onAppFinished(int exitCode, QProcess::ExitStatus exitStatus)
         }
     }
     removeStartFile();
+    // The classroom writes its leave message and ends right after: the end
+    // can be heard before the message is read. Take what it still wrote
+    // before the channel goes.
+    if (m_server && m_server->hasPendingConnections())
+        onNewConnection();
+    if (m_socket) {
+        while (m_socket->waitForReadyRead(0)) {
+        }
+        if (m_socket->canReadLine())
+            onSocketReadyRead();
+    }
     if (m_server && m_server->isListening())
         m_server->close();
     m_connected = false;

@@ -3,7 +3,9 @@
 // $STAND_IN_RECORD, then acts by $STAND_IN_MODE:
 //   "connect"  connect to the parameter's ipcName, send each line of
 //              $STAND_IN_LINES (separated by "|") ended by "\r\n", then wait
-//              for $STAND_IN_EXIT_AFTER ms and end with $STAND_IN_EXIT;
+//              for $STAND_IN_EXIT_AFTER ms and end with $STAND_IN_EXIT; with
+//              $STAND_IN_LAST_LINE set, that line is sent at the end, right
+//              before the process ends (as the classroom's leave message);
 //   "stubborn" ignore SIGTERM and run until killed;
 //   "output"   write $STAND_IN_OUTPUT to stdout and end with $STAND_IN_EXIT.
 #include "PrivateSocket.h"
@@ -61,6 +63,14 @@ int main(int argc, char **argv)
     socket.flush();
     socket.waitForBytesWritten(1000);
     const int after = qEnvironmentVariableIsSet("STAND_IN_EXIT_AFTER") ? qEnvironmentVariableIntValue("STAND_IN_EXIT_AFTER") : 60000;
-    QTimer::singleShot(after, &app, [&] { app.exit(exitCode); });
+    QTimer::singleShot(after, &app, [&] {
+        const QByteArray last = qgetenv("STAND_IN_LAST_LINE");
+        if (!last.isEmpty()) {
+            socket.write(last + "\r\n");
+            socket.flush();
+            socket.waitForBytesWritten(1000);
+        }
+        app.exit(exitCode);
+    });
     return app.exec();
 }

@@ -59,6 +59,7 @@ private slots:
     void controlMessages();
     void childEndShowsWindowAndReportsExitCode_data();
     void childEndShowsWindowAndReportsExitCode();
+    void leaveMessageWrittenJustBeforeTheEndIsRead();
     void childOutputIsLoggedLineByLine();
     void unwritableStartFileStartsNothing();
     void realClassroomConnectsAndEntersRoom();
@@ -300,6 +301,44 @@ void ClassroomStarterTest::childEndShowsWindowAndReportsExitCode()
     if (!type.isEmpty())
         QCOMPARE(cmd.value("state").toInt(-1), 0);
     QVERIFY(!starter.isConnected());
+}
+
+// The classroom writes its leave message and ends at once; the end can be
+// seen before the message is read. Here the event loop hears of both only
+// after the child is gone.
+void ClassroomStarterTest::leaveMessageWrittenJustBeforeTheEndIsRead()
+{
+    setMode("connect", R"({"type":"enterRoom"})", 0, 300);
+    qputenv("STAND_IN_LAST_LINE", R"({"type":"leaveRoom","evaluationUrl":"https://service.example/eval","sid":"s9"})");
+    ZorSubProcess starter;
+    starter.setProgram(STAND_IN);
+    QStringList order;
+    connect(&starter, &ZorSubProcess::setApplicationVisible, this, [&](bool v) { order << (v ? "show" : "hide"); });
+    connect(&starter, &ZorSubProcess::notifySwitchEvaluationPage, this, [&] { order << "evaluate"; });
+    starter.startClassroom(kLesson);
+    QVERIFY(zortest::waitUntil([&] { return order.contains("hide"); }, 10000));
+    QFile record(m_record);
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    const qint64 pid = QJsonDocument::fromJson(record.readLine()).object().value("pid").toVariant().toLongLong();
+    QVERIFY(pid > 0);
+    // Block this thread (no events) until the child has ended.
+    QDeadlineTimer deadline(10000);
+    auto gone = [pid] {
+        QFile status(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray text = status.readAll();
+        const int close = text.lastIndexOf(')');
+        return close > 0 && text.mid(close + 2, 1) == "Z";
+    };
+    while (!gone() && !deadline.hasExpired())
+        QThread::msleep(5);
+    QVERIFY2(gone(), "the stand-in ended");
+    QVERIFY(zortest::waitUntil([&] { return order.contains("show"); }, 10000));
+    QTest::qWait(100);
+    qunsetenv("STAND_IN_LAST_LINE");
+    QVERIFY2(order.contains("evaluate"), qPrintable(order.join(' ')));
+    QVERIFY2(order.indexOf("evaluate") < order.indexOf("show"), qPrintable(order.join(' ')));
 }
 
 void ClassroomStarterTest::childOutputIsLoggedLineByLine()
