@@ -1,20 +1,34 @@
 #include "QtHttpTransport.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QThread>
 #include <QThreadStorage>
 #include <QTimer>
 
 namespace zor::network {
 
 namespace {
+// One manager a thread, gone with its thread. The application thread's goes
+// with the application object: a manager destroyed after it (with the
+// statics, at exit) can crash in Qt's network internals.
+struct ManagerHolder {
+    QPointer<QNetworkAccessManager> manager;
+    ~ManagerHolder() { delete manager.data(); }
+};
+
 QNetworkAccessManager *threadManager()
 {
-    static QThreadStorage<QNetworkAccessManager *> managers;
-    if (!managers.hasLocalData())
-        managers.setLocalData(new QNetworkAccessManager);
-    return managers.localData();
+    static QThreadStorage<ManagerHolder> managers;
+    ManagerHolder &holder = managers.localData();
+    if (!holder.manager) {
+        QCoreApplication *app = QCoreApplication::instance();
+        const bool appThread = app && app->thread() == QThread::currentThread();
+        holder.manager = new QNetworkAccessManager(appThread ? app : nullptr);
+    }
+    return holder.manager;
 }
 }  // namespace
 
