@@ -25,14 +25,15 @@ namespace {
 constexpr int kTeacher = 2001;
 // The media script, single quotes for double. It plays from the join on the
 // room's own clock: each stage lasts long enough for the checks made in it
-// to end on a busy machine (the camera is off for six seconds).
+// to end on a busy machine (the camera is off for six seconds, and on again
+// for five before the teacher leaves and the tile shows the closed picture).
 const char *kScript =
     "{'steps':["
     " {'at':200,'event':{'event':'userJoined','uid':'teacher','video':true}},"
     " {'at':8000,'event':{'event':'videoMuted','uid':'teacher','muted':true}},"
     " {'at':14000,'event':{'event':'videoMuted','uid':'teacher','muted':false}},"
-    " {'at':14500,'event':{'event':'error','code':1005,'msg':'network jitter'}},"
-    " {'at':15000,'event':{'event':'userLeft','uid':'teacher'}}]}";
+    " {'at':18500,'event':{'event':'error','code':1005,'msg':'network jitter'}},"
+    " {'at':19000,'event':{'event':'userLeft','uid':'teacher'}}]}";
 }  // namespace
 
 class TstLive : public QObject {
@@ -52,6 +53,20 @@ private slots:
         m_service = std::make_unique<zortest::DevServiceProcess>();
         QVERIFY2(m_service->start(), qPrintable(m_service->output()));
         Context::instance()->data().teacherUid = kTeacher;
+    }
+    // A case that failed half-way leaves the engine (one for the process) in
+    // the room; the next case starts from outside it.
+    void cleanup()
+    {
+        if (!QTest::currentTestFailed())
+            return;
+        QSignalSpy events(ZorRtcEngine::instance(), &ZorRtcEngine::eventNotify);
+        ZorRtcEngine::instance()->leaveRoom();
+        QTest::qWaitFor([&] {
+            return std::any_of(events.begin(), events.end(), [](const QList<QVariant> &e) {
+                return e.at(0).toJsonObject().value("cmd") == "003";
+            });
+        }, 5000);
     }
     void cleanupTestCase()
     {
