@@ -63,6 +63,13 @@ private slots:
         QVERIFY2(m_dev.start(), qPrintable(m_dev.output()));
     }
 
+    // What the service saw, for a failure that comes once in many runs.
+    void cleanup()
+    {
+        if (QTest::currentTestFailed())
+            qInfo().noquote() << "service output (last part):\n" << m_dev.output().right(6000);
+    }
+
     void playsSeeksAndEnds()
     {
         // A closed port first: the refused host gives way to the service's.
