@@ -1,19 +1,23 @@
 // The development service: its enter-room endpoint over HTTPS and HTTP, token
-// checks, the masked request log, the control server and the program itself.
+// checks, the masked request log, the control server, the program itself and
+// the timeline its scripts (chat, media, pen) are played on.
 
 #include "DevService.h"
 #include "DevServiceFixture.h"
 #include "PrivateSocket.h"
+#include "ScriptTimeline.h"
 #include "ServicePaths.h"
 #include "TestEnv.h"
 #include "Wait.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalSocket>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -212,6 +216,67 @@ private slots:
         // The raw request stays available in the process for assertions.
         QCOMPARE(service().requests().last().header("token"), QByteArray("tok-E"));
         QCOMPARE(service().requests().last().body, body);
+    }
+
+    void scriptStepsPlayInTimeOrder_data()
+    {
+        QTest::addColumn<QList<int>>("at");      // step i's time, in the order added
+        QTest::addColumn<QList<int>>("played");  // the steps' indexes as played
+        QTest::newRow("in order") << QList<int>{0, 10, 20} << QList<int>{0, 1, 2};
+        QTest::newRow("added out of order") << QList<int>{30, 0, 20, 10} << QList<int>{1, 3, 2, 0};
+        QTest::newRow("ties keep the order added") << QList<int>{5, 5, 0, 5} << QList<int>{2, 0, 1, 3};
+        QTest::newRow("negative is now") << QList<int>{10, -50, 0} << QList<int>{1, 2, 0};
+        // Past two seconds a timer per step is coarse: each is rounded to a
+        // boundary that depends on its interval (25, 50, 100, 500 ms, a whole
+        // second), so steps a few ms apart fire out of order.
+        QList<int> close, closeOrder;
+        for (int k = 0; k < 200; ++k) {
+            close << 2000 + k * 5;
+            closeOrder << k;
+        }
+        QTest::newRow("steps 5 ms apart past two seconds") << close << closeOrder;
+    }
+
+    void scriptStepsPlayInTimeOrder()
+    {
+        QFETCH(QList<int>, at);
+        QFETCH(QList<int>, played);
+        zor::dev::ScriptTimeline timeline;
+        QList<int> order;
+        QElapsedTimer clock;
+        QList<qint64> when;
+        for (int i = 0; i < at.size(); ++i)
+            timeline.add(at[i], [&, i] {
+                order << i;
+                when << clock.elapsed();
+            });
+        clock.start();
+        timeline.start();
+        QVERIFY(zortest::waitUntil([&] { return timeline.isFinished(); }, 10000));
+        QCOMPARE(order, played);
+        for (int k = 0; k < order.size(); ++k)
+            QVERIFY2(when[k] >= at[order[k]] - 1, qPrintable(QStringLiteral("step %1 played early").arg(order[k])));
+    }
+
+    void scriptTimelineTakesStepsWhilePlayingAndStopsWithItsOwner()
+    {
+        auto *owner = new QObject;
+        auto *timeline = new zor::dev::ScriptTimeline(owner);
+        QPointer<zor::dev::ScriptTimeline> alive(timeline);
+        QStringList log;
+        timeline->add(0, [&] {
+            log << "first";
+            timeline->add(5, [&] { log << "added"; });
+            timeline->add(0, [&] { log << "now"; });
+        });
+        timeline->add(20, [&] {
+            log << "owner goes";
+            delete owner;
+        });
+        timeline->add(20, [&] { log << "never"; });
+        timeline->start();
+        QVERIFY(zortest::waitUntil([&] { return !alive; }, 5000));
+        QCOMPARE(log, (QStringList{"first", "now", "added", "owner goes"}));
     }
 
     void controlServerReadsWholeLinesInOrder()

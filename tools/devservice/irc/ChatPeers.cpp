@@ -1,5 +1,7 @@
 #include "ChatPeers.h"
 
+#include "ScriptTimeline.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QJsonDocument>
@@ -212,13 +214,16 @@ void TeacherSimulator::playPrelude()
     // Said once per log-in, before any student is there: the history bot
     // keeps these lines for the first page a joining student asks for.
     const QJsonArray steps = m_script.value(QStringLiteral("prelude")).toArray();
+    auto *timeline = new zor::dev::ScriptTimeline(this);
+    timeline->setDeleteWhenFinished(true);
     for (const QJsonValue &v : steps) {
         const QJsonObject step = v.toObject();
-        QTimer::singleShot(int(step.value(QStringLiteral("at")).toDouble()), this, [this, step] {
+        timeline->add(qint64(step.value(QStringLiteral("at")).toDouble()), [this, step] {
             if (m_conn.isUp())
                 playStep(step);
         });
     }
+    timeline->start();
 }
 
 void TeacherSimulator::playNext()

@@ -11,6 +11,7 @@
 
 #include "DevService.h"
 #include "RouteRegistry.h"
+#include "ScriptTimeline.h"
 
 #include <QDebug>
 #include <QFile>
@@ -19,7 +20,6 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 
 namespace {
 
@@ -114,16 +114,19 @@ private:
                                  {"room", QString::number(m_service.lesson().planId())}});
         const int teacher = rtc.value("teacherUid").toInt();
         QPointer<QTcpSocket> guard(socket);
+        // One timeline per joined student, gone with the socket.
+        auto *timeline = new zor::dev::ScriptTimeline(socket);
         for (const QJsonValue &v : qAsConst(m_steps)) {
             const QJsonObject step = v.toObject();
             QJsonObject event = step.value("event").toObject();
             if (event.value("uid").toString() == QLatin1String("teacher"))
                 event.insert("uid", teacher);
-            QTimer::singleShot(step.value("at").toInt(), socket, [guard, event] {
+            timeline->add(step.value("at").toInt(), [guard, event] {
                 if (guard && guard->state() == QAbstractSocket::ConnectedState)
                     send(guard, event);
             });
         }
+        timeline->start();
     }
 
     zor::dev::DevService &m_service;

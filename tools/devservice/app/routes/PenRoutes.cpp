@@ -17,6 +17,7 @@
 
 #include "DevService.h"
 #include "RouteRegistry.h"
+#include "ScriptTimeline.h"
 
 #include <QDebug>
 #include <QFile>
@@ -27,7 +28,6 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 
 using zor::http::Request;
 using zor::http::Response;
@@ -96,6 +96,9 @@ private:
     {
         const QJsonArray steps = m_script.value(QStringLiteral("steps")).toArray();
         m_service.logEvent(QJsonObject{{"channel", "pen"}, {"event", "writing"}, {"steps", steps.size()}});
+        // In order: a pen-up after the point that ends its stroke loses the stroke.
+        auto *timeline = new zor::dev::ScriptTimeline(this);
+        timeline->setDeleteWhenFinished(true);
         for (const QJsonValue &v : steps) {
             const QJsonObject step = v.toObject();
             QJsonObject line;
@@ -107,8 +110,9 @@ private:
                 line = QJsonObject{{"type", "status"}, {"status", step.value(QStringLiteral("status"))}, {"name", name()}};
             else
                 continue;
-            QTimer::singleShot(step.value(QStringLiteral("at")).toInt(), this, [this, line] { broadcast(line); });
+            timeline->add(step.value(QStringLiteral("at")).toInt(), [this, line] { broadcast(line); });
         }
+        timeline->start();
     }
 
     zor::dev::DevService &m_service;
