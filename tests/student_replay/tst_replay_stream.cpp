@@ -1,7 +1,7 @@
 // The real player against the development service's recording: a refused
 // host gives way to the next, the recording plays into the board and head
-// views, a seek to 10 s shows the frame coded for second 10, and the end
-// shows the replay-again overlay. Screenshots of the three states go to
+// views and goes on through a stall of the GUI thread, a seek to 10 s shows
+// the frame coded for second 10, and the end shows the replay-again overlay. Screenshots of the three states go to
 // build/screenshots/.
 
 #include "Context.h"
@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QThread>
 
 using namespace replay;
 using zor::pull::PullStream;
@@ -102,9 +103,19 @@ private slots:
         screenshot(page, QStringLiteral("loading"));
         QVERIFY2(started.wait(20000), "the second host did not start");
         QCOMPARE(ReplayPlayPage::urlIndex(), 1);
-        QVERIFY(zortest::waitUntil([&] { return m_frames > 10; }, 15000));
+        QVERIFY2(zortest::waitUntil([&] { return m_frames > 10; }, 15000),
+                 qPrintable(QStringLiteral("%1 frames").arg(m_frames)));
         QCOMPARE(m_lastFrame.size(), QSize(1280, 720));
         QVERIFY(!page->overlay()->isVisible());
+
+        // A second's stall of the GUI thread (a heavy paint, a busy machine)
+        // does not end the replay: frames go on and nothing stalls.
+        stalled.clear();
+        QThread::msleep(1000);
+        const int framesBefore = m_frames;
+        QVERIFY2(zortest::waitUntil([&] { return m_frames > framesBefore + 5; }, 10000),
+                 qPrintable(QStringLiteral("%1 frames after the stall").arg(m_frames - framesBefore)));
+        QCOMPARE(stalled.count(), 0);
         // The board view shows the board part once the GL scene has taken a frame.
         QVERIFY(page->board());
         const QSize boardPart(page->board()->width(), page->board()->width() * 3 / 4);

@@ -3,17 +3,32 @@
 #include <QAbstractVideoSurface>
 #include <QHostAddress>
 #include <QMediaPlayer>
+#include <QMutex>
+#include <QThread>
 #include <QVideoFrame>
 #include <QVideoSurfaceFormat>
 #include <QtDebug>
 
+#include <memory>
+
 namespace zor {
 namespace pull {
 
-// Receives decoded frames from the media framework as 32-bit pictures.
+// Hands the newest decoded frame from the player thread to the owner's
+// thread: one delivery is posted at a time and a frame arriving before it is
+// taken replaces the waiting one.
+struct FrameMailbox {
+    QMutex mutex;
+    QImage frame;
+    quint64 generation = 0;
+    bool posted = false;
+};
+
+// Receives decoded frames from the media framework (on the player thread)
+// and converts them to RGB888 there.
 class FrameSurface : public QAbstractVideoSurface {
 public:
-    explicit FrameSurface(std::function<void(const QImage &)> sink, QObject *parent)
+    explicit FrameSurface(std::function<void(QImage)> sink, QObject *parent)
         : QAbstractVideoSurface(parent), m_sink(std::move(sink)) {}
 
     QList<QVideoFrame::PixelFormat> supportedPixelFormats(QAbstractVideoBuffer::HandleType type) const override
@@ -32,13 +47,97 @@ public:
         if (!copy.map(QAbstractVideoBuffer::ReadOnly))
             return false;
         const QImage view(copy.bits(), copy.width(), copy.height(), copy.bytesPerLine(), QImage::Format_RGB32);
-        m_sink(view);
+        // RGB888 rows are padded to 32 bits by QImage itself.
+        QImage rgb = view.convertToFormat(QImage::Format_RGB888);
         copy.unmap();
+        m_sink(std::move(rgb));
         return true;
     }
 
 private:
-    std::function<void(const QImage &)> m_sink;
+    std::function<void(QImage)> m_sink;
+};
+
+// The media player and its surface, living on the player thread. Everything
+// it reports goes to the owner as queued calls carrying the generation of
+// the playFile() it belongs to.
+class PlayerCore : public QObject {
+public:
+    explicit PlayerCore(PullStream *owner) : m_owner(owner), m_mailbox(std::make_shared<FrameMailbox>()) {}
+
+    ~PlayerCore() override
+    {
+        if (m_player)
+            m_player->stop();
+        delete m_player;
+    }
+
+    QMediaPlayer &player()
+    {
+        if (!m_player) {
+            m_player = new QMediaPlayer(nullptr, QMediaPlayer::VideoSurface);
+            m_player->setNotifyInterval(250);
+            auto *surface = new FrameSurface([this](QImage f) { deliver(std::move(f)); }, m_player);
+            m_player->setVideoOutput(surface);
+            QObject::connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
+                report([ms](PullStream *o, quint64 g) { o->onDuration(g, ms); });
+            });
+            QObject::connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 ms) { reportPosition(ms); });
+            QObject::connect(m_player, &QMediaPlayer::stateChanged, this,
+                             [this](QMediaPlayer::State) { reportPosition(m_player->position()); });
+            QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus st) {
+                reportPosition(m_player->position());
+                report([st](PullStream *o, quint64 g) { o->onMediaStatus(g, int(st)); });
+            });
+            QObject::connect(m_player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this,
+                             [this](QMediaPlayer::Error e) {
+                                 const QString text = m_player->errorString();
+                                 report([e, text](PullStream *o, quint64 g) { o->onError(g, int(e), text); });
+                             });
+        }
+        return *m_player;
+    }
+
+    void setGeneration(quint64 g)
+    {
+        m_generation = g;
+        QMutexLocker lock(&m_mailbox->mutex);
+        m_mailbox->generation = g;
+        m_mailbox->frame = QImage();
+    }
+
+    std::shared_ptr<FrameMailbox> mailbox() const { return m_mailbox; }
+
+private:
+    // From the media framework's streaming thread.
+    void deliver(QImage frame)
+    {
+        QMutexLocker lock(&m_mailbox->mutex);
+        m_mailbox->frame = std::move(frame);
+        if (m_mailbox->posted)
+            return;
+        m_mailbox->posted = true;
+        QMetaObject::invokeMethod(m_owner, [o = m_owner] { o->takeFrame(); }, Qt::QueuedConnection);
+    }
+
+    void reportPosition(qint64 ms)
+    {
+        const bool playing = m_player->state() == QMediaPlayer::PlayingState;
+        report([ms, playing](PullStream *o, quint64 g) { o->onPosition(g, ms, playing); });
+    }
+
+    template <typename F>
+    void report(F call)
+    {
+        const quint64 g = m_generation;
+        PullStream *o = m_owner;
+        QMetaObject::invokeMethod(o, [o, g, call] { call(o, g); }, Qt::QueuedConnection);
+    }
+
+    PullStream *const m_owner;
+    std::shared_ptr<FrameMailbox> m_mailbox;
+    QMediaPlayer *m_player = nullptr;
+    quint64 m_generation = 0;
 };
 
 PullStream::PullStream(QObject *parent) : QObject(parent)
@@ -52,8 +151,28 @@ PullStream::PullStream(QObject *parent) : QObject(parent)
 
 PullStream::~PullStream()
 {
-    if (m_player)
-        m_player->stop();
+    if (!m_thread)
+        return;
+    // The player is stopped and destroyed on its own thread; frames and
+    // reports it posted to this object go with it.
+    PlayerCore *core = m_core;
+    QMetaObject::invokeMethod(core, [core] { delete core; }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+    delete m_thread;
+}
+
+void PullStream::post(std::function<void(PlayerCore &)> call)
+{
+    if (!m_thread) {
+        m_thread = new QThread;
+        m_thread->setObjectName(QStringLiteral("replay player"));
+        m_core = new PlayerCore(this);
+        m_core->moveToThread(m_thread);
+        m_thread->start();
+    }
+    PlayerCore *core = m_core;
+    QMetaObject::invokeMethod(core, [core, call] { call(*core); }, Qt::QueuedConnection);
 }
 
 bool PullStream::login(const LoginInfo &info)
@@ -105,44 +224,36 @@ bool PullStream::playFile(const QString &url, int seconds)
     m_progress.stop();
     if (!acceptsUrl(url)) {
         qWarning() << "[PullStream][playFile] refused address" << url.left(200);
-        if (m_player)
-            m_player->stop();
+        if (m_thread) {
+            // What the last address still reports is of no interest now.
+            const quint64 generation = ++m_generation;
+            post([generation](PlayerCore &c) {
+                c.player().stop();
+                c.setGeneration(generation);
+            });
+        }
         QMetaObject::invokeMethod(this, &PullStream::playerNotFluent, Qt::QueuedConnection);
         return false;
     }
-    if (!m_player) {
-        m_player = new QMediaPlayer(this, QMediaPlayer::VideoSurface);
-        m_surface = new FrameSurface([this](const QImage &f) { onFrame(f); }, this);
-        m_player->setVideoOutput(m_surface);
-        connect(m_player, &QMediaPlayer::durationChanged, this,
-                [this](qint64 ms) { emit durationChange(int(ms / 1000)); });
-        connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
-            if (s == QMediaPlayer::EndOfMedia) {
-                m_progress.stop();
-                emit videoPlayFinished(int(m_player->duration() / 1000));
-            } else if (s == QMediaPlayer::StalledMedia || s == QMediaPlayer::InvalidMedia) {
-                qWarning() << "[PullStream] stream stalled, status" << s;
-                m_awaitingStart = true;
-                emit playerNotFluent();
-            }
-        });
-        connect(m_player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this,
-                [this](QMediaPlayer::Error e) {
-                    qWarning() << "[PullStream] player error" << e << m_player->errorString();
-                    m_progress.stop();
-                    m_awaitingStart = true;
-                    emit playerNotFluent();
-                });
-    }
     qInfo() << "[PullStream][playFile]" << url << "from" << seconds;
-    m_player->stop();
-    m_player->setMedia(QUrl(url));
-    m_player->setPlaybackRate(m_rate);
-    if (seconds > 0)
-        m_player->setPosition(qint64(seconds) * 1000);
+    const quint64 generation = ++m_generation;
+    const qreal rate = m_rate;
+    post([generation, url, seconds, rate](PlayerCore &c) {
+        QMediaPlayer &p = c.player();
+        p.stop();
+        c.setGeneration(generation);
+        p.setMedia(QUrl(url));
+        p.setPlaybackRate(rate);
+        if (seconds > 0)
+            p.setPosition(qint64(seconds) * 1000);
+        p.play();
+    });
+    m_hasMedia = true;
+    m_positionMs = qint64(qMax(0, seconds)) * 1000;
+    m_durationMs = 0;
+    m_playing = false;
     m_awaitingStart = true;
     m_paused = false;
-    m_player->play();
     m_progress.start();
     return true;
 }
@@ -164,45 +275,51 @@ bool PullStream::speedPlay(int code)
     if (rate <= 0)
         return false;
     m_rate = rate;
-    if (m_player)
-        m_player->setPlaybackRate(rate);
+    if (m_thread)
+        post([rate](PlayerCore &c) { c.player().setPlaybackRate(rate); });
     return true;
 }
 
 bool PullStream::skip(float seconds)
 {
-    if (!m_player || m_player->media().isNull())
+    if (!m_hasMedia)
         return false;
-    m_player->setPosition(qint64(double(qMax(0.0f, seconds)) * 1000.0));
+    const qint64 ms = qint64(double(qMax(0.0f, seconds)) * 1000.0);
+    m_positionMs = ms;
+    post([ms](PlayerCore &c) { c.player().setPosition(ms); });
     return true;
 }
 
 bool PullStream::pauseOrPlay()
 {
-    if (!m_player)
+    if (!m_thread)
         return false;
     m_paused = !m_paused;
-    if (m_paused)
-        m_player->pause();
-    else
-        m_player->play();
+    const bool pause = m_paused;
+    post([pause](PlayerCore &c) {
+        if (pause)
+            c.player().pause();
+        else
+            c.player().play();
+    });
     return true;
 }
 
 bool PullStream::setVolume(float volume)
 {
-    if (!m_player)
+    if (!m_thread)
         return false;
-    m_player->setVolume(qBound(0, int(volume * 100.0f + 0.5f), 100));
+    const int v = qBound(0, int(volume * 100.0f + 0.5f), 100);
+    post([v](PlayerCore &c) { c.player().setVolume(v); });
     return true;
 }
 
 bool PullStream::stop()
 {
     m_progress.stop();
-    if (!m_player)
+    if (!m_thread)
         return false;
-    m_player->stop();
+    post([](PlayerCore &c) { c.player().stop(); });
     return true;
 }
 
@@ -211,22 +328,79 @@ void PullStream::deliverFrame(const QImage &frame)
     onFrame(frame);
 }
 
-void PullStream::onFrame(const QImage &frame)
+void PullStream::onFrame(QImage frame)
 {
     if (m_awaitingStart) {
         m_awaitingStart = false;
         emit videoStartPlay();
     }
-    // RGB888 rows are padded to 32 bits by QImage itself.
-    m_rgb = frame.convertToFormat(QImage::Format_RGB888);
+    // RGB888 rows are padded to 32 bits by QImage itself. The picture is
+    // this object's alone, so handing out its bits copies nothing.
+    m_rgb = frame.format() == QImage::Format_RGB888 ? std::move(frame) : frame.convertToFormat(QImage::Format_RGB888);
     emit imageAvailable(m_rgb.bits(), m_rgb.width(), m_rgb.height());
 }
 
 void PullStream::onProgressTick()
 {
-    if (!m_player || m_player->state() != QMediaPlayer::PlayingState)
+    if (!m_playing)
         return;
-    emit progressBarChange(float(m_player->position() / 1000.0), int(m_player->duration() / 1000));
+    emit progressBarChange(float(m_positionMs / 1000.0), int(m_durationMs / 1000));
+}
+
+void PullStream::takeFrame()
+{
+    QImage frame;
+    {
+        QMutexLocker lock(&m_core->mailbox()->mutex);
+        FrameMailbox &box = *m_core->mailbox();
+        box.posted = false;
+        if (box.generation != m_generation)
+            return;
+        frame = std::move(box.frame);
+        box.frame = QImage();
+    }
+    if (!frame.isNull())
+        onFrame(std::move(frame));
+}
+
+void PullStream::onDuration(quint64 generation, qint64 ms)
+{
+    if (generation != m_generation)
+        return;
+    m_durationMs = ms;
+    emit durationChange(int(ms / 1000));
+}
+
+void PullStream::onPosition(quint64 generation, qint64 ms, bool playing)
+{
+    if (generation != m_generation)
+        return;
+    m_positionMs = ms;
+    m_playing = playing;
+}
+
+void PullStream::onMediaStatus(quint64 generation, int status)
+{
+    if (generation != m_generation)
+        return;
+    if (status == QMediaPlayer::EndOfMedia) {
+        m_progress.stop();
+        emit videoPlayFinished(int(m_durationMs / 1000));
+    } else if (status == QMediaPlayer::StalledMedia || status == QMediaPlayer::InvalidMedia) {
+        qWarning() << "[PullStream] stream stalled, status" << QMediaPlayer::MediaStatus(status);
+        m_awaitingStart = true;
+        emit playerNotFluent();
+    }
+}
+
+void PullStream::onError(quint64 generation, int error, const QString &text)
+{
+    if (generation != m_generation)
+        return;
+    qWarning() << "[PullStream] player error" << QMediaPlayer::Error(error) << text;
+    m_progress.stop();
+    m_awaitingStart = true;
+    emit playerNotFluent();
 }
 
 }  // namespace pull

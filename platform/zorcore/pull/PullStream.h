@@ -1,7 +1,15 @@
 #pragma once
 // Stream player of recorded lessons. Plays one address at a time and hands
-// every decoded frame out as an RGB888 picture (rows aligned to 32 bits).
+// decoded frames out as RGB888 pictures (rows aligned to 32 bits).
 // All calls and signals are on the thread that owns the player.
+//
+// The media player itself runs on a thread of its own: the media framework
+// gives the thread that owns the video surface 300 ms to take each frame and
+// fails the stream ("Internal data stream error") when it does not, so on the
+// GUI thread any longer stall (a heavy paint, a busy machine) ended the
+// replay; building the player also takes seconds on some machines. When the
+// owner's thread is slower than the video, frames in between are skipped: the
+// newest one is always the next handed out.
 //
 // Addresses: https, or plain http to a loopback host only. Anything else
 // (file:, other schemes, an empty address) never reaches the media framework:
@@ -13,7 +21,9 @@
 #include <QTimer>
 #include <QUrl>
 
-class QMediaPlayer;
+#include <functional>
+
+class QThread;
 
 namespace zor {
 namespace pull {
@@ -27,7 +37,7 @@ struct LoginInfo {
     QString userId;
 };
 
-class FrameSurface;
+class PlayerCore;
 
 class PullStream : public QObject {
     Q_OBJECT
@@ -71,11 +81,27 @@ protected:
     void deliverFrame(const QImage &frame);
 
 private:
-    void onFrame(const QImage &frame);
-    void onProgressTick();
+    friend class PlayerCore;
 
-    QMediaPlayer *m_player = nullptr;
-    FrameSurface *m_surface = nullptr;
+    void onFrame(QImage frame);
+    void onProgressTick();
+    // On the owner's thread, from the player thread; events of an earlier
+    // playFile() than the last are dropped.
+    void takeFrame();
+    void onDuration(quint64 generation, qint64 ms);
+    void onPosition(quint64 generation, qint64 ms, bool playing);
+    void onMediaStatus(quint64 generation, int status);
+    void onError(quint64 generation, int error, const QString &text);
+    // Runs `call` on the player thread, starting the thread first if need be.
+    void post(std::function<void(PlayerCore &)> call);
+
+    QThread *m_thread = nullptr;
+    PlayerCore *m_core = nullptr;
+    quint64 m_generation = 0;  // counts playFile() calls
+    bool m_hasMedia = false;
+    qint64 m_positionMs = 0;
+    qint64 m_durationMs = 0;
+    bool m_playing = false;
     QTimer m_progress;
     LoginInfo m_login;
     bool m_loggedIn = false;
