@@ -9,7 +9,7 @@
 #include <QVideoSurfaceFormat>
 #include <QtDebug>
 
-#include <memory>
+#include <utility>
 
 namespace zor {
 namespace pull {
@@ -63,7 +63,7 @@ private:
 // the playFile() it belongs to.
 class PlayerCore : public QObject {
 public:
-    explicit PlayerCore(PullStream *owner) : m_owner(owner), m_mailbox(std::make_shared<FrameMailbox>()) {}
+    explicit PlayerCore(PullStream *owner) : m_owner(owner) {}
 
     ~PlayerCore() override
     {
@@ -101,22 +101,23 @@ public:
     void setGeneration(quint64 g)
     {
         m_generation = g;
-        QMutexLocker lock(&m_mailbox->mutex);
-        m_mailbox->generation = g;
-        m_mailbox->frame = QImage();
+        QMutexLocker lock(&m_mailbox.mutex);
+        m_mailbox.generation = g;
+        m_mailbox.frame = QImage();
     }
 
-    std::shared_ptr<FrameMailbox> mailbox() const { return m_mailbox; }
+    // Taken from on the owner's thread; the core outlives every delivery.
+    FrameMailbox &mailbox() { return m_mailbox; }
 
 private:
     // From the media framework's streaming thread.
     void deliver(QImage frame)
     {
-        QMutexLocker lock(&m_mailbox->mutex);
-        m_mailbox->frame = std::move(frame);
-        if (m_mailbox->posted)
+        QMutexLocker lock(&m_mailbox.mutex);
+        m_mailbox.frame = std::move(frame);
+        if (m_mailbox.posted)
             return;
-        m_mailbox->posted = true;
+        m_mailbox.posted = true;
         QMetaObject::invokeMethod(m_owner, [o = m_owner] { o->takeFrame(); }, Qt::QueuedConnection);
     }
 
@@ -135,7 +136,7 @@ private:
     }
 
     PullStream *const m_owner;
-    std::shared_ptr<FrameMailbox> m_mailbox;
+    FrameMailbox m_mailbox;
     QMediaPlayer *m_player = nullptr;
     quint64 m_generation = 0;
 };
@@ -351,13 +352,12 @@ void PullStream::takeFrame()
 {
     QImage frame;
     {
-        QMutexLocker lock(&m_core->mailbox()->mutex);
-        FrameMailbox &box = *m_core->mailbox();
+        FrameMailbox &box = m_core->mailbox();
+        QMutexLocker lock(&box.mutex);
         box.posted = false;
         if (box.generation != m_generation)
             return;
-        frame = std::move(box.frame);
-        box.frame = QImage();
+        frame = std::exchange(box.frame, QImage());
     }
     if (!frame.isNull())
         onFrame(std::move(frame));

@@ -2,6 +2,7 @@
 
 #include "ScriptTimeline.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QFile>
 #include <QJsonDocument>
@@ -41,9 +42,6 @@ bool isStudentNick(const QString &nick)
 
 TeacherSimulator::TeacherSimulator(QObject *parent) : QObject(parent)
 {
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &TeacherSimulator::playNext);
     connect(&m_conn, &IrcConnection::messageReceived, this, &TeacherSimulator::onMessage);
     // The student's status reports answer the script's "1000" requests; its
     // answers to a quick question show in the service's log too.
@@ -94,7 +92,8 @@ bool TeacherSimulator::loadScript(const QString &path, QString *error)
 void TeacherSimulator::start(const ChatLogin &login)
 {
     m_login = login;
-    m_next = -1;
+    m_begun = false;
+    delete m_timeline;
     m_preludePlayed = false;
     m_topic = QJsonObject();
     m_conn.open(optionsFor(login));
@@ -102,7 +101,7 @@ void TeacherSimulator::start(const ChatLogin &login)
 
 void TeacherSimulator::stop()
 {
-    m_timer.stop();
+    delete m_timeline;
     m_conn.close();
 }
 
@@ -154,7 +153,7 @@ void TeacherSimulator::sendHeld()
 void TeacherSimulator::onMessage(const IrcMessage &msg)
 {
     trackPresence(msg);
-    if (m_next >= 0)
+    if (m_begun)
         return;
     bool student = false;
     if (msg.command == "JOIN")
@@ -168,13 +167,27 @@ void TeacherSimulator::onMessage(const IrcMessage &msg)
 
 void TeacherSimulator::begin()
 {
-    if (m_next >= 0)
+    if (m_begun)
         return;
     qInfo().noquote() << "[devservice] teacher" << m_conn.nick() << "starts the lesson script";
-    m_started = QDateTime::currentDateTimeUtc();
-    m_next = 0;
+    m_begun = true;
     emit begun();
-    playNext();
+    delete m_timeline;
+    m_timeline = new ScriptTimeline(this);
+    const QJsonArray steps = m_script.value(QStringLiteral("steps")).toArray();
+    qint64 last = 0;
+    for (int i = 0; i < steps.size(); ++i) {
+        const QJsonObject step = steps.at(i).toObject();
+        const qint64 at = qint64(step.value(QStringLiteral("at")).toDouble());
+        last = qMax(last, at);
+        m_timeline->add(at, [this, i, step] {
+            playStep(step);
+            emit stepPlayed(i, step);
+        });
+    }
+    // Added last at the last time, so it plays after every step.
+    m_timeline->add(last, [this] { emit finished(); });
+    m_timeline->start();
 }
 
 void TeacherSimulator::playStep(const QJsonObject &step)
@@ -214,7 +227,7 @@ void TeacherSimulator::playPrelude()
     // Said once per log-in, before any student is there: the history bot
     // keeps these lines for the first page a joining student asks for.
     const QJsonArray steps = m_script.value(QStringLiteral("prelude")).toArray();
-    auto *timeline = new zor::dev::ScriptTimeline(this);
+    auto *timeline = new ScriptTimeline(this);
     timeline->setDeleteWhenFinished(true);
     for (const QJsonValue &v : steps) {
         const QJsonObject step = v.toObject();
@@ -224,24 +237,6 @@ void TeacherSimulator::playPrelude()
         });
     }
     timeline->start();
-}
-
-void TeacherSimulator::playNext()
-{
-    const QJsonArray steps = m_script.value(QStringLiteral("steps")).toArray();
-    const qint64 elapsed = m_started.msecsTo(QDateTime::currentDateTimeUtc());
-    while (m_next < steps.size()) {
-        const QJsonObject step = steps.at(m_next).toObject();
-        const qint64 at = qint64(step.value(QStringLiteral("at")).toDouble());
-        if (at > elapsed) {
-            m_timer.start(int(at - elapsed));
-            return;
-        }
-        playStep(step);
-        emit stepPlayed(m_next, step);
-        ++m_next;
-    }
-    emit finished();
 }
 
 // ---------------------------------------------------------------------------

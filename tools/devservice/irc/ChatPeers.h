@@ -27,15 +27,16 @@
 
 #include "IrcConnection.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
-#include <QTimer>
 
 namespace zor::dev {
+
+class ScriptTimeline;
 
 struct ChatLogin {
     QString host = QStringLiteral("127.0.0.1");
@@ -79,7 +80,6 @@ signals:
 private:
     void onMessage(const zor::irc::IrcMessage &msg);
     void begin();
-    void playNext();
     void playStep(const QJsonObject &step);
     void playPrelude();
     bool holding() const;
@@ -90,9 +90,8 @@ private:
     ChatLogin m_login;
     QJsonObject m_script;
     QJsonObject m_topic;
-    QTimer m_timer;
-    QDateTime m_started;
-    int m_next = -1;  // -1: not started
+    QPointer<ScriptTimeline> m_timeline;  // the lesson script, once begun
+    bool m_begun = false;
     bool m_preludePlayed = false;
     bool m_holdWhileAway = false;
     bool m_paused = false;
