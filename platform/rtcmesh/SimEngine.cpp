@@ -95,9 +95,13 @@ SimEngine::~SimEngine()
 {
     if (m_thread) {
         QMetaObject::invokeMethod(m_session, &SimSession::shutdown, Qt::BlockingQueuedConnection);
+        // The session and its timers belong to the engine's thread: it is
+        // deleted there, as that thread finishes, not from this one (which at
+        // program exit no longer has an application object).
+        m_session->deleteLater();
         m_thread->quit();
         m_thread->wait();
-        delete m_session;
+        m_session = nullptr;
         delete m_thread;
     }
     state().handler = nullptr;

@@ -124,12 +124,14 @@ private slots:
         QVERIFY(host.grab().save(dir + "/head-video-tile.png"));
 
         // Camera off: the closed picture, no teacher frames until it is on again.
+        const QImage closed =
+            QImage(QCoreApplication::applicationDirPath() + "/resources/close_video.png")
+                .scaled(320, 240, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_RGB888);
+        QVERIFY(!closed.isNull());
         QTRY_VERIFY_WITH_TIMEOUT(DataCenter::instance()->teacherVideoMuted(), 15000);
-        QTest::qWait(300);
-        const QImage closed = head->teacherTile()->lastImage();
-        QCOMPARE(closed.size(), QSize(320, 240));
-        QVERIFY(closed.pixelColor(160, 120) != first.pixelColor(160, 120) || closed != first);
-        QTest::qWait(300);
+        QTRY_COMPARE_WITH_TIMEOUT(head->teacherTile()->lastImage(), closed, 5000);
+        QTest::qWait(300);  // nothing replaces it while the camera is off
         QCOMPARE(head->teacherTile()->lastImage(), closed);
         QVERIFY(host.grab().save(dir + "/head-video-tile-camera-off.png"));
         QTRY_VERIFY_WITH_TIMEOUT(!DataCenter::instance()->teacherVideoMuted(), 15000);
