@@ -974,7 +974,14 @@ private slots:
             },
             30000);
         const QByteArray out = stopClassroom(*classroom);
-        QVERIFY2(entered, (out + readLog().right(3000)).constData());
+        if (!entered) {
+            // QTest cuts a failure's message short: the whole story goes to stderr.
+            fprintf(stderr, "--- classroom output\n%s\n--- classroom log\n%s\n--- control line: %s\n"
+                            "--- service output\n%s\n--- service requests: %d\n",
+                    out.constData(), readLog().constData(), control.received.constData(),
+                    qPrintable(devservice.output()), int(devservice.requestLog().size()));
+        }
+        QVERIFY(entered);
         QCOMPARE(control.received, QByteArray("{\"type\":\"enterRoom\"}\r\n"));
         const QJsonObject request = devservice.requestLog().first();
         QCOMPARE(request.value("path").toString(), QString("/vivadazive/api/course/courseInfo"));
