@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <memory>
@@ -327,13 +328,29 @@ private slots:
     {
         NoteBoardPenArrow arrow(&m_window);
         arrow.hide();
+        // The once-a-second tick, driven by hand: a tick with a move in it
+        // keeps the arrow, the first tick without one hides it.
         arrow.moveTo({5, 5});
         QVERIFY(arrow.isVisible());
-        QTest::qWait(1100);
-        arrow.moveTo({6, 6});  // moved within the tick: stays
-        QTest::qWait(1000);
+        arrow.onTimeOut();
         QVERIFY(arrow.isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!arrow.isVisible(), 1500);
+        arrow.moveTo({6, 6});  // moved within the tick: stays
+        arrow.onTimeOut();
+        QVERIFY(arrow.isVisible());
+        arrow.onTimeOut();
+        QVERIFY(!arrow.isVisible());
+        arrow.moveTo({7, 7});  // a move shows it again
+        QVERIFY(arrow.isVisible());
+
+        // On its own clock: hidden by its timer, never before a whole tick
+        // has passed after the last move (less a coarse timer's early margin;
+        // the upper bound, two ticks, is only as good as the machine's load).
+        arrow.onTimeOut();
+        arrow.moveTo({8, 8});
+        QElapsedTimer sinceMove;
+        sinceMove.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!arrow.isVisible(), 10000);
+        QVERIFY2(sinceMove.elapsed() >= 900, qPrintable(QString::number(sinceMove.elapsed())));
     }
 
 private:
