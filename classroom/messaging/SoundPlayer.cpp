@@ -14,6 +14,8 @@
 
 #include <atomic>
 
+#include <MultimediaLock.h>
+
 namespace {
 
 using SoundKey = QPair<QString, bool>;  // file, repeated
@@ -111,7 +113,12 @@ private:
             return nullptr;
         if (QMediaPlayer *p = m_players.value(key))
             return p;
-        auto *p = new QMediaPlayer(this);
+        QMediaPlayer *p = nullptr;
+        {
+            // Built on the sound thread, beside the GUI thread's device lists.
+            const QMutexLocker lock(&zor::media::multimediaLock());
+            p = new QMediaPlayer(this);
+        }
         const QMediaContent media(QUrl::fromLocalFile(key.first));
         if (key.second) {
             auto *playlist = new QMediaPlaylist(p);
@@ -135,6 +142,7 @@ private:
     bool haveOutput()
     {
         if (m_output < 0) {
+            const QMutexLocker lock(&zor::media::multimediaLock());
             m_output = QAudioDeviceInfo::availableDevices(QAudio::AudioOutput).isEmpty() ? 0 : 1;
             if (!m_output)
                 qInfo() << "[sound] no audio output device; sounds go to a silent sink";

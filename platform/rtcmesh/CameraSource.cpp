@@ -3,6 +3,9 @@
 #include <QCamera>
 #include <QCameraInfo>
 #include <QDebug>
+#include <QMutexLocker>
+
+#include <MultimediaLock.h>
 
 #include <libyuv.h>
 
@@ -10,6 +13,8 @@ namespace rtc::sim {
 
 std::unique_ptr<CameraSource> CameraSource::open(const QByteArray &id, Sink sink)
 {
+    // Runs on the engine's thread, beside the GUI thread's device lists.
+    const QMutexLocker lock(&zor::media::multimediaLock());
     const QList<QCameraInfo> cameras = QCameraInfo::availableCameras();
     if (cameras.isEmpty())
         return nullptr;

@@ -3,6 +3,7 @@
 #include "SimSession.h"
 
 #include <DeviceBackend.h>
+#include <MultimediaLock.h>
 #include <SyntheticDevices.h>
 
 #include <QAudioDeviceInfo>
@@ -45,6 +46,7 @@ QVector<SimDeviceList::Device> audioDevices(QAudio::Mode mode)
         out.append(SimDeviceList::Device{QByteArray(name), QByteArray("synthetic")});
         return out;
     }
+    const QMutexLocker lock(&zor::media::multimediaLock());
     for (const QAudioDeviceInfo &info : QAudioDeviceInfo::availableDevices(mode))
         out.append({info.deviceName().toUtf8(), info.deviceName().toUtf8()});
     return out;
@@ -118,6 +120,7 @@ IDeviceCollection *SimEngine::getVideoDevices()
                                                   QByteArray("synthetic")}});
         return &m_video;
     }
+    const QMutexLocker lock(&zor::media::multimediaLock());
     for (const QCameraInfo &info : QCameraInfo::availableCameras())
         devices.append({info.description().toUtf8(), info.deviceName().toUtf8()});
     m_video.setDevices(devices);

@@ -1,5 +1,7 @@
 #include "QtDevices.h"
 
+#include "MultimediaLock.h"
+
 #include <QAbstractVideoSurface>
 #include <QAudioDeviceInfo>
 #include <QAudioInput>
@@ -9,6 +11,7 @@
 #include <QCameraViewfinderSettings>
 #include <QDebug>
 #include <QIODevice>
+#include <QMutexLocker>
 #include <QSet>
 #include <QVideoSurfaceFormat>
 
@@ -183,6 +186,7 @@ private:
 
 QList<capture::CameraInfo> QtDevices::cameras()
 {
+    const QMutexLocker lock(&multimediaLock());
     QList<capture::CameraInfo> out;
     const QList<QCameraInfo> available = QCameraInfo::availableCameras();
     for (int i = 0; i < available.size(); ++i) {
@@ -214,6 +218,7 @@ QList<capture::CameraInfo> QtDevices::cameras()
 std::unique_ptr<VideoFeed> QtDevices::openCamera(const capture::CameraInfo &camera,
                                                  const capture::CameraCapability &capability)
 {
+    const QMutexLocker lock(&multimediaLock());
     for (const QCameraInfo &info : QCameraInfo::availableCameras()) {
         if (info.deviceName() == camera.id || (camera.id.isEmpty() && info.description() == camera.name))
             return std::make_unique<CameraFeed>(info, capability);
@@ -223,6 +228,7 @@ std::unique_ptr<VideoFeed> QtDevices::openCamera(const capture::CameraInfo &came
 
 QList<capture::AudioDeviceInfo> QtDevices::microphones()
 {
+    const QMutexLocker lock(&multimediaLock());
     QList<capture::AudioDeviceInfo> out;
     const QList<QAudioDeviceInfo> inputs = QAudioDeviceInfo::availableDevices(QAudio::AudioInput);
     for (int i = 0; i < inputs.size(); ++i)
@@ -232,6 +238,7 @@ QList<capture::AudioDeviceInfo> QtDevices::microphones()
 
 std::unique_ptr<AudioFeed> QtDevices::openMicrophone(const capture::AudioDeviceInfo &device)
 {
+    const QMutexLocker lock(&multimediaLock());
     QAudioDeviceInfo info;
     if (!findAudioDevice(QAudio::AudioInput, device.name, &info))
         return nullptr;
@@ -245,6 +252,7 @@ std::unique_ptr<AudioFeed> QtDevices::openMicrophone(const capture::AudioDeviceI
 
 QList<player::SpeakerDeviceInfo> QtDevices::speakers()
 {
+    const QMutexLocker lock(&multimediaLock());
     QList<player::SpeakerDeviceInfo> out;
     const QString fallback = defaultSpeaker();
     const QList<QAudioDeviceInfo> outputs = QAudioDeviceInfo::availableDevices(QAudio::AudioOutput);
@@ -263,12 +271,14 @@ QList<player::SpeakerDeviceInfo> QtDevices::speakers()
 
 QString QtDevices::defaultSpeaker()
 {
+    const QMutexLocker lock(&multimediaLock());
     const QAudioDeviceInfo info = QAudioDeviceInfo::defaultOutputDevice();
     return info.isNull() ? QString() : info.deviceName();
 }
 
 std::unique_ptr<SoundOutput> QtDevices::openSpeaker(const QString &name, const QByteArray &pcm, int volume)
 {
+    const QMutexLocker lock(&multimediaLock());
     QAudioDeviceInfo info;
     if (!findAudioDevice(QAudio::AudioOutput, name, &info))
         return nullptr;

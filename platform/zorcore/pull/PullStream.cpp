@@ -4,12 +4,15 @@
 #include <QHostAddress>
 #include <QMediaPlayer>
 #include <QMutex>
+#include <QMutexLocker>
 #include <QThread>
 #include <QVideoFrame>
 #include <QVideoSurfaceFormat>
 #include <QtDebug>
 
 #include <utility>
+
+#include <MultimediaLock.h>
 
 namespace zor {
 namespace pull {
@@ -75,7 +78,10 @@ public:
     QMediaPlayer &player()
     {
         if (!m_player) {
-            m_player = new QMediaPlayer(nullptr, QMediaPlayer::VideoSurface);
+            {
+                const QMutexLocker lock(&zor::media::multimediaLock());
+                m_player = new QMediaPlayer(nullptr, QMediaPlayer::VideoSurface);
+            }
             m_player->setNotifyInterval(250);
             auto *surface = new FrameSurface([this](QImage f) { deliver(std::move(f)); }, m_player);
             m_player->setVideoOutput(surface);

@@ -1,0 +1,11 @@
+#include "MultimediaLock.h"
+
+namespace zor::media {
+
+QRecursiveMutex &multimediaLock()
+{
+    static QRecursiveMutex lock;
+    return lock;
+}
+
+}  // namespace zor::media
