@@ -1,8 +1,9 @@
 // The real player against the development service's recording: a refused
 // host gives way to the next, the recording plays into the board and head
 // views and goes on through a stall of the GUI thread, a seek to 10 s shows
-// the frame coded for second 10, and the end shows the replay-again overlay. Screenshots of the three states go to
-// build/screenshots/.
+// the frame coded for second 10, and the end shows the replay-again overlay;
+// a machine too slow to convert frames skips some and plays on. Screenshots
+// of the three states go to build/screenshots/.
 
 #include "Context.h"
 #include "DevServiceFixture.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
@@ -143,6 +145,27 @@ private slots:
         QCOMPARE(page->overlay()->currentPage(), 2);
         screenshot(page, QStringLiteral("ended"));
         delete page;
+    }
+
+    // A machine too busy to convert each frame in time (starved or paging)
+    // skips frames; the stream itself plays on, through a seek too.
+    void slowConversionSkipsFramesOnly()
+    {
+        PullStream::setConversionDelayForTesting(400);
+        const auto restore = qScopeGuard([] { PullStream::setConversionDelayForTesting(0); });
+        PullStream player;
+        int frames = 0;
+        connect(&player, &PullStream::imageAvailable, this, [&frames](uchar *, int, int) { ++frames; });
+        QSignalSpy stalled(&player, &PullStream::playerNotFluent);
+        QVERIFY(player.playFile(m_dev.httpBase() + "/replay/host2/replay-lesson.webm", 0));
+        QVERIFY2(zortest::waitUntil([&] { return frames >= 4 || stalled.count() > 0; }, 20000),
+                 qPrintable(QStringLiteral("%1 frames").arg(frames)));
+        QCOMPARE(stalled.count(), 0);
+        QVERIFY(player.skip(10.0f));
+        const int before = frames;
+        QVERIFY2(zortest::waitUntil([&] { return frames >= before + 4 || stalled.count() > 0; }, 20000),
+                 qPrintable(QStringLiteral("%1 frames after the seek").arg(frames - before)));
+        QCOMPARE(stalled.count(), 0);
     }
 };
 

@@ -10,12 +10,17 @@
 #include <QVideoSurfaceFormat>
 #include <QtDebug>
 
+#include <atomic>
 #include <utility>
 
 #include <MultimediaLock.h>
 
 namespace zor {
 namespace pull {
+
+namespace {
+std::atomic<int> g_conversionDelayMs{0};
+}
 
 // Hands the newest decoded frame from the player thread to the owner's
 // thread: one delivery is posted at a time and a frame arriving before it is
@@ -27,11 +32,14 @@ struct FrameMailbox {
     bool posted = false;
 };
 
-// Receives decoded frames from the media framework (on the player thread)
-// and converts them to RGB888 there.
+// Receives decoded frames from the media framework on the player thread.
+// The framework waits at most 300 ms for each present() and fails the whole
+// stream ("Internal data stream error") when one is still running at that
+// deadline, so present() only keeps a reference to the frame: mapping,
+// allocating and converting happen afterwards, outside that window.
 class FrameSurface : public QAbstractVideoSurface {
 public:
-    explicit FrameSurface(std::function<void(QImage)> sink, QObject *parent)
+    explicit FrameSurface(std::function<void(const QVideoFrame &)> sink, QObject *parent)
         : QAbstractVideoSurface(parent), m_sink(std::move(sink)) {}
 
     QList<QVideoFrame::PixelFormat> supportedPixelFormats(QAbstractVideoBuffer::HandleType type) const override
@@ -44,21 +52,13 @@ public:
     bool present(const QVideoFrame &frame) override
     {
         // The framework sends one invalid frame at the end of a stream.
-        if (!frame.isValid() || frame.startTime() < 0)
-            return true;
-        QVideoFrame copy(frame);
-        if (!copy.map(QAbstractVideoBuffer::ReadOnly))
-            return false;
-        const QImage view(copy.bits(), copy.width(), copy.height(), copy.bytesPerLine(), QImage::Format_RGB32);
-        // RGB888 rows are padded to 32 bits by QImage itself.
-        QImage rgb = view.convertToFormat(QImage::Format_RGB888);
-        copy.unmap();
-        m_sink(std::move(rgb));
+        if (frame.isValid() && frame.startTime() >= 0)
+            m_sink(frame);
         return true;
     }
 
 private:
-    std::function<void(QImage)> m_sink;
+    std::function<void(const QVideoFrame &)> m_sink;
 };
 
 // The media player and its surface, living on the player thread. Everything
@@ -72,6 +72,7 @@ public:
     {
         if (m_player)
             m_player->stop();
+        m_pending = QVideoFrame();
         delete m_player;
     }
 
@@ -83,7 +84,7 @@ public:
                 m_player = new QMediaPlayer(nullptr, QMediaPlayer::VideoSurface);
             }
             m_player->setNotifyInterval(250);
-            auto *surface = new FrameSurface([this](QImage f) { deliver(std::move(f)); }, m_player);
+            auto *surface = new FrameSurface([this](const QVideoFrame &f) { keep(f); }, m_player);
             m_player->setVideoOutput(surface);
             QObject::connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
                 report([ms](PullStream *o, quint64 g) { o->onDuration(g, ms); });
@@ -107,6 +108,7 @@ public:
     void setGeneration(quint64 g)
     {
         m_generation = g;
+        m_pending = QVideoFrame();
         QMutexLocker lock(&m_mailbox.mutex);
         m_mailbox.generation = g;
         m_mailbox.frame = QImage();
@@ -116,7 +118,32 @@ public:
     FrameMailbox &mailbox() { return m_mailbox; }
 
 private:
-    // From the media framework's streaming thread.
+    // From present(): the newest frame waits for one queued conversion;
+    // frames arriving before it runs replace the waiting one.
+    void keep(const QVideoFrame &frame)
+    {
+        m_pending = frame;
+        if (m_convertPosted)
+            return;
+        m_convertPosted = true;
+        QMetaObject::invokeMethod(this, [this] { convertPending(); }, Qt::QueuedConnection);
+    }
+
+    void convertPending()
+    {
+        m_convertPosted = false;
+        if (const int ms = g_conversionDelayMs.load())
+            QThread::msleep(ms);
+        QVideoFrame frame = std::exchange(m_pending, QVideoFrame());
+        if (!frame.isValid() || !frame.map(QAbstractVideoBuffer::ReadOnly))
+            return;
+        const QImage view(frame.bits(), frame.width(), frame.height(), frame.bytesPerLine(), QImage::Format_RGB32);
+        // RGB888 rows are padded to 32 bits by QImage itself.
+        QImage rgb = view.convertToFormat(QImage::Format_RGB888);
+        frame.unmap();
+        deliver(std::move(rgb));
+    }
+
     void deliver(QImage frame)
     {
         QMutexLocker lock(&m_mailbox.mutex);
@@ -143,6 +170,8 @@ private:
 
     PullStream *const m_owner;
     FrameMailbox m_mailbox;
+    QVideoFrame m_pending;  // presented, not yet converted
+    bool m_convertPosted = false;
     QMediaPlayer *m_player = nullptr;
     quint64 m_generation = 0;
 };
@@ -263,6 +292,11 @@ bool PullStream::playFile(const QString &url, int seconds)
     m_paused = false;
     m_progress.start();
     return true;
+}
+
+void PullStream::setConversionDelayForTesting(int ms)
+{
+    g_conversionDelayMs = ms;
 }
 
 qreal PullStream::rateForCode(int code)

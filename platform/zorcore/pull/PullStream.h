@@ -4,10 +4,11 @@
 // All calls and signals are on the thread that owns the player.
 //
 // The media player itself runs on a thread of its own: the media framework
-// gives the thread that owns the video surface 300 ms to take each frame and
-// fails the stream ("Internal data stream error") when it does not, so on the
-// GUI thread any longer stall (a heavy paint, a busy machine) ended the
-// replay; building the player also takes seconds on some machines. When the
+// gives the thread that owns the video surface 300 ms to present each frame
+// and fails the stream ("Internal data stream error") when a presentation is
+// still running then, so on the GUI thread a heavy paint or a busy machine
+// ended the replay; building the player also takes seconds on some machines.
+// Presenting only keeps the frame; it is converted afterwards. When the
 // owner's thread is slower than the video, frames in between are skipped: the
 // newest one is always the next handed out.
 //
@@ -66,6 +67,9 @@ public:
     static qreal rateForCode(int code);
     // Whether an address may be handed to the media framework.
     static bool acceptsUrl(const QString &url);
+    // Tests: every frame's conversion first waits `ms` (a starved or paging
+    // machine), 0 for none.
+    static void setConversionDelayForTesting(int ms);
 
 signals:
     void imageAvailable(uchar *data, int width, int height);
