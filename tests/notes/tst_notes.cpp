@@ -15,12 +15,12 @@
 #include "TeacherIRCManager.h"
 #include "TestEnv.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStackedWidget>
-#include <QElapsedTimer>
 #include <QtTest>
 
 #include <memory>

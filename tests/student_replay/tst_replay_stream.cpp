@@ -153,8 +153,8 @@ private slots:
     // passes; a failed stream delivers no frame again.)
     void slowConversionSkipsFramesOnly()
     {
-        PullStream::setConversionDelayForTesting(400);
-        const auto restore = qScopeGuard([] { PullStream::setConversionDelayForTesting(0); });
+        PullStream::setConversionDelayForTest(400);
+        const auto restore = qScopeGuard([] { PullStream::setConversionDelayForTest(0); });
         PullStream player;
         int frames = 0;
         connect(&player, &PullStream::imageAvailable, this, [&frames](uchar *, int, int) { ++frames; });

@@ -294,7 +294,7 @@ bool PullStream::playFile(const QString &url, int seconds)
     return true;
 }
 
-void PullStream::setConversionDelayForTesting(int ms)
+void PullStream::setConversionDelayForTest(int ms)
 {
     g_conversionDelayMs = ms;
 }

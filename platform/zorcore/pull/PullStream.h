@@ -69,7 +69,7 @@ public:
     static bool acceptsUrl(const QString &url);
     // Tests: every frame's conversion first waits `ms` (a starved or paging
     // machine), 0 for none.
-    static void setConversionDelayForTesting(int ms);
+    static void setConversionDelayForTest(int ms);
 
 signals:
     void imageAvailable(uchar *data, int width, int height);
