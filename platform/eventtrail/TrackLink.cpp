@@ -16,8 +16,12 @@
 
 #include "PrivateSocket.h"
 
+#include <QRegularExpression>
+
 #include <cerrno>
 #include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace track {
@@ -39,6 +43,37 @@ QByteArray randomHex(int bytes)
 }  // namespace
 
 // ---- main process ----
+
+QString trackSocketAddress(qint64 pid, const QByteArray &suffix)
+{
+    return zor::ipc::privateSocketAddress(
+        QStringLiteral("zor_track_%1_%2").arg(pid).arg(QString::fromLatin1(suffix)));
+}
+
+int removeStaleTrackSockets(const QString &folder)
+{
+    static const QRegularExpression pattern(QStringLiteral("^zor_track_([0-9]{1,10})_[0-9a-f]+$"));
+    int removed = 0;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::System | QDir::Files | QDir::Hidden);
+    for (const QFileInfo &fi : entries) {
+        const QRegularExpressionMatch m = pattern.match(fi.fileName());
+        if (!m.hasMatch())
+            continue;
+        struct stat st {};
+        const QByteArray local = QFile::encodeName(fi.absoluteFilePath());
+        if (lstat(local.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != geteuid())
+            continue;
+        // Left behind by a process that no longer runs (a crash, a kill).
+        const pid_t pid = pid_t(m.captured(1).toLongLong());
+        if (pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        if (::unlink(local.constData()) == 0)
+            ++removed;
+    }
+    if (removed > 0)
+        qInfo() << "[track] removed" << removed << "stale tracking sockets";
+    return removed;
+}
 
 namespace {
 // Events may be pushed from any thread; the link lives on the GUI thread.
@@ -77,14 +112,16 @@ void TrackHost::start(IPCCallback *callback)
         return;
     m_callback = callback;
     m_key = randomHex(16);
-    QString name = QStringLiteral("zor_track_%1_%2")
-                       .arg(QCoreApplication::applicationPid())
-                       .arg(QString::fromLatin1(randomHex(6)));
-    // In this user's private folder when there is one; the key below proves
-    // the client is our child either way.
-    const QString address = zor::ipc::privateSocketAddress(name);
-    if (!address.isEmpty())
-        name = address;
+    // Only in this user's private folder, as the control socket: in the
+    // shared temporary folder another user could take the name first.
+    const QString folder = zor::ipc::privateSocketFolder();
+    if (!folder.isEmpty())
+        removeStaleTrackSockets(folder);
+    const QString name = trackSocketAddress(QCoreApplication::applicationPid(), randomHex(6));
+    if (name.isEmpty()) {
+        qWarning() << "[track] no private folder for the tracking socket; no tracking process";
+        return;
+    }
     m_server = new QLocalServer(this);
     // Only this user may connect; the key below proves it is our child.
     m_server->setSocketOptions(QLocalServer::UserAccessOption);

@@ -65,6 +65,14 @@ private:
     qint64 m_pid = 0;
 };
 
+// The address of the tracking socket of process pid: "zor_track_<pid>_<suffix>"
+// in this user's private socket folder; empty when there is none (the
+// tracking process is then not started).
+QString trackSocketAddress(qint64 pid, const QByteArray &suffix);
+// Removes the tracking sockets in folder that a process no longer running
+// left behind; returns how many.
+int removeStaleTrackSockets(const QString &folder);
+
 // The tracking process's key: one line of at most 32 characters on fd,
 // read within timeoutMs; empty when none comes (no line, closed, too long).
 QByteArray readKeyLine(int fd, int timeoutMs);

@@ -295,25 +295,42 @@ void TestLauncher::bootrunReturnsAtOnceWithZero()
     QFile::remove(dir.filePath("2.0.0.5/hold"));
 }
 
+// A start that fails is reported and ends bootrun with status 1.
 void TestLauncher::bootrunReportsOnStandardErrorWithoutDisplay_data()
 {
     QTest::addColumn<QString>("display");
-    QTest::newRow("no display") << QString();
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QByteArray>("program");  // written as 2.0/stu, executable; null: none
+    const QByteArray climbing("[version]\nname=stu\nver=../2.0\n");
+    QTest::newRow("no display") << QString() << climbing << QByteArray();
     // Named but nobody listens there: no crash, the same message.
-    QTest::newRow("display out of reach") << QStringLiteral(":%1").arg(9000 + QCoreApplication::applicationPid() % 500);
+    QTest::newRow("display out of reach") << QStringLiteral(":%1").arg(9000 + QCoreApplication::applicationPid() % 500)
+                                          << climbing << QByteArray();
+    QTest::newRow("version folder missing") << QString() << QByteArray("[version]\nname=stu\nver=2.0.0.9\n")
+                                            << QByteArray("#!/bin/sh\n");
+    QTest::newRow("program cannot start: empty") << QString() << QByteArray("[version]\nname=stu\nver=2.0\n")
+                                                 << QByteArray("");
+    QTest::newRow("program cannot start: no interpreter")
+        << QString() << QByteArray("[version]\r\nname=stu\r\nver=2.0\r\n") << QByteArray("#!/nonexistent/sh\n");
 }
 
 void TestLauncher::bootrunReportsOnStandardErrorWithoutDisplay()
 {
     QFETCH(QString, display);
+    QFETCH(QByteArray, config);
+    QFETCH(QByteArray, program);
     QTemporaryDir dir;
-    QVERIFY(writeFile(dir.filePath("config.ini"), "[version]\nname=stu\nver=../2.0\n"));
+    QVERIFY(writeFile(dir.filePath("config.ini"), config));
+    if (!program.isNull()) {
+        QVERIFY(writeFile(dir.filePath("2.0/stu"), program));
+        QVERIFY(QFile::setPermissions(dir.filePath("2.0/stu"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
     QProcess *p = runBootrun(dir, this, display);
     QVERIFY(p);
     QVERIFY(p->waitForFinished(10000));
     QCOMPARE(p->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(p->exitCode(), 0);
-    QVERIFY(QString::fromUtf8(p->readAllStandardError()).contains(QStringLiteral("启动失败,去官网重新下载安装或直接联系客服")));
+    QCOMPARE(p->exitCode(), 1);
+    QVERIFY(QString::fromUtf8(p->readAllStandardError()).contains(QStringLiteral("错误: 启动失败,去官网重新下载安装或直接联系客服")));
 }
 
 QTEST_GUILESS_MAIN(TestLauncher)

@@ -13,6 +13,8 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -40,6 +42,8 @@ private slots:
     void waitingTrackingEventsAreBounded();
     void trackingKeyLine_data();
     void trackingKeyLine();
+    void trackingSocketOnlyInAPrivateFolder();
+    void staleTrackingSocketsAreRemoved();
 };
 
 void TstPlatformProcesses::endAllEndsRegisteredChildrenOnly()
@@ -136,6 +140,75 @@ void TstPlatformProcesses::waitingTrackingEventsAreBounded()
     for (const char *l : {"g", "h", "i", "j"})
         lines.append(l);
     QCOMPARE(lines.dropped(), 1);
+}
+
+namespace {
+// A socket file as a process leaves it when it dies without removing it.
+bool leaveSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    const QByteArray local = QFile::encodeName(path);
+    qstrncpy(addr.sun_path, local.constData(), sizeof(addr.sun_path));
+    const bool ok = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+}  // namespace
+
+// As the control socket: in this user's private folder, or not at all.
+void TstPlatformProcesses::trackingSocketOnlyInAPrivateFolder()
+{
+    zortest::TempHome home;
+    const QString address = track::trackSocketAddress(4242, "ab12");
+    QCOMPARE(address, home.runtimeDir() + "/zor_track_4242_ab12");
+
+    // A runtime folder others may enter, and no cache folder to make one in.
+    QTemporaryDir shared;
+    QFile::setPermissions(shared.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                             | QFile::ExeOther);
+    QFile blocker(shared.filePath("cache"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_RUNTIME_DIR", shared.path().toUtf8());
+    qputenv("XDG_CACHE_HOME", shared.filePath("cache").toUtf8());
+    const QString refused = track::trackSocketAddress(4242, "ab12");
+    qputenv("XDG_CACHE_HOME", oldCache);
+    if (oldCache.isNull())
+        qunsetenv("XDG_CACHE_HOME");
+    QVERIFY2(refused.isEmpty(), qPrintable(refused));
+}
+
+// Sockets of processes that no longer run go; a running process's, other
+// names and files that are not sockets stay.
+void TstPlatformProcesses::staleTrackingSocketsAreRemoved()
+{
+    QTemporaryDir folder;
+    QProcess gone;
+    gone.start(QStringLiteral("/bin/true"), QStringList());
+    QVERIFY(gone.waitForStarted());
+    const qint64 deadPid = gone.processId();
+    QVERIFY(gone.waitForFinished());
+    QVERIFY(zortest::waitUntil([&] { return !alive(deadPid); }, 5000));
+    const QString stale = QStringLiteral("zor_track_%1_0a1b2c").arg(deadPid);
+    const QString ours = QStringLiteral("zor_track_%1_3d4e5f").arg(QCoreApplication::applicationPid());
+    const QString other = QStringLiteral("zor_other_%1_0a1b2c").arg(deadPid);
+    const QString plainFile = QStringLiteral("zor_track_%1_6a7b").arg(deadPid);
+    for (const QString &name : {stale, ours, other})
+        QVERIFY(leaveSocket(folder.filePath(name)));
+    QFile f(folder.filePath(plainFile));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+
+    QCOMPARE(track::removeStaleTrackSockets(folder.path()), 1);
+    QStringList left = QDir(folder.path()).entryList(QDir::System | QDir::Files | QDir::Hidden);
+    left.sort();
+    QStringList expected{ours, other, plainFile};
+    expected.sort();
+    QCOMPARE(left, expected);
 }
 
 // A process that sets the reporter up and then dies of a fatal signal.
