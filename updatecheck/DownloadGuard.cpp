@@ -9,10 +9,19 @@ struct Timing {
     qint64 minBytesPerWindow = 4096;
     int totalMs = 60 * 60 * 1000;
     int manifestTotalMs = 60 * 1000;
+    qint64 floorBytesPerSecond = DownloadLimits::kFloorBytesPerSecond;
+    int sizedMinimumMs = DownloadLimits::kSizedMinimumMs;
 };
 
 QMutex g_timingLock;
 Timing g_timing;
+
+int sizedTotalMs(const Timing &t, qint64 size)
+{
+    const qint64 ms = qMax<qint64>(0, size) / t.floorBytesPerSecond * 1000
+                      + qMax<qint64>(0, size) % t.floorBytesPerSecond * 1000 / t.floorBytesPerSecond;
+    return int(qMin<qint64>(t.totalMs, qMax<qint64>(t.sizedMinimumMs, ms)));
+}
 
 DownloadLimits make(qint64 maxBytes, bool manifest)
 {
@@ -29,7 +38,27 @@ DownloadLimits make(qint64 maxBytes, bool manifest)
 
 DownloadLimits DownloadLimits::manifest() { return make(kManifestBytes, true); }
 
-DownloadLimits DownloadLimits::exactly(qint64 size) { return make(qMax<qint64>(0, size), false); }
+DownloadLimits DownloadLimits::exactly(qint64 size)
+{
+    DownloadLimits l = make(qMax<qint64>(0, size), false);
+    l.totalMs = qMin(l.totalMs, totalMsForSize(size));
+    return l;
+}
+
+int DownloadLimits::totalMsForSize(qint64 size)
+{
+    QMutexLocker lock(&g_timingLock);
+    return sizedTotalMs(g_timing, size);
+}
+
+void DownloadLimits::setSizeRuleForTest(qint64 floorBytesPerSecond, int minimumMs)
+{
+    QMutexLocker lock(&g_timingLock);
+    if (floorBytesPerSecond > 0)
+        g_timing.floorBytesPerSecond = floorBytesPerSecond;
+    if (minimumMs > 0)
+        g_timing.sizedMinimumMs = minimumMs;
+}
 
 DownloadLimits DownloadLimits::atMost(qint64 maxBytes) { return make(qMax<qint64>(0, maxBytes), false); }
 
@@ -57,9 +86,13 @@ void DownloadGuard::start(qint64 nowMs)
     m_windowStartBytes = 0;
 }
 
-DownloadGuard::Verdict DownloadGuard::announced(qint64 length) const
+DownloadGuard::Verdict DownloadGuard::announced(qint64 length)
 {
-    return length > m_limits.maxBytes ? TooLarge : Going;
+    if (length > m_limits.maxBytes)
+        return TooLarge;
+    if (length >= 0)
+        m_limits.totalMs = qMin(m_baseTotalMs, DownloadLimits::totalMsForSize(length));
+    return Going;
 }
 
 DownloadGuard::Verdict DownloadGuard::check(qint64 received, qint64 nowMs)

@@ -7,7 +7,9 @@
 //   manifest gives one, 4 KB for a manifest, a set maximum for the rest;
 // - a stall rule over bytes in a time window: at least minBytesPerWindow must
 //   arrive in every window; a drip of single bytes does not restart it;
-// - an overall time limit.
+// - an overall time limit: the hour, or for a transfer whose size is known
+//   (signed, listed or announced) the time that size takes at a floor rate
+//   (16 KB/s), never under a minute and never over the hour.
 //
 // The guard only decides; the loader aborts the transfer and removes the
 // partial file. Times are milliseconds of any monotonic clock the caller reads.
@@ -23,10 +25,13 @@ struct DownloadLimits {
 
     static constexpr qint64 kManifestBytes = 4096;
     static constexpr qint64 kPackageMaxBytes = 1024LL * 1024 * 1024;
+    static constexpr qint64 kFloorBytesPerSecond = 16 * 1024;
+    static constexpr int kSizedMinimumMs = 60 * 1000;
 
     // A manifest (4 KB, at most a minute).
     static DownloadLimits manifest();
-    // A file whose size is known before it starts (a signed size).
+    // A file whose size is known before it starts (a signed or listed size):
+    // held to that size and to the time it takes at the floor rate.
     static DownloadLimits exactly(qint64 size);
     // Anything else: a set maximum.
     static DownloadLimits atMost(qint64 maxBytes);
@@ -34,7 +39,13 @@ struct DownloadLimits {
     // The time rules of every limit made after the call; tests shorten them.
     // A non-positive value keeps that rule as it was.
     static void setTiming(int windowMs, qint64 minBytesPerWindow, int totalMs);
+    // The floor rate and the shortest limit of a transfer of known size;
+    // tests lower them. resetTiming() restores them too.
+    static void setSizeRuleForTest(qint64 floorBytesPerSecond, int minimumMs);
     static void resetTiming();
+
+    // The overall limit of a transfer of `size` bytes under the current rules.
+    static int totalMsForSize(qint64 size);
 };
 
 class DownloadGuard {
@@ -42,12 +53,15 @@ public:
     enum Verdict { Going, TooLarge, Stalled, TimedOut };
 
     DownloadGuard() = default;
-    explicit DownloadGuard(const DownloadLimits &limits) : m_limits(limits) {}
+    explicit DownloadGuard(const DownloadLimits &limits) : m_limits(limits), m_baseTotalMs(limits.totalMs) {}
 
     const DownloadLimits &limits() const { return m_limits; }
     void start(qint64 nowMs);
-    // A length the server announces (negative: none) that passes the bound.
-    Verdict announced(qint64 length) const;
+    // A length the server announces (negative: none): TooLarge beyond the
+    // bound; otherwise the overall limit becomes the one of that size (never
+    // longer than the limits allow). The last announced length counts, so a
+    // redirect's own length does not stay.
+    Verdict announced(qint64 length);
     // Whether `received` bytes may still be taken, and whether the transfer
     // keeps to its time rules. Call on every chunk and from a timer.
     Verdict check(qint64 received, qint64 nowMs);
@@ -58,6 +72,7 @@ public:
 
 private:
     DownloadLimits m_limits;
+    int m_baseTotalMs = m_limits.totalMs;
     qint64 m_startedMs = 0;
     qint64 m_windowStartMs = 0;
     qint64 m_windowStartBytes = 0;

@@ -175,6 +175,13 @@ QByteArray makeManifest(const QString &packagePath, const QString &version, cons
     qint64 size = -1;
     if (!digestFile(packagePath, &sha, &md5, &size))
         return {};
+    return signManifest(version, size, sha, secretKey);
+}
+
+QByteArray signManifest(const QString &version, qint64 size, const QByteArray &sha, const QByteArray &secretKey)
+{
+    if (!sodiumReady() || secretKey.size() != int(crypto_sign_SECRETKEYBYTES))
+        return {};
     const QByteArray msg = signedText(version, size, sha);
     QByteArray sig(int(crypto_sign_BYTES), Qt::Uninitialized);
     crypto_sign_detached(reinterpret_cast<unsigned char *>(sig.data()), nullptr,

@@ -48,6 +48,8 @@ bool verify(const QString &packagePath, const QByteArray &manifestText, const Ex
 
 // Signing, for the development service and tests (secret key: 64 raw bytes).
 QByteArray makeManifest(const QString &packagePath, const QString &version, const QByteArray &secretKey);
+// The manifest of the given fields, signed; empty when it cannot be made.
+QByteArray signManifest(const QString &version, qint64 size, const QByteArray &sha256Hex, const QByteArray &secretKey);
 // A new key pair; false when the signature library cannot start.
 bool makeKeyPair(QByteArray *publicKey, QByteArray *secretKey);
 

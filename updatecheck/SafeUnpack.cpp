@@ -192,6 +192,10 @@ bool install(const QString &archivePath, const QString &installFolder, const QSt
             *why = QStringLiteral("cannot write ") + path;
             return false;
         }
+        // An entry may yield no more than its header declares (or the entry
+        // bound when it declares nothing).
+        const qint64 entryBound = archive_entry_size_is_set(e) ? qMin<qint64>(archive_entry_size(e), limits.maxEntryBytes)
+                                                               : limits.maxEntryBytes;
         qint64 entryBytes = 0;
         for (;;) {
             const la_ssize_t n = archive_read_data(a.get(), buf.data(), size_t(buf.size()));
@@ -203,8 +207,13 @@ bool install(const QString &archivePath, const QString &installFolder, const QSt
                 break;
             entryBytes += n;
             total += n;
-            // Sizes in headers may lie: count what is really written.
-            if (entryBytes > limits.maxEntryBytes || total > limits.maxTotalBytes) {
+            // Sizes in headers may lie: count what the entry really yields
+            // and stop before writing past its declared size.
+            if (entryBytes > entryBound) {
+                *why = QStringLiteral("entry \"%1\" yields more than its declared %2 bytes").arg(name).arg(entryBound);
+                return false;
+            }
+            if (total > limits.maxTotalBytes) {
                 *why = QStringLiteral("archive too large");
                 return false;
             }
@@ -239,7 +248,8 @@ bool install(const QString &archivePath, const QString &installFolder, const QSt
         *why = QStringLiteral("the archive's top level %1 is not a folder").arg(version);
         return false;
     }
-    if (!programInfo.isFile() || programInfo.isSymLink() || !programInfo.permissions().testFlag(QFile::ExeOwner)) {
+    if (!programInfo.isFile() || programInfo.isSymLink() || !programInfo.permissions().testFlag(QFile::ExeOwner)
+        || programInfo.size() == 0) {
         *why = QStringLiteral("the version folder holds no executable program %1").arg(program);
         return false;
     }

@@ -3,7 +3,8 @@
 // checked before anything is written: only plain files and folders with
 // relative names below one top folder named by the expected version; no
 // absolute names, ".." parts, backslashes, drive letters, links or device
-// files; entry count and sizes bounded. The package is unpacked into a
+// files; entry count and sizes bounded, each entry's bytes counted as they
+// are written and held to its declared size. The package is unpacked into a
 // staging folder inside the install folder and its top folder is then
 // renamed into place, so a failure leaves nothing but what was there.
 
@@ -22,7 +23,7 @@ struct Limits {
 // Unpacks archivePath so that <installFolder>/<version>/ appears, holding
 // program (a plain file name) as an executable file: the launcher starts
 // <version>/<program>. False (with why) when an entry is refused, the archive
-// is damaged, the program is missing or not executable, or the version
+// is damaged, the program is missing, empty or not executable, or the version
 // folder exists already; the staging folder is removed in every case.
 bool install(const QString &archivePath, const QString &installFolder, const QString &version,
              const QString &program, QString *why, const Limits &limits = Limits());

@@ -305,7 +305,8 @@ void UpdateDialog::onFastUpdateRes(bool stat, int err)
     if (stat && QFileInfo(program).isFile() && !QFileInfo(program).isSymLink())
         QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner | QFileDevice::ExeGroup
                                            | QFileDevice::ExeOther | QFileDevice::ReadOwner);
-    if (stat && QFileInfo(program).isExecutable()) {
+    // An empty file could never start: the pass failed.
+    if (stat && QFileInfo(program).isExecutable() && QFileInfo(program).size() > 0) {
         updateStartSetting(UpdatePaths::appDir());
         if (QFileInfo(root).isDir())
             updateStartSetting(root + QLatin1Char('/') + targetFolderName());

@@ -1,5 +1,7 @@
 #include "UpdateFileList.h"
 
+#include "DownloadGuard.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -100,6 +102,8 @@ bool parse(const QByteArray &json, QList<UpdateEntry> *out, QString *why)
             reason = refusedName(e.name);
         if (reason.isEmpty() && (!isLowerHex(e.md5, 32) || !isLowerHex(e.sha256, 64)))
             reason = QStringLiteral("no md5 or sha256 digest");
+        if (reason.isEmpty() && e.size > DownloadLimits::kPackageMaxBytes)
+            reason = QStringLiteral("a size above the package maximum");
         if (!reason.isEmpty()) {
             *why = QStringLiteral("element %1: %2").arg(i).arg(reason);
             out->clear();

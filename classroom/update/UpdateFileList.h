@@ -3,7 +3,7 @@
 // {"path", "name", "size", "md5", "sha256"}; "path" is the folder part
 // relative to the installation root with its outer "/", "name" the file name
 // as hexadecimal digits of its UTF-8 bytes. The list is used only as a whole:
-// one refused element refuses it.
+// one refused element refuses it; a size above the package maximum is refused.
 
 #include <QByteArray>
 #include <QList>

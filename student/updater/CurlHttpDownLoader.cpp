@@ -109,6 +109,9 @@ QStringList CurlHttpDownLoader::arguments(const QString &url, const QString &dst
         args << QStringLiteral("-f") << QStringLiteral("-L");
     // Unbuffered: each chunk reaches the pipe (and the stall rule) at once.
     args << QStringLiteral("-N");
+    // The response headers go beside the meter, so an announced length sets
+    // the transfer's time limit as soon as it arrives.
+    args << QStringLiteral("-D") << QStringLiteral("/dev/stderr");
     // A length announced beyond the bound is refused before the body; the
     // body itself is counted here as it arrives.
     args << QStringLiteral("--max-filesize") << QString::number(qMax<qint64>(1, maxBytes));
@@ -127,6 +130,7 @@ void CurlHttpDownLoader::download(const QString &url, const QString &dstPath, bo
     m_failure.clear();
     m_received = 0;
     m_lastFields.clear();
+    m_stderr.clear();
     const QStringList args = arguments(url, dstPath, resume, m_limits.maxBytes);
     qInfo() << "download args: " << args;
     const QString program = programPath();
@@ -160,14 +164,51 @@ QStringList CurlHttpDownLoader::meterFields(const QString &text)
     return fields.size() == 12 ? fields : QStringList();
 }
 
+qint64 CurlHttpDownLoader::announcedLength(const QByteArray &headerLine)
+{
+    // The meter may be written right before a header on the same line.
+    static const QByteArray name("content-length:");
+    const int at = headerLine.toLower().lastIndexOf(name);
+    if (at < 0)
+        return -1;
+    const QByteArray value = headerLine.mid(at + name.size()).trimmed();
+    bool ok = false;
+    const qint64 length = value.toLongLong(&ok);
+    return ok && length >= 0 ? length : -1;
+}
+
 void CurlHttpDownLoader::onMeter()
 {
-    const QString text = QString::fromLocal8Bit(m_process->readAllStandardError());
-    const QStringList fields = meterFields(text);
-    if (fields.isEmpty())
-        return;
-    m_lastFields = fields;
-    emit progress(fields.first().toInt());
+    // Meter lines end in "\r", header lines in "\r\n"; a piece after the last
+    // line end waits for the rest unless it is a whole meter line.
+    m_stderr += m_process->readAllStandardError();
+    int start = 0;
+    for (;;) {
+        int end = start;
+        while (end < m_stderr.size() && m_stderr.at(end) != '\r' && m_stderr.at(end) != '\n')
+            ++end;
+        const QByteArray piece = m_stderr.mid(start, end - start);
+        const bool complete = end < m_stderr.size();
+        const QStringList fields = meterFields(QString::fromLocal8Bit(piece));
+        if (!fields.isEmpty()) {
+            m_lastFields = fields;
+            emit progress(fields.first().toInt());
+        } else if (complete) {
+            const qint64 length = announcedLength(piece);
+            if (length >= 0 && m_active) {
+                if (m_guard.announced(length) != DownloadGuard::Going) {
+                    fail(DownloadGuard::describe(DownloadGuard::TooLarge));
+                    return;
+                }
+            }
+        }
+        if (!complete) {
+            // A header line is short: anything longer is not one.
+            m_stderr = fields.isEmpty() && piece.size() < 1024 ? piece : QByteArray();
+            return;
+        }
+        start = end + 1;
+    }
 }
 
 // Either channel: the body on standard output, the meter on standard error.

@@ -40,6 +40,8 @@ public:
     static QString programPath();
     // The meter's fields when text is exactly one meter line, else empty.
     static QStringList meterFields(const QString &text);
+    // The Content-Length of one response header line, else -1.
+    static qint64 announcedLength(const QByteArray &headerLine);
 
 signals:
     void progress(int value);
@@ -61,6 +63,7 @@ private:
     QString m_dstPath;
     QProcess *m_process;
     QStringList m_lastFields;
+    QByteArray m_stderr;   // standard error not yet taken apart
     DownloadLimits m_limits = DownloadLimits::atMost(DownloadLimits::kPackageMaxBytes);
     DownloadGuard m_guard;
     QFile m_file;

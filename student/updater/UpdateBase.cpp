@@ -114,6 +114,12 @@ void UpdateBase::fullUpdate()
 
 QString UpdateBase::manifestPath() const { return m_packagePath + QStringLiteral(".sig"); }
 
+void UpdateBase::removeDownload()
+{
+    removePath(m_packagePath);
+    removePath(manifestPath());
+}
+
 PackageCheck::Expected UpdateBase::expected() const
 {
     PackageCheck::Expected e;
@@ -151,8 +157,8 @@ void UpdateBase::onManifestFinished(int code)
     QString why;
     if (m_manifest.size() > DownloadLimits::kManifestBytes)
         why = QStringLiteral("manifest too large");
-    else
-        PackageCheck::verifyManifest(m_manifest, expected(), &m, &why);
+    else if (PackageCheck::verifyManifest(m_manifest, expected(), &m, &why) && m.size > DownloadLimits::kPackageMaxBytes)
+        why = QStringLiteral("signed size %1 above the package maximum").arg(m.size);
     if (!why.isEmpty()) {
         fail(QStringLiteral("Check md5 faild-> package refused: ") + why);
         return;

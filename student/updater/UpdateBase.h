@@ -22,6 +22,8 @@ public:
     void start(const VersionInfo &info);
     void fullUpdate();
     QString packageFilePath() const { return m_packagePath; }
+    // Removes the downloaded package and its manifest (once installed or refused).
+    void removeDownload();
     QString downloadFolder() const { return m_folder; }
     // Installs package under folder as <folder>/<new version>/.
     bool unzip(const QString &package, const QString &folder);

@@ -497,6 +497,10 @@ void UpdateManager::onDownloadFinished(int code, QString errMsg)
         downloadFailed(QStringLiteral("下载失败"));
         return;
     }
+    const bool installed = m_info.packageType == QLatin1String("1") && installPackage(packagePath);
+    // Installed or refused: neither the package nor its manifest is needed again.
+    if (m_downloader)
+        m_downloader->removeDownload();
     if (m_info.packageType != QLatin1String("1")) {
         // How a difference package would be applied is not defined: it is
         // never reported as installed, and the local version stays.
@@ -505,14 +509,13 @@ void UpdateManager::onDownloadFinished(int code, QString errMsg)
         downloadFailed(QStringLiteral("解压失败"));
         return;
     }
-    if (!installPackage(packagePath)) {
+    if (!installed) {
         qWarning() << "unzip failed!";
         m_finishedPath.clear();
         downloadFailed(QStringLiteral("解压失败"));
         m_state = STATE_FAILED;
         return;
     }
-    UpdateBase::removePath(packagePath);
     QString home;
     if (Utils::getHomeDir(home))
         Utils::setSettingValue(QStringLiteral("update"), QStringLiteral("NewTraitVer"), m_info.newVersion);

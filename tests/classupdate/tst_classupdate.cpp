@@ -377,6 +377,7 @@ private slots:
         QFETCH(QString, name);
         QVERIFY(startHostile());
         DownloadLimits::setTiming(kWindowMs, kMinPerWindow, kTotalMs);
+        DownloadLimits::setSizeRuleForTest(kFloorBytesPerSecond, kSizedMinimumMs);
         const Served served = serve(*m_hostile, name);
         const Case &c = served.c;
         const QString path = served.path;
@@ -571,6 +572,8 @@ private slots:
         QTest::newRow("a .. entry") << "dotdot" << 107;
         QTest::newRow("a name with a slash") << "slashname" << 107;
         QTest::newRow("a link out of the target") << "link" << 101;
+        // Refused with the list, before a byte of it is fetched.
+        QTest::newRow("a size above the package maximum") << "huge" << 107;
     }
     void fastPassFailures()
     {
@@ -598,14 +601,54 @@ private slots:
         }
         if (kind == "link")
             QVERIFY(QFile::link(outside.path(), root + "/teacher/x"));
+        if (kind == "huge") {
+            QJsonObject e = entry("/x/", "f.txt", good);
+            e["size"] = double(8LL << 30);
+            list = QJsonArray{entry("/", "a.txt", "a"), e};
+        }
         auto t = worker(root, list, signature);
         QCOMPARE(t->updateFiles(), code);
+        if (kind == "huge")
+            QCOMPARE(m_server.requests().size(), 0);
         QCOMPARE(zortest::readFile(root + "/teacher/keep.txt"), QByteArray("untouched"));
         QVERIFY(QDir(outside.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
         if (kind != "mismatch" && kind != "blocked")
             QVERIFY(!QFileInfo::exists(root + "/teacher/x/f.txt") || kind == "link");
         if (kind == "mismatch")
             QVERIFY(!QFileInfo::exists(root + "/teacher/x/f.txt"));
+    }
+
+    // After a fast pass, the new build's program must be able to start: an
+    // empty file is a failed pass and the full package is fetched instead.
+    void fastPassHandsOverOnlyToAProgram_data()
+    {
+        QTest::addColumn<QByteArray>("program");
+        QTest::addColumn<bool>("handedOver");
+        QTest::newRow("a program") << QByteArray("#!/bin/sh\n") << true;
+        QTest::newRow("an empty file") << QByteArray() << false;
+    }
+    void fastPassHandsOverOnlyToAProgram()
+    {
+        QFETCH(QByteArray, program);
+        QFETCH(bool, handedOver);
+        const QString root = makeRoot();
+        const QString target = root + "/teacher/" + UpdatePaths::appName();
+        QVERIFY(writeFile(target, program));
+        UpdatePaths::setAppDirForTest(root + "/1.6.7.0");
+        QStringList restarts;
+        UpdateUi::instance().restartInto = [&](const QString &p) { restarts << p; };
+        {
+            UpdateDialog d;
+            d.setVersionInfo("2.0.0.1", "", url("/p/missing.7z"), url("/p/missing.7z") + "?1");
+            QSignalSpy done(&d, &QDialog::accepted);
+            d.onFastUpdateRes(true, 0);
+            QVERIFY(done.count() > 0 || done.wait(20000));
+        }
+        UpdatePaths::setAppDirForTest(QString());
+        UpdateUi::instance().restartInto = [](const QString &) {};
+        QCOMPARE(restarts, handedOver ? QStringList{target} : QStringList());
+        // The fall-back: the full package is asked for (and fails here).
+        QCOMPARE(m_server.requests().size(), handedOver ? 0 : 1);
     }
 
     void oldPackageFoldersGoByNameOnly()

@@ -192,6 +192,7 @@ private slots:
         QFETCH(QString, name);
         QVERIFY(startHostile());
         DownloadLimits::setTiming(kWindowMs, kMinPerWindow, kTotalMs);
+        DownloadLimits::setSizeRuleForTest(kFloorBytesPerSecond, kSizedMinimumMs);
         Utils::setSettingValue("replay", "MaxDataFileMB", QString::number(kBound / (1024 * 1024)));
         QCOMPARE(ReadRelayData::maxFileBytes(), kBound);
         const Served served = serve(*m_hostile, name, "f.dat");
@@ -222,35 +223,40 @@ private slots:
             QCOMPARE(zortest::readFile(t.localPath), c.content);
     }
 
-    // A stalled file fails on the stall rule and the next file of the
-    // recording comes in meanwhile.
-    void stalledFileDoesNotHoldUpTheNext()
+    // A stalled file fails on the stall rule, one of known size dripping
+    // under the floor rate on its time limit; either fails alone and the next
+    // file of the recording comes in meanwhile.
+    void slowFileDoesNotHoldUpTheNext_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("stall") << "stall";
+        QTest::newRow("drip under the floor rate") << "drip under the floor rate";
+    }
+    void slowFileDoesNotHoldUpTheNext()
     {
         using namespace zortest::hostile;
+        QFETCH(QString, name);
         QVERIFY(startHostile());
         DownloadLimits::setTiming(kWindowMs, kMinPerWindow, kTotalMs);
+        DownloadLimits::setSizeRuleForTest(kFloorBytesPerSecond, kSizedMinimumMs);
         ReplayDataDownLoader::setRetryBaseMs(60000);
-        zortest::HostileHttpsServer::Behaviour stall;
-        stall.declared = 100000;
-        stall.body = "x";
-        stall.holdOpen = true;
-        m_hostile->serve("/s/stalled.dat", stall);
+        const Served slow = serve(*m_hostile, name, "slow.dat");
         zortest::HostileHttpsServer::Behaviour good;
         good.body = honestBody();
         m_hostile->serve("/s/good.dat", good);
         ReplayDataDownLoader loader;
         QSignalSpy done(&loader, &ReplayDataDownLoader::downloadDataResourse);
         Task a;
-        a.url = m_hostile->url("/s/stalled.dat");
-        a.md5 = md5("x");
-        a.localPath = m_dir.filePath("s_0_stalled.dat");
+        a.url = m_hostile->url(slow.path);
+        a.md5 = md5(slow.c.content);
+        a.localPath = m_dir.filePath("s_0_slow.dat");
         Task b = a;
         b.url = m_hostile->url("/s/good.dat");
         b.md5 = md5(honestBody());
         b.localPath = m_dir.filePath("s_1_good.dat");
         b.index = 1;
         loader.addTasks({a, b});
-        const bool next = zortest::waitUntil([&] { return done.count() == 1; }, 4 * kWindowMs + 5000);
+        const bool next = zortest::waitUntil([&] { return done.count() > 0; }, 4 * kWindowMs + 5000);
         DownloadLimits::resetTiming();
         QVERIFY(next);
         QCOMPARE(done.at(0).at(0).value<Task>().index, 1);

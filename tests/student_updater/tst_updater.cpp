@@ -40,6 +40,8 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 // A tiny HTTP/1.0 server on 127.0.0.1: serves the files it is given, 404 for
@@ -108,6 +110,50 @@ void writeAll(const QString &path, const QByteArray &data)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(data);
+}
+
+quint32 crc32Of(const QByteArray &data)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char c : data) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A zip holding one executable file whose headers declare `declared` bytes,
+// stored (method 0) or deflated (8), with the data's true CRC.
+QByteArray zipOfOne(const QString &name, const QByteArray &data, int method, qint64 declared)
+{
+    QByteArray packed = data;
+    if (method == 8) {
+        // qCompress: 4 bytes of length, the zlib header (2), the raw stream, Adler-32 (4).
+        packed = qCompress(data, 9);
+        packed = packed.mid(6, packed.size() - 10);
+    }
+    const QByteArray n = name.toUtf8();
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::LittleEndian);
+    auto common = [&] {
+        s << quint16(20) << quint16(0) << quint16(method) << quint16(0) << quint16(0x21) << crc32Of(data)
+          << quint32(packed.size()) << quint32(declared) << quint16(n.size()) << quint16(0);
+    };
+    s << quint32(0x04034b50);
+    common();
+    s.writeRawData(n.constData(), n.size());
+    s.writeRawData(packed.constData(), packed.size());
+    const quint32 central = quint32(out.size());
+    s << quint32(0x02014b50) << quint16(0x0314);
+    common();
+    s << quint16(0) << quint16(0) << quint16(0) << quint32(0100755u << 16) << quint32(0);
+    s.writeRawData(n.constData(), n.size());
+    const quint32 centralSize = quint32(out.size()) - central;
+    s << quint32(0x06054b50) << quint16(0) << quint16(0) << quint16(1) << quint16(1) << centralSize << central
+      << quint16(0);
+    return out;
 }
 
 QStringList listing(const QString &dir)
@@ -448,6 +494,61 @@ private slots:
         QVERIFY(QFileInfo(CurlHttpDownLoader::programPath()).isAbsolute());
     }
 
+    // The response headers come on standard error beside the meter.
+    void announcedLengths_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<qint64>("length");
+        QTest::newRow("plain") << QByteArray("Content-Length: 300000") << qint64(300000);
+        QTest::newRow("lower case, no space") << QByteArray("content-length:12") << qint64(12);
+        QTest::newRow("upper case, tabs") << QByteArray("CONTENT-LENGTH:\t 7\t") << qint64(7);
+        QTest::newRow("zero") << QByteArray("Content-Length: 0") << qint64(0);
+        QTest::newRow("after a meter line")
+            << QByteArray("  0     0    0     0    0     0      0      0 --:--:-- --:--:-- --:--:--     0Content-Length: 5")
+            << qint64(5);
+        QTest::newRow("another header") << QByteArray("Content-Type: text/plain") << qint64(-1);
+        QTest::newRow("negative") << QByteArray("Content-Length: -3") << qint64(-1);
+        QTest::newRow("not a number") << QByteArray("Content-Length: 12abc") << qint64(-1);
+        QTest::newRow("empty") << QByteArray("Content-Length:") << qint64(-1);
+    }
+    void announcedLengths()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(qint64, length);
+        QCOMPARE(CurlHttpDownLoader::announcedLength(line), length);
+    }
+
+    // A transfer of known size gets the time that size takes at 16 KB/s,
+    // never under a minute, never over the hour; an announced length sets it
+    // too (the last one counts), without passing the limit it started with.
+    void sizedTimeLimits_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("totalMs");
+        QTest::newRow("empty file: a minute") << qint64(0) << 60000;
+        QTest::newRow("1 KB: a minute") << qint64(1024) << 60000;
+        QTest::newRow("16 KB a second for 100 s") << qint64(100 * 16 * 1024) << 100000;
+        QTest::newRow("one byte more: a millisecond more") << qint64(100 * 16 * 1024 + 17) << 100001;
+        QTest::newRow("1 GiB: the hour") << DownloadLimits::kPackageMaxBytes << 3600 * 1000;
+        QTest::newRow("far beyond: the hour") << (qint64(1) << 62) << 3600 * 1000;
+    }
+    void sizedTimeLimits()
+    {
+        QFETCH(qint64, size);
+        QFETCH(int, totalMs);
+        QCOMPARE(DownloadLimits::exactly(size).totalMs, totalMs);
+        // Announced over a transfer held to a bound: the same limit, set by
+        // the last length announced (a redirect's comes first).
+        DownloadGuard bounded(DownloadLimits::atMost(std::numeric_limits<qint64>::max()));
+        QCOMPARE(bounded.announced(0), DownloadGuard::Going);
+        QCOMPARE(bounded.announced(size), DownloadGuard::Going);
+        QCOMPARE(bounded.limits().totalMs, totalMs);
+        // Never past the limit it started with.
+        DownloadGuard manifest(DownloadLimits::manifest());
+        manifest.announced(size);
+        QCOMPARE(manifest.limits().totalMs, 60000);
+    }
+
     void downloadAndFailingUrls()
     {
         FileServer server;
@@ -536,6 +637,7 @@ private slots:
         QFETCH(QString, name);
         QVERIFY(startHostile());
         DownloadLimits::setTiming(kWindowMs, kMinPerWindow, kTotalMs);
+        DownloadLimits::setSizeRuleForTest(kFloorBytesPerSecond, kSizedMinimumMs);
         const Served served = serve(*m_hostile, name);
         const Case &c = served.c;
         const QString path = served.path;
@@ -575,6 +677,10 @@ private slots:
         QTest::newRow("package longer than signed") << "honest" << "longer" << false;
         QTest::newRow("package announcing more than signed") << "honest" << "liar" << false;
         QTest::newRow("stalled package") << "honest" << "stall" << false;
+        QTest::newRow("package dripping under the floor rate") << "honest" << "drip" << false;
+        QTest::newRow("package at twice the floor rate") << "honest" << "slow" << true;
+        // Refused before a byte of the package is asked for.
+        QTest::newRow("signed size above the package maximum") << "huge" << "endless" << false;
     }
     void packageIsHeldToItsSignedSize()
     {
@@ -584,8 +690,10 @@ private slots:
         QFETCH(bool, proven);
         QVERIFY(startHostile());
         DownloadLimits::setTiming(kWindowMs, kMinPerWindow, kTotalMs);
+        DownloadLimits::setSizeRuleForTest(kFloorBytesPerSecond, kSizedMinimumMs);
         QTemporaryDir work;
-        const QByteArray body = honestBody();
+        // The slow server drips the letter d.
+        const QByteArray body = package == "drip" || package == "slow" ? QByteArray(10000, 'd') : honestBody();
         writeAll(work.filePath("pkg"), body);
         QByteArray pk, sk;
         QVERIFY(PackageCheck::makeKeyPair(&pk, &sk));
@@ -595,6 +703,9 @@ private slots:
         if (manifest == "endless") {
             m.declared = -1;
             m.filler = kEndless;
+        } else if (manifest == "huge") {
+            m.body = PackageCheck::signManifest("1.6.10.0", 8LL << 30,
+                                                QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex(), sk);
         }
         zortest::HostileHttpsServer::Behaviour p;
         p.body = body;
@@ -610,10 +721,18 @@ private slots:
             p.declared = body.size();
             p.body = body.left(100);
             p.holdOpen = true;
+        } else if (package == "drip" || package == "slow") {
+            // 10000 bytes in 3 s where the floor rate allows 2 s, or in 1 s.
+            p.body.clear();
+            p.declared = body.size();
+            p.dripMs = package == "drip" ? 120 : 50;
+            p.dripBytes = package == "drip" ? 400 : 500;
+            p.drips = body.size() / p.dripBytes;
         }
         const QString path = QStringLiteral("/p%1/pkg.7z").arg(++m_hostileSerial);
         m_hostile->serve(path, p);
         m_hostile->serve(path + ".sig", m);
+        const int requestsBefore = m_hostile->requests();
         UpdateBase::setPublicKeyPath(work.filePath("pubkey.txt"));
         UpdateBase::setDownloadFolderOverride(work.filePath("dl"));
         VersionInfo info;
@@ -641,6 +760,8 @@ private slots:
         qInfo().noquote() << QStringLiteral("figures | student package | manifest %1, package %2 | peak file %3 bytes")
                                  .arg(manifest, package).arg(peak);
         QCOMPARE(code == 0, proven);
+        if (manifest == "huge")
+            QCOMPARE(m_hostile->requests() - requestsBefore, 1);  // the manifest alone
         QVERIFY2(peak <= qMax<qint64>(body.size(), DownloadLimits::kManifestBytes), qPrintable(QString::number(peak)));
         if (!proven)
             QCOMPARE(listing(work.filePath("dl")), QStringList());
@@ -658,6 +779,7 @@ private slots:
                               "two top folders", "top folder not the version", "fifo",
                               // Signed, but the launcher could start nothing from it.
                               "version is a plain file", "no program", "program not executable", "program is a folder",
+                              "program is empty",
                               "config.ini names another program"})
             QTest::newRow(k) << k << false;
     }
@@ -695,6 +817,8 @@ private slots:
             entries.removeAt(1);
         if (kind == "program not executable")
             entries[1].mode = 0644;
+        if (kind == "program is empty")
+            entries[1].data.clear();
         if (kind == "program is a folder")
             entries[1] = {program + "/x", SafeUnpack::Entry::File, "#!/bin/sh\nexit 0\n", {}, 0755};
         const QString pkg = work.filePath("pkg.7z");
@@ -751,6 +875,87 @@ private slots:
         }
         UpdateBase::setPublicKeyPath(QString());
         UpdateBase::setDownloadFolderOverride(QString());
+    }
+
+    // A background update from download to install: the proven package and
+    // its manifest leave the download folder once installed or refused.
+    void downloadFolderIsEmptiedOnceUsed_data()
+    {
+        QTest::addColumn<bool>("installable");
+        QTest::newRow("installed") << true;
+        QTest::newRow("refused") << false;
+    }
+    void downloadFolderIsEmptiedOnceUsed()
+    {
+        QFETCH(bool, installable);
+        QVERIFY(startHostile());
+        QByteArray pk, sk;
+        QVERIFY(PackageCheck::makeKeyPair(&pk, &sk));
+        QTemporaryDir work;
+        writeAll(work.filePath("pubkey.txt"), pk.toHex());
+        const QString version = "1.6.10.0";
+        QList<SafeUnpack::Entry> entries{{version, SafeUnpack::Entry::Dir, {}, {}, 0755}};
+        entries.append({version + (installable ? "/zorjw1v1_Student" : "/other"), SafeUnpack::Entry::File,
+                        "#!/bin/sh\nexit 0\n", {}, 0755});
+        QVERIFY(SafeUnpack::writeArchive(work.filePath("pkg.7z"), entries));
+        const QByteArray body = readAll(work.filePath("pkg.7z"));
+        zortest::HostileHttpsServer::Behaviour p, m;
+        p.body = body;
+        m.body = PackageCheck::makeManifest(work.filePath("pkg.7z"), version, sk);
+        const QString path = QStringLiteral("/p%1/pkg.7z").arg(++m_hostileSerial);
+        m_hostile->serve(path, p);
+        m_hostile->serve(path + ".sig", m);
+        const QUrl url(m_hostile->url(path));
+        UpdateManager::setEndpoint(QStringLiteral("http://127.0.0.1:1/vivadazive/api/version"),
+                                   {url.host() + ":" + QString::number(url.port())});
+        UpdateBase::setPublicKeyPath(work.filePath("pubkey.txt"));
+        UpdateBase::setDownloadFolderOverride(work.filePath("dl"));
+
+        Install inst;
+        UpdateManager mgr(inst.path());
+        mgr.checkout(2);
+        mgr.onResponseResult(answer(version, 0, 1, url.toString(),
+                                    QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Md5).toHex())));
+        const bool ended = zortest::waitUntil([&] { return mgr.silentUpdateState() != 0; }, 20000);
+        UpdateBase::setPublicKeyPath(QString());
+        UpdateBase::setDownloadFolderOverride(QString());
+        QVERIFY(ended);
+        QCOMPARE(mgr.silentUpdateState(), installable ? 1 : 2);
+        QCOMPARE(QFileInfo(inst.path() + "/" + version + "/zorjw1v1_Student").isExecutable(), installable);
+        QCOMPARE(listing(work.filePath("dl")), QStringList());
+    }
+
+    // Sizes in an archive's headers may lie: an entry that yields more than
+    // it declares is stopped there, before the rest is written.
+    void unpackerHoldsEntriesToTheirDeclaredSize_data()
+    {
+        QTest::addColumn<int>("method");     // zip: 0 stored, 8 deflated
+        QTest::addColumn<qint64>("declared");
+        QTest::addColumn<bool>("installs");
+        QTest::newRow("stored, as declared") << 0 << qint64(4 << 20) << true;
+        QTest::newRow("deflated, as declared") << 8 << qint64(4 << 20) << true;
+        QTest::newRow("stored, 1000 declared") << 0 << qint64(1000) << false;
+        QTest::newRow("deflated, 1000 declared") << 8 << qint64(1000) << false;
+    }
+    void unpackerHoldsEntriesToTheirDeclaredSize()
+    {
+        QFETCH(int, method);
+        QFETCH(qint64, declared);
+        QFETCH(bool, installs);
+        const QByteArray data = "#!/bin/sh\n" + QByteArray((4 << 20) - 10, '#');
+        QTemporaryDir work;
+        const QString zip = work.filePath("p.zip");
+        writeAll(zip, zipOfOne("2.0.0.1/prog", data, method, declared));
+        QDir().mkpath(work.filePath("inst"));
+        QString why;
+        const bool ok = SafeUnpack::install(zip, work.filePath("inst"), "2.0.0.1", "prog", &why);
+        QVERIFY2(ok == installs, qPrintable(why));
+        if (!installs) {
+            QVERIFY2(why.contains("declared"), qPrintable(why));
+            QCOMPARE(listing(work.filePath("inst")), QStringList());
+        } else {
+            QCOMPARE(readAll(work.filePath("inst/2.0.0.1/prog")), data);
+        }
     }
 
     // Start-up against the development service offering a forced update:

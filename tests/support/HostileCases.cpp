@@ -12,7 +12,7 @@ namespace zortest::hostile {
 QStringList caseNames()
 {
     return {"endless body", "length beyond the bound", "length short of the body", "length longer than the body",
-            "stall", "drip", "slower than the time limit", "slow but honest"};
+            "stall", "drip", "slower than the time limit", "drip under the floor rate", "slow but honest"};
 }
 
 QByteArray honestBody()
@@ -58,7 +58,16 @@ Case makeCase(const QString &name)
         b.dripBytes = 100;
         b.drips = 600;
         c.content = QByteArray(60000, 'd');
+    } else if (name == "drip under the floor rate") {
+        // Its size known: well within the stall rule and the overall limit,
+        // but 3 s where the floor rate allows 2 s.
+        b.declared = 10000;
+        b.dripMs = 120;
+        b.dripBytes = 400;
+        b.drips = 25;
+        c.content = QByteArray(10000, 'd');
     } else if (name == "slow but honest") {
+        // Twice the floor rate: done in half the time its size allows.
         b.declared = 10000;
         b.dripMs = 50;
         b.dripBytes = 500;

@@ -11,10 +11,14 @@
 
 namespace zortest::hostile {
 
-// Time rules the tests install (DownloadLimits::setTiming).
+// Time rules the tests install (DownloadLimits::setTiming and
+// setSizeRuleForTest).
 constexpr int kWindowMs = 1000;
 constexpr qint64 kMinPerWindow = 256;
 constexpr int kTotalMs = 5000;
+// A transfer of known size: this rate at least, never under this time.
+constexpr qint64 kFloorBytesPerSecond = 5000;
+constexpr int kSizedMinimumMs = 500;
 // What the loaders with a set maximum may hold in these tests.
 constexpr qint64 kBound = 1024 * 1024;
 // An "endless" body stops here, so a loader without a bound fails its case
@@ -30,7 +34,7 @@ struct Case {
 
 // "endless body", "length beyond the bound", "length short of the body",
 // "length longer than the body", "stall", "drip",
-// "slower than the time limit", "slow but honest".
+// "slower than the time limit", "drip under the floor rate", "slow but honest".
 QStringList caseNames();
 Case makeCase(const QString &name);
 // 10000 bytes the exact-size cases are measured against.
