@@ -683,6 +683,9 @@ bool CardListWidget::fetchInto(const QDate &start, int direction, int at, bool f
     QList<CourseCardInfo> got;
     CouListPar par;
     const int ret = DataProvider::instance()->getClassCards(start, direction, got, par);
+    // Refused while another request waits: that one sets the page.
+    if (ret == DataProvider::kRefused)
+        return false;
     if (ret == -1) {
         LearnCenterProxy::instance()->changeToRetryPage();
         return false;

@@ -10,6 +10,7 @@
 #include "ClassEvaluateWidget.h"
 #include "ClassListWidget.h"
 #include "Context.h"
+#include "DataProvider.h"
 #include "HttpServer.h"
 #include "LearnCenterHooks.h"
 #include "LearnCenterWidget.h"
@@ -506,6 +507,47 @@ private slots:
         QVERIFY(!strip.animating());
         QCOMPARE(strip.curIndex(), before);
         QCOMPARE(strip.records().size(), records);
+        LearnCenterProxy::instance()->setLearnCenter(nullptr);
+        d.classCardUrl = cardUrl;
+    }
+
+    // A card request made while another still waits is refused: not a
+    // network failure, so the page stays as the waiting request left it.
+    void refusedFetchKeepsThePage()
+    {
+        ContextData &d = *Context::instance()->data();
+        const QString cardUrl = d.classCardUrl;
+        d.classCardUrl = m_server.baseUrl() + "/card-slow";
+        m_server.route("POST", "/card-slow", [](const zor::http::Request &) {
+            zor::http::Response r = zor::http::Response::json(R"({"code":0,"data":{}})");
+            r.delayMs = 1500;
+            return r;
+        });
+        LearnCenterWidget panel;
+        LearnCenterProxy::instance()->setLearnCenter(&panel);
+        const QDate today = QDate::currentDate();
+        CardListWidget waiting, refused;
+        waiting.setRecords({lesson(today, 9), lesson(today, 13), lesson(today, 18)});
+        refused.setRecords({lesson(today, 9), lesson(today, 13), lesson(today, 18)});
+        const int before = refused.curIndex();
+        const int records = refused.records().size();
+        int pageAfterRefusal = -1;
+        // Once the first request waits, the second strip asks from inside the wait.
+        QMetaObject::Connection asked = connect(
+            DataProvider::instance(), &DataProvider::startNetWorkRequest, this,
+            [&] {
+                disconnect(asked);
+                refused.onRightClick();
+                pageAfterRefusal = panel.lessonCards()->currentPage();
+            },
+            Qt::QueuedConnection);
+        m_server.clearRequests();
+        waiting.onRightClick();
+        QCOMPARE(m_server.requestsTo("/card-slow").size(), 1);
+        QCOMPARE(pageAfterRefusal, 3);  // still the loading page
+        QVERIFY(!refused.animating());
+        QCOMPARE(refused.curIndex(), before);
+        QCOMPARE(refused.records().size(), records);
         LearnCenterProxy::instance()->setLearnCenter(nullptr);
         d.classCardUrl = cardUrl;
     }
