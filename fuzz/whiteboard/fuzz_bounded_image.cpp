@@ -9,11 +9,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // The image format plug-ins (JPEG, GIF, ...) load through the application.
+    // The image format plug-ins (JPEG, GIF, ...) load through the application;
+    // it lives until the process ends and is never destroyed.
     static int argc = 1;
     static char name[] = "fuzz_bounded_image";
     static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    static auto *app = new QCoreApplication(argc, argv);
+    Q_UNUSED(app)
     const QImage image = BoundedImage::fromData(QByteArray(reinterpret_cast<const char *>(data), int(size)));
     if (!image.isNull() && (image.width() > BoundedImage::kMaxSide || image.height() > BoundedImage::kMaxSide))
         abort();
