@@ -1,6 +1,7 @@
 #include "TeachCloudCourseVM.h"
 
 #include "GraUtils.h"
+#include "JsonNumbers.h"
 #include "PageManagerEx.h"
 #include "TeachingCoursewarePlugin.h"
 
@@ -8,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -19,7 +22,7 @@ int pageNumber(const QJsonValue &v)
         const int n = v.toString().toInt(&ok, 10);
         return ok ? n : 0;
     }
-    return v.toInt(static_cast<int>(v.toDouble()));
+    return zor::json::truncatedInt(v.toDouble());
 }
 
 QJsonObject commandOf(const QJsonObject &notice)
@@ -231,7 +234,10 @@ void TeachCloudCourseVM::onPageChanged(int pageIndex)
 
 void TeachCloudCourseVM::OnScrollMsg(QJsonObject obj)
 {
-    m_teachScrollTop = obj.value(QStringLiteral("scrollTop")).toVariant().toInt();
+    const QJsonValue scrollTop = obj.value(QStringLiteral("scrollTop"));
+    // A number rounds, as the variant's conversion does, once it is in range.
+    m_teachScrollTop = scrollTop.isDouble() ? zor::json::truncatedInt(std::round(scrollTop.toDouble()))
+                                            : scrollTop.toVariant().toInt();
     PageManagerEx::instance()->setCurCoursewareYOffset(m_course_id, m_teachScrollTop);
 }
 

@@ -130,12 +130,32 @@ MediaDeviceSetDialog *PublishManage::getMediaDeviceSetDialog()
     if (!m_deviceDialog) {
         StuMainWindow *window = StuMainWindow::instance();
         m_deviceDialog = new MediaDeviceSetDialog(window);
-        if (auto *rtc = qobject_cast<RTCManager *>(window ? window->rtcManager() : nullptr))
-            connect(m_deviceDialog, &MediaDeviceSetDialog::ioDevicesChanged, rtc, &RTCManager::onIoDevicesChanged);
+        if (!m_rtcSession && window)
+            m_rtcSession = window->rtcManager();
+        if (m_rtcSession)
+            wireDeviceDialog();
         else
-            qWarning() << "[media] device dialog made without a real-time session: device changes go nowhere";
+            qInfo() << "[media] device dialog made before the real-time session: wired when it comes";
     }
     return m_deviceDialog;
+}
+
+void PublishManage::setRtcSession(QObject *session)
+{
+    m_rtcSession = session;
+    if (m_deviceDialog && m_rtcSession)
+        wireDeviceDialog();
+}
+
+void PublishManage::wireDeviceDialog()
+{
+    auto *rtc = qobject_cast<RTCManager *>(m_rtcSession.data());
+    if (!rtc) {
+        qWarning() << "[media] the real-time session takes no device changes";
+        return;
+    }
+    connect(m_deviceDialog, &MediaDeviceSetDialog::ioDevicesChanged, rtc, &RTCManager::onIoDevicesChanged,
+            Qt::UniqueConnection);
 }
 
 HandWriteDialog *PublishManage::getHandWriteDialog()

@@ -49,7 +49,13 @@ public:
     zor::publish::RtmpPublisher *getRtmpPublisher();
     AudioMixSource *getAudioMixSource();
     VideoMixSource *getVideoMixSource();
+    // Made on first use; its device choices go to the real-time session,
+    // which may come later (setRtcSession).
     MediaDeviceSetDialog *getMediaDeviceSetDialog();
+    // The classroom's real-time session, once the room entry made it; the
+    // device dialog is wired to it whether it was made before or after.
+    Q_INVOKABLE void setRtcSession(QObject *session);
+    QObject *rtcSession() const { return m_rtcSession; }
     // The tablet settings dialog: no parent, made on first use.
     HandWriteDialog *getHandWriteDialog();
     // Made together with the publisher; null before.
@@ -96,6 +102,7 @@ public slots:
 
 private:
     PublishManage();
+    void wireDeviceDialog();
 
     zor::publish::RtmpPublisher *m_publisher = nullptr;
     zor::capture::CameraCapture *m_camera = nullptr;
@@ -105,6 +112,7 @@ private:
     VideoMixSource *m_videoMix = nullptr;
     AudioMixSource *m_audioMix = nullptr;
     QPointer<MediaDeviceSetDialog> m_deviceDialog;
+    QPointer<QObject> m_rtcSession;
     QPointer<HandWriteDialog> m_handWriteDialog;
     QPointer<HeadVideoWidget> m_headVideo;
     int m_serverIndex = 0;

@@ -1,5 +1,6 @@
 #include "IrcMessageManager.h"
 
+#include "JsonNumbers.h"
 #include "MessagingHooks.h"
 #include "SoakTrace.h"
 #include "TeacherIRCManager.h"
@@ -45,10 +46,8 @@ int IrcMessageManager::readNumber(const QJsonValue &v)
 {
     if (!v.isDouble())
         return 0;
-    const double d = v.toDouble();
-    if (d != double(int(d)))
-        return 0;
-    return int(d);
+    int n = 0;
+    return zor::json::exactInt(v.toDouble(), &n) ? n : 0;
 }
 
 int IrcMessageManager::getLiveStatus() const
@@ -168,7 +167,7 @@ void IrcMessageManager::processCourseware(const QJsonObject &notice, const QStri
         if (pageValue.isString() && !pageValue.toString().isEmpty())
             page = pageValue.toString().toInt();
         else
-            page = int(pageValue.toDouble());
+            page = zor::json::truncatedInt(pageValue.toDouble());
         const double scroll = command.value(QStringLiteral("precent")).toDouble();
         emit emitScrollPage(page, scroll, notice.value(QStringLiteral("type")).toString());
     } else if (function == QLatin1String("pageTurn")) {
@@ -186,7 +185,8 @@ void IrcMessageManager::processPraise(const QJsonObject &command)
     const QString name = command.value(QStringLiteral("stuName")).toString();
     const QJsonValue count = command.value(QStringLiteral("count"));
     if (count.isString() || count.isDouble()) {
-        const int n = count.isString() ? count.toString().toInt() : int(count.toDouble());
+        // A count outside int's range reads as no count.
+        const int n = count.isString() ? count.toString().toInt() : zor::json::truncatedInt(count.toDouble(), -1);
         if (n != -1)
             MessagingHooks::instance().setPraiseCount(n);
     }

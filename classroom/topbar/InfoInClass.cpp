@@ -1,5 +1,6 @@
 #include "InfoInClass.h"
 
+#include "JsonNumbers.h"
 #include "SingleApp.h"
 #include "StuMainWindow.h"
 #include "TeacherIRCManager.h"
@@ -12,8 +13,6 @@
 #include <QPointer>
 #include <QSpacerItem>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 const char *const InfoInClass::kGreenDot = "background-color: rgb(85, 170, 0);border-radius:4px";
 const char *const InfoInClass::kOrangeDot = "background-color: rgba(245,166,35,1);border-radius:4px";
@@ -195,7 +194,7 @@ void InfoInClass::slot_setRTCStatusData(QJsonObject obj)
 {
     m_rxVideo = obj.value("rxVideoKBitRate").toInt();
     m_txVideo = obj.value("txVideoKBitRate").toInt();
-    m_cpuUsage = int(std::trunc(obj.value("cpuTotalUsage").toDouble()));
+    m_cpuUsage = zor::json::truncatedInt(obj.value("cpuTotalUsage").toDouble());
     showCpuLoad();
 
     // Statistics emit only where the CPU band does not exceed what the

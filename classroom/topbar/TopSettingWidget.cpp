@@ -32,18 +32,32 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 using zor::network::NetworkHelper;
 
 namespace {
 
 constexpr unsigned kTaskbarLockMessage = 0x0400 + 442;  // WM_USER + 442
-constexpr zor::win::WindowHandle kTopmost = zor::win::WindowHandle(-1);
-constexpr unsigned kNoMoveNoSize = 0x0002 | 0x0001;
 
 void sendTaskbarLock(quintptr on)
 {
     zor::win::sendMessage(zor::win::findWindow("Shell_TrayWnd", ""), kTaskbarLockMessage, on, 0);
+}
+
+// Keeps a top-level window above the others, or lets it go. The hint goes to
+// the native window as it is: QWidget::setWindowFlags would hide a shown
+// window and make it again. On X11 Qt asks the window manager for the
+// "above" state (_NET_WM_STATE_ABOVE), at once or when the window is mapped.
+void keepAbove(QWidget *window, bool above)
+{
+    const Qt::WindowFlags now = window->windowFlags();
+    const Qt::WindowFlags wanted = above ? now | Qt::WindowStaysOnTopHint : now & ~Qt::WindowStaysOnTopHint;
+    if (wanted == now)
+        return;
+    window->overrideWindowFlags(wanted);
+    if (QWindow *native = window->windowHandle())
+        native->setFlags(wanted);
 }
 
 SingleApp *classroomApp()
@@ -242,7 +256,7 @@ void TopSettingWidget::processLockMode(bool lockMode)
     qDebug() << "processLockMode lockMode:" << lockMode;
     m_minimizeBtn->setVisible(!lockMode);
     if (StuMainWindow *w = StuMainWindow::instance())
-        zor::win::setWindowPos(zor::win::WindowHandle(w->window()->winId()), kTopmost, 0, 0, 0, 0, kNoMoveNoSize);
+        keepAbove(w->window(), lockMode);
     sendTaskbarLock(lockMode ? 1 : 0);
 }
 

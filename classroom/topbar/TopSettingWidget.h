@@ -44,6 +44,9 @@ public:
     QProcess *uploader() const { return m_uploader; }
     // Made with the top bar and never shown by it.
     ManualHelpDialog *helpDialog() const;
+    // Lock mode (the constructor applies Utils::lockMode): the minimise button
+    // goes and the classroom window stays above other windows; off undoes both.
+    void processLockMode(bool lockMode);
 
 signals:
     void closeSignal();
@@ -68,7 +71,6 @@ protected:
 
 private:
     void buildForm();
-    void processLockMode(bool lockMode);
     void requestUploadInfo();
     void startUploader(const QString &arg);
     void uploadTurnPageCount(int markId, int count);

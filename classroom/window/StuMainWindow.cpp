@@ -685,6 +685,9 @@ void StuMainWindow::initRtc()
         wire(m_rtc, SIGNAL(leaveSuccess()), this, SLOT(slot_leaveRoom()));
         wire(publish, SIGNAL(contentImageAvailable(int, QImage)), m_rtc, SLOT(receiveImage(int, QImage)));
         wire(publish, SIGNAL(enableMic(bool)), m_rtc, SLOT(enableMic(bool)));
+        // The device dialog may exist already (opened before the room entry).
+        if (publish)
+            QMetaObject::invokeMethod(publish, "setRtcSession", Q_ARG(QObject *, m_rtc));
     }
     connect(TeacherIRCManager::instance(), &zor::irc::IrcHandler::kickout, this, &StuMainWindow::onKickOut,
             Qt::UniqueConnection);

@@ -1,5 +1,6 @@
 #include "ClassCards.h"
 
+#include "BoundedImage.h"
 #include "DataProvider.h"
 #include "LearnCenterHooks.h"
 #include "LearnCenterWidget.h"
@@ -63,7 +64,11 @@ void load(QNetworkAccessManager *nam, const QString &url, QObject *context,
 {
     const QString path = pathOf(url);
     if (QFile::exists(path)) {
-        done(QImage(path));
+        QString why;
+        const QImage cached = BoundedImage::fromFile(path, &why);
+        if (cached.isNull())
+            qWarning() << "[ImageCache] cached picture refused:" << why;
+        done(cached);
         return;
     }
     if (!acceptable(QUrl(url))) {
@@ -79,13 +84,14 @@ void load(QNetworkAccessManager *nam, const QString &url, QObject *context,
     QObject::connect(reply, &QNetworkReply::finished, context, [reply, path, done] {
         reply->deleteLater();
         QImage image;
+        QString why;
         if (reply->error() == QNetworkReply::NoError) {
             const QByteArray bytes = reply->read(kMaxImageBytes + 1);
             if (bytes.size() <= kMaxImageBytes)
-                image = QImage::fromData(bytes);
+                image = BoundedImage::fromData(bytes, &why);
         }
         if (image.isNull()) {
-            qWarning() << "[ImageCache] no picture from" << reply->url().host() << reply->error();
+            qWarning() << "[ImageCache] no picture from" << reply->url().host() << reply->error() << why;
         } else if (!image.save(path, "PNG")) {
             qWarning() << "[ImageCache] cannot save" << path;
         }
@@ -677,6 +683,9 @@ bool CardListWidget::fetchInto(const QDate &start, int direction, int at, bool f
     QList<CourseCardInfo> got;
     CouListPar par;
     const int ret = DataProvider::instance()->getClassCards(start, direction, got, par);
+    // Refused while another request waits: that one sets the page.
+    if (ret == DataProvider::kRefused)
+        return false;
     if (ret == -1) {
         LearnCenterProxy::instance()->changeToRetryPage();
         return false;

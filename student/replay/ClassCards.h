@@ -6,7 +6,9 @@
 //
 // Pictures and avatars are fetched only over https (or from the loopback
 // development service), at most kMaxImageBytes, decoded as images before
-// they are saved, and cached per user under the MD5 of their URL.
+// they are saved, and cached per user under the MD5 of their URL. Downloads
+// and cached files alike are decoded only when their declared size is at
+// most BoundedImage::kMaxSide on a side.
 
 #include "LearnCenterTypes.h"
 

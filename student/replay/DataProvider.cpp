@@ -356,9 +356,9 @@ void DataProvider::waitForFinish()
 
 int DataProvider::getClassCards(QDate start, int direction, QList<CourseCardInfo> &cards, CouListPar &par)
 {
-    emit startNetWorkRequest();
     if (!beginWait())
-        return -1;
+        return kRefused;
+    emit startNetWorkRequest();
     emit sigRequestClassCard(start, direction);
     waitForFinish();
     const int ret = m_imp->cardResult();
@@ -371,7 +371,7 @@ int DataProvider::getClassCards(QDate start, int direction, QList<CourseCardInfo
 int DataProvider::getClassNumInPeriod(QDate start, QDate end, QList<DayLessonCount> &days)
 {
     if (!beginWait())
-        return -1;
+        return kRefused;
     emit sigRequestClassNumInPeriod(start, end);
     waitForFinish();
     days = m_imp->days();

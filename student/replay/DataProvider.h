@@ -92,9 +92,14 @@ public:
     // The process-wide provider, made on first use (GUI thread).
     static DataProvider *instance();
 
+    // What a blocking call returns when it was refused because another one
+    // still waits: nothing was asked of the service.
+    static constexpr int kRefused = -2;
+
     // Direction 1: later lessons, 2: earlier ones. Returns the card result
-    // (1, 2, or -1 for a failed request).
+    // (1, 2, -1 for a failed request, or kRefused).
     int getClassCards(QDate start, int direction, QList<CourseCardInfo> &cards, CouListPar &par);
+    // Returns 1, -1 for a failed request, or kRefused.
     int getClassNumInPeriod(QDate start, QDate end, QList<DayLessonCount> &days);
     void requestCourseDateForMonth(QDate cur);
     void setDialogParent(QWidget *parent);

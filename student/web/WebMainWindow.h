@@ -89,7 +89,8 @@ protected:
 private:
     void showHint(QLabel *label);
     // Opens the replay window; the class id is reset 2000 ms after it opened.
-    void startReplay();
+    // False when no replay window opened (the student kept the one playing).
+    bool startReplay();
     // The classroom starter, made and connected on first use.
     ZorSubProcess *ensureStarter();
     void sendA4PageSize();

@@ -38,6 +38,8 @@
 #include <QtTest>
 #include <QtWebEngine>
 
+#include <limits>
+
 namespace {
 
 QJsonObject notice(const QString &type, const QJsonObject &command)
@@ -148,6 +150,8 @@ private slots:
     void repeatedTeachingTurnIsIgnored();
     void turnBeforeLoadIsSentAfterLoad();
     void switchDuringLoadIsAppliedAfterLoad();
+    void teachingTurnPageOutOfRange_data();
+    void teachingTurnPageOutOfRange();
     void teachingScroll_data();
     void teachingScroll();
     void liveTurnWithNewStepIsApplied();
@@ -270,6 +274,27 @@ void CoursewareTest::repeatedTeachingTurnIsIgnored()
     m_vm->OnLoadWebRes(QJsonObject());
     m_vm->OnShowPage(turn201(4));
     QCOMPARE(page.count(), 2);
+}
+
+// A switch's page number no int holds reads as page 0; a fraction loses its part.
+void CoursewareTest::teachingTurnPageOutOfRange_data()
+{
+    QTest::addColumn<double>("page");
+    QTest::addColumn<int>("sent");
+    QTest::newRow("1e300") << 1e300 << 0;
+    QTest::newRow("-1e300") << -1e300 << 0;
+    QTest::newRow("2^31") << 2147483648.0 << 0;
+    QTest::newRow("-2^31 - 1") << -2147483649.0 << 0;
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << 0;
+    QTest::newRow("2.7") << 2.7 << 2;
+}
+
+void CoursewareTest::teachingTurnPageOutOfRange()
+{
+    QFETCH(double, page);
+    m_vm->setSwitchCourseware(switchNotice("201", "cw", "https://deck.test/a.html", "0", QJsonObject{{"page", page}}));
+    m_vm->OnLoadWebRes(QJsonObject());
+    QTEST(m_vm->currentPage(), "sent");
 }
 
 void CoursewareTest::turnBeforeLoadIsSentAfterLoad()

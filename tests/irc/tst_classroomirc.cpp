@@ -382,6 +382,26 @@ void TestClassroomIrc::noticesReachTheirSignals_data()
                                                << QStringList{"emitScrollPage(3,0,202)"} << QStringList{};
     QTest::newRow("201 scrollTop empty page") << cw("201", {{"function", "scrollTop"}, {"page", ""}}) << false
                                               << QStringList{"emitScrollPage(0,0,201)"} << QStringList{};
+    // Numbers no int holds: no cast, the page reads 0 and the count is ignored.
+    const QByteArray rawScroll = R"({"type":"201","data":{"api":"courseware","command":{"function":"scrollTop","page":@}}})";
+    const QByteArray rawPraise = R"({"type":"201","data":{"api":"courseware","command":{"function":"praise","stuName":"Lily","count":@}}})";
+    const QList<QPair<const char *, QString>> pages{{"1e300", "0"},        {"-1e300", "0"},
+                                                    {"2147483648", "0"},   {"-2147483649", "0"},
+                                                    {"-2147483648", "-2147483648"}, {"2.7", "2"}};
+    for (const auto &p : pages)
+        QTest::newRow(qPrintable(QString("scrollTop page %1").arg(p.first)))
+            << QByteArray(rawScroll).replace("@", p.first) << false
+            << QStringList{QString("emitScrollPage(%1,0,201)").arg(p.second)} << QStringList{};
+    const QList<QPair<const char *, QString>> counts{{"1e300", ""}, {"-1e300", ""}, {"2147483648", ""}, {"3.9", "3"}};
+    for (const auto &c : counts)
+        QTest::newRow(qPrintable(QString("praise count %1").arg(c.first)))
+            << QByteArray(rawPraise).replace("@", c.first) << false << QStringList{"emitpraise(Lily)"}
+            << (c.second.isEmpty() ? QStringList{} : QStringList{"praiseCount:" + c.second});
+    // Beyond a double's range the notice is not JSON at all.
+    QTest::newRow("scrollTop page 1e400") << QByteArray(rawScroll).replace("@", "1e400") << false << QStringList{}
+                                          << QStringList{};
+    QTest::newRow("301 total 1e300") << QByteArray(R"({"type":"301","status":1,"total":1e300})") << false
+                                     << QStringList{"emitCountDown(1,0)"} << QStringList{};
     QTest::newRow("201 pageTurn") << pageTurn << false << QStringList{"emitShowPage(" + QString(pageTurn) + ")"}
                                   << QStringList{"turnPage"};
     QTest::newRow("201 other api") << cw("201", {{"function", "pageTurn"}}, "other") << false << QStringList{}

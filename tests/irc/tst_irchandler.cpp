@@ -290,8 +290,14 @@ void TestIrcHandler::historyComesFromTheHistoryBot()
                 if (words.size() != 3 || words.at(0) != "HISTORY")
                     return;
                 QJsonObject item{{"nick", kTeacher}, {"content", R"({"type":"130","msg":"hi"})"}, {"time", 1700000000123.0}};
+                // Times no 64-bit integer holds read as 0; a fraction is cut.
+                QJsonArray items{item, item};
+                for (const double t : {1e300, -1e300, 9223372036854775808.0, 1700000000123.9}) {
+                    item["time"] = t;
+                    items.append(item);
+                }
                 QJsonObject reply{{"type", "history"}, {"channel", QString::fromUtf8(words.at(1))},
-                                  {"cursor", words.at(2).toDouble()}, {"items", QJsonArray{item, item}}};
+                                  {"cursor", words.at(2).toDouble()}, {"items", items}};
                 bot.sendBody("NOTICE", sender, QJsonDocument(reply).toJson(QJsonDocument::Compact));
             });
     QSignalSpy history(m_handler.get(), &IrcHandler::historyMsg);
@@ -300,9 +306,12 @@ void TestIrcHandler::historyComesFromTheHistoryBot()
     QVERIFY(m_handler->reqHistoryMsg(kRoom, 0));
     QVERIFY(zortest::waitUntil([&] { return !history.isEmpty(); }));
     const auto items = history.first().first().value<QList<HistoryMsg>>();
-    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.size(), 6);
     QCOMPARE(items.first().nick, kTeacher);
-    QCOMPARE(items.first().time, qint64(1700000000123));
+    QList<qint64> times;
+    for (const HistoryMsg &m : items)
+        times << m.time;
+    QCOMPARE(times, (QList<qint64>{1700000000123, 1700000000123, 0, 0, 0, 1700000000123}));
     QCOMPARE(items.first().channel, kRoom);
 }
 

@@ -10,6 +10,7 @@
 #include "ClassEvaluateWidget.h"
 #include "ClassListWidget.h"
 #include "Context.h"
+#include "DataProvider.h"
 #include "HttpServer.h"
 #include "LearnCenterHooks.h"
 #include "LearnCenterWidget.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QMouseEvent>
+#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -83,6 +85,40 @@ QByteArray pngBytes()
     buf.open(QIODevice::WriteOnly);
     img.save(&buf, "PNG");
     return b;
+}
+
+// A picture of w x h in `format`, one colour (small files, however wide).
+QByteArray pictureBytes(int w, int h, const char *format)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, format);
+    return b;
+}
+
+// A PNG whose header declares w x h but that holds no pixel data.
+QByteArray pngHeaderOnly(quint32 w, quint32 h)
+{
+    QByteArray ihdr("IHDR");
+    for (quint32 v : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            ihdr.append(char((v >> shift) & 0xff));
+    ihdr.append("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, no interlace
+    quint32 crc = 0xffffffffu;
+    for (const char c : ihdr) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xffffffffu;
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    out.append("\x00\x00\x00\x0d", 4).append(ihdr);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(char((crc >> shift) & 0xff));
+    return out;
 }
 
 }  // namespace
@@ -475,6 +511,47 @@ private slots:
         d.classCardUrl = cardUrl;
     }
 
+    // A card request made while another still waits is refused: not a
+    // network failure, so the page stays as the waiting request left it.
+    void refusedFetchKeepsThePage()
+    {
+        ContextData &d = *Context::instance()->data();
+        const QString cardUrl = d.classCardUrl;
+        d.classCardUrl = m_server.baseUrl() + "/card-slow";
+        m_server.route("POST", "/card-slow", [](const zor::http::Request &) {
+            zor::http::Response r = zor::http::Response::json(R"({"code":0,"data":{}})");
+            r.delayMs = 1500;
+            return r;
+        });
+        LearnCenterWidget panel;
+        LearnCenterProxy::instance()->setLearnCenter(&panel);
+        const QDate today = QDate::currentDate();
+        CardListWidget waiting, refused;
+        waiting.setRecords({lesson(today, 9), lesson(today, 13), lesson(today, 18)});
+        refused.setRecords({lesson(today, 9), lesson(today, 13), lesson(today, 18)});
+        const int before = refused.curIndex();
+        const int records = refused.records().size();
+        int pageAfterRefusal = -1;
+        // Once the first request waits, the second strip asks from inside the wait.
+        QMetaObject::Connection asked = connect(
+            DataProvider::instance(), &DataProvider::startNetWorkRequest, this,
+            [&] {
+                disconnect(asked);
+                refused.onRightClick();
+                pageAfterRefusal = panel.lessonCards()->currentPage();
+            },
+            Qt::QueuedConnection);
+        m_server.clearRequests();
+        waiting.onRightClick();
+        QCOMPARE(m_server.requestsTo("/card-slow").size(), 1);
+        QCOMPARE(pageAfterRefusal, 3);  // still the loading page
+        QVERIFY(!refused.animating());
+        QCOMPARE(refused.curIndex(), before);
+        QCOMPARE(refused.records().size(), records);
+        LearnCenterProxy::instance()->setLearnCenter(nullptr);
+        d.classCardUrl = cardUrl;
+    }
+
     void oneAvatarAddressOneCacheFile()
     {
         const QString url = m_server.baseUrl() + "/img/a.png";
@@ -493,6 +570,59 @@ private slots:
         QCOMPARE(none.role(), QStringLiteral("授课"));
         QVERIFY(!ImageCache::acceptable(QUrl("http://example.com/a.png")));
         QVERIFY(ImageCache::acceptable(QUrl("https://example.com/a.png")));
+    }
+
+    // Pictures whose header declares more than the bound on a side are not
+    // decoded, neither from a download nor from the cache, and not cached.
+    void oversizedPicturesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("png 8193 x 1") << pictureBytes(8193, 1, "PNG") << false;
+        QTest::newRow("png 1 x 8193") << pictureBytes(1, 8193, "PNG") << false;
+        QTest::newRow("jpeg 8193 x 8") << pictureBytes(8193, 8, "JPEG") << false;
+        QTest::newRow("bmp 8193 x 1") << pictureBytes(8193, 1, "BMP") << false;
+        QTest::newRow("png header 60000 x 60000") << pngHeaderOnly(60000, 60000) << false;
+        QTest::newRow("png header 20000 x 20000") << pngHeaderOnly(20000, 20000) << false;
+        QTest::newRow("png 8192 x 1") << pictureBytes(8192, 1, "PNG") << true;
+        QTest::newRow("jpeg 16 x 16") << pictureBytes(16, 16, "JPEG") << true;
+    }
+
+    void oversizedPicturesAreRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, shown);
+        QVERIFY(bytes.size() < ImageCache::kMaxImageBytes);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_');
+        m_server.route("GET", "/bounded/" + tag, [bytes](const zor::http::Request &) {
+            return zor::http::Response::bytes(bytes, "application/octet-stream", "");
+        });
+        QNetworkAccessManager nam;
+        const auto load = [&](const QString &url) {
+            bool called = false;
+            QImage got;
+            ImageCache::load(&nam, url, this, [&](const QImage &image) {
+                called = true;
+                got = image;
+            });
+            if (!zortest::waitUntil([&] { return called; }))
+                qFatal("the picture load never finished");
+            return got;
+        };
+
+        const QString downloaded = m_server.baseUrl() + "/bounded/" + tag;
+        QFile::remove(ImageCache::pathOf(downloaded));
+        QCOMPARE(!load(downloaded).isNull(), shown);
+        QCOMPARE(QFile::exists(ImageCache::pathOf(downloaded)), shown);
+
+        // The same bytes found in the cache: no request, the same answer.
+        const QString cachedUrl = "https://pictures.invalid/" + tag;
+        QFile cache(ImageCache::pathOf(cachedUrl));
+        QVERIFY(cache.open(QIODevice::WriteOnly));
+        cache.write(bytes);
+        cache.close();
+        QCOMPARE(!load(cachedUrl).isNull(), shown);
+        QVERIFY(cache.remove());
     }
 
     // ---- calendar ----------------------------------------------------------

@@ -27,6 +27,8 @@
 #include <QSlider>
 #include <QtTest>
 
+#include <memory>
+
 using namespace zor;
 
 namespace {
@@ -167,6 +169,37 @@ private slots:
         QCOMPARE(g_engine->playback.selected, QList<int>{0});
         QVERIFY(g_engine->recording.selected.isEmpty());
         QCOMPARE(g_engine->video.selected.last(), 1);
+    }
+
+    // The settings button works before the room entry: the dialog made then
+    // is wired once the real-time session comes, and one made after it is
+    // wired at once.
+    void deviceChoiceReachesTheSessionWhicheverCameFirst()
+    {
+        PublishManage *pm = PublishManage::instance();
+        for (const bool dialogFirst : {true, false}) {
+            auto session = std::make_unique<RTCManager>();
+            QPointer<MediaDeviceSetDialog> dialog;
+            if (dialogFirst) {
+                dialog = pm->getMediaDeviceSetDialog();
+                QVERIFY(!pm->rtcSession());
+                pm->setRtcSession(session.get());
+                pm->setRtcSession(session.get());  // told twice, wired once
+            } else {
+                pm->setRtcSession(session.get());
+                dialog = pm->getMediaDeviceSetDialog();
+            }
+            g_engine->playback.selected.clear();
+            dialog->initSpeakerList();
+            dialog->show();
+            dialog->speakerBox()->setCurrentIndex(2);
+            QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+            QCOMPARE(stored("speaker"), QString("Spk C"));
+            QCOMPARE(g_engine->playback.selected, QList<int>{2});
+            delete dialog.data();
+            session.reset();
+            QVERIFY(!pm->rtcSession());
+        }
     }
 
     void speakerChoiceMovesTheTestSound()

@@ -56,6 +56,7 @@ private slots:
     void foreignPagesRunNoCommand();
     void classroomLifeHidesAndReloadsWindow();
     void replayResetsClassIdOnlyWhenItOpened();
+    void keptReplayStartsNoDataDownload();
     void pageSlotsOutsideTheCommands();
     void classCodeAnswerStartsTheClassroom();
     void changeLoginAsksThenRestarts();
@@ -326,6 +327,27 @@ void WebWindowTest::replayResetsClassIdOnlyWhenItOpened()
     t.start();
     QVERIFY2(zortest::waitUntil([&] { return m_window->classId() == 0; }, 5000), "the class id is reset after the replay opened");
     QVERIFY2(t.elapsed() >= 1500, qPrintable(QString::number(t.elapsed())));
+    ZorSubProcess::setDefaultProgram(QString());
+}
+
+// Answering "取消" to the switch question keeps the replay that plays: the
+// new lesson's board data is not downloaded either.
+void WebWindowTest::keptReplayStartsNoDataDownload()
+{
+    QTemporaryDir dir;
+    standInStays(dir.filePath("record.jsonl"));
+    m_window->onEnterRoom(QJsonObject{{"type", 2}, {"planId", "78"}, {"course_type", 2}, {"grade_type", 1}});
+    bool opens = false;
+    WebWindowHooks::instance().startReplay = [&](QWidget *) { return opens; };
+    // A port nothing listens on: the download that starts fails quietly.
+    const QJsonObject info{
+        {"data", QJsonObject{{"replayData", QJsonArray{QJsonObject{{"url", "http://127.0.0.1:1/board.dat"}, {"md5", ""}}}}}}};
+    m_window->onGetReplayInfo(true, info, QString());
+    QVERIFY(!m_window->replayDataDownloader());
+    opens = true;
+    m_window->onGetReplayInfo(true, info, QString());
+    QVERIFY(m_window->replayDataDownloader());
+    delete m_window->replayDataDownloader();
     ZorSubProcess::setDefaultProgram(QString());
 }
 

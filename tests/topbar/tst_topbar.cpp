@@ -37,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 using zor::http::Request;
@@ -482,6 +483,28 @@ private slots:
         InfoInClass *p = InfoInClass::instance();
         p->slot_setRTCStatusData(QJsonObject{{"cpuTotalUsage", usage}});
         QCOMPARE(int(InfoInClass::cpuBand(p->cpuUsage())), band);
+    }
+
+    // A usage no int holds reads as 0 rather than through an undefined cast.
+    void cpuUsageOutOfRange_data()
+    {
+        QTest::addColumn<double>("usage");
+        QTest::addColumn<int>("read");
+        QTest::newRow("1e300") << 1e300 << 0;
+        QTest::newRow("-1e300") << -1e300 << 0;
+        QTest::newRow("2^31") << 2147483648.0 << 0;
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << 0;
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 0;
+        QTest::newRow("99.9") << 99.9 << 99;
+    }
+
+    void cpuUsageOutOfRange()
+    {
+        QFETCH(double, usage);
+        InfoInClass *p = InfoInClass::instance();
+        p->slot_setRTCStatusData(QJsonObject{{"cpuTotalUsage", usage}});
+        QTEST(p->cpuUsage(), "read");
+        QCOMPARE(p->cpuTextLabel()->text(), QString("%1%").arg(p->cpuUsage()));
     }
 
     void statusReportFollowsTheTeacher()

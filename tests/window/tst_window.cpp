@@ -8,6 +8,7 @@
 #include "DataCenter.h"
 #include "GraphicsData.h"
 #include "HandWriteDialog.h"
+#include "MediaDeviceSetDialog.h"
 #include "HttpServer.h"
 #include "InkRelay.h"
 #include "IrcMessageManager.h"
@@ -289,7 +290,14 @@ private slots:
         MainWindowHooks::instance().pageCurPageId = [] { return QString(); };
 
         StuMainWindow *w = window();
+        // The settings button opens the device dialog before the entry's reply.
+        QVERIFY(!w->rtcManager());
+        QPointer<MediaDeviceSetDialog> early = PublishManage::instance()->getMediaDeviceSetDialog();
         w->onEnterRoomResult(true, QString());
+        QVERIFY(w->rtcManager());
+        QCOMPARE(PublishManage::instance()->rtcSession(), w->rtcManager());
+        QVERIFY(early);
+        QCOMPARE(PublishManage::instance()->getMediaDeviceSetDialog(), early.data());
         QCOMPARE(w->praiseCountLabel()->text(), QStringLiteral("x12"));
         QVERIFY2(m_deviceDialogs >= 1, "room entry did not run the device dialog");
         QVERIFY(w->praiseBadge()->isVisible());

@@ -4,10 +4,8 @@
 #include "Utils.h"
 #include "VkOriginAllowList.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -110,29 +108,7 @@ QString uniquePathIn(const QString &folder, const QString &name)
     return path;
 }
 
-QImage decodeBounded(const QByteArray &bytes, QString *why)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    if (!reader.canRead()) {
-        if (why)
-            *why = QStringLiteral("not a picture");
-        return QImage();
-    }
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide) {
-        if (why)
-            *why = QStringLiteral("picture size %1 x %2 out of bounds").arg(size.width()).arg(size.height());
-        return QImage();
-    }
-    QImage image = reader.read();
-    if (image.isNull() && why)
-        *why = QStringLiteral("picture does not decode: ") + reader.errorString();
-    return image;
-}
+QImage decodeBounded(const QByteArray &bytes, QString *why) { return BoundedImage::fromData(bytes, why); }
 
 Download::Download(QNetworkAccessManager *nam, const QString &url, const QStringList &origins, QObject *parent)
     : QObject(parent), m_nam(nam), m_url(url), m_origins(origins)

@@ -4,6 +4,8 @@
 // (asynchronous, bounded in time, size and picture dimensions). No Quick
 // here: the board helper places the results.
 
+#include "BoundedImage.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QImage>
@@ -21,7 +23,7 @@ namespace BoardPictures {
 
 constexpr int kTimeoutMs = 30000;
 constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
-constexpr int kMaxSide = 8192;
+constexpr int kMaxSide = BoundedImage::kMaxSide;
 constexpr int kMaxNameChars = 100;
 
 // The origins ("https://host[:port]") pictures may come from: the setting

@@ -1,6 +1,7 @@
 #include "IrcHandler.h"
 
 #include "JsonGuard.h"
+#include "JsonNumbers.h"
 #include "LogClock.h"
 
 #include <QDebug>
@@ -297,7 +298,7 @@ void IrcHandler::onHistoryReply(const QByteArray &body)
         m.nick = o.value(QStringLiteral("nick")).toString();
         m.channel = channel;
         m.content = o.value(QStringLiteral("content")).toString();
-        m.time = qint64(o.value(QStringLiteral("time")).toDouble());
+        m.time = zor::json::truncatedInt64(o.value(QStringLiteral("time")).toDouble());
         items.append(m);
     }
     emit historyMsg(items);
