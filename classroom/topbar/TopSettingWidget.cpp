@@ -45,14 +45,14 @@ void sendTaskbarLock(quintptr on)
     zor::win::sendMessage(zor::win::findWindow("Shell_TrayWnd", ""), kTaskbarLockMessage, on, 0);
 }
 
-// Keeps a top-level window above the others, or lets it go. The hint goes to
+// Keeps a top-level window above the others. The hint goes to
 // the native window as it is: QWidget::setWindowFlags would hide a shown
 // window and make it again. On X11 Qt asks the window manager for the
 // "above" state (_NET_WM_STATE_ABOVE), at once or when the window is mapped.
-void keepAbove(QWidget *window, bool above)
+void keepAbove(QWidget *window)
 {
     const Qt::WindowFlags now = window->windowFlags();
-    const Qt::WindowFlags wanted = above ? now | Qt::WindowStaysOnTopHint : now & ~Qt::WindowStaysOnTopHint;
+    const Qt::WindowFlags wanted = now | Qt::WindowStaysOnTopHint;
     if (wanted == now)
         return;
     window->overrideWindowFlags(wanted);
@@ -256,7 +256,7 @@ void TopSettingWidget::processLockMode(bool lockMode)
     qDebug() << "processLockMode lockMode:" << lockMode;
     m_minimizeBtn->setVisible(!lockMode);
     if (StuMainWindow *w = StuMainWindow::instance())
-        keepAbove(w->window(), lockMode);
+        keepAbove(w->window());  // above the others whether locked or not
     sendTaskbarLock(lockMode ? 1 : 0);
 }
 

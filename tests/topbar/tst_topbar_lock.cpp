@@ -1,6 +1,6 @@
 // Lock mode on the Xvfb screen. The classroom window asks for the window
-// manager's "above" state without being hidden or made again, and gives it
-// up when lock mode ends. No window manager runs here, so the test reads what
+// manager's "above" state without being hidden or made again, and keeps it
+// when lock mode ends. No window manager runs here, so the test reads what
 // Qt asks of one: the state property of a window not mapped yet, and the
 // requests sent to the root window for a mapped one. A picture of the whole
 // display goes to build/screenshots/ for people to look at.
@@ -49,9 +49,10 @@ public:
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
         m_state = atom("_NET_WM_STATE");
         m_above = atom("_NET_WM_STATE_ABOVE");
+        m_fullScreen = atom("_NET_WM_STATE_FULLSCREEN");
     }
     ~WmWatcher() { xcb_disconnect(m_c); }
-    bool ok() const { return !xcb_connection_has_error(m_c) && m_state && m_above; }
+    bool ok() const { return !xcb_connection_has_error(m_c) && m_state && m_above && m_fullScreen; }
 
     // The atoms of a window's _NET_WM_STATE property.
     QList<xcb_atom_t> states(xcb_window_t w)
@@ -77,26 +78,33 @@ public:
         free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));  // in effect on return
     }
 
-    // Waits for a _NET_WM_STATE request about `w` for the "above" state:
-    // 1 to add it, 0 to remove it; -1 when none came.
-    int nextAboveRequest(xcb_window_t w)
+    // The "above" requests about `w` (1 add, 0 remove) sent before the next
+    // full-screen request, which the test sends last as a marker: requests
+    // from one connection arrive in order, so nothing is missed or guessed.
+    QList<int> aboveRequestsBeforeFullScreen(xcb_window_t w)
     {
-        int action = -1;
-        zortest::waitUntil([&] {
+        QList<int> above;
+        bool marker = false;
+        const bool seen = zortest::waitUntil([&] {
             while (xcb_generic_event_t *e = xcb_poll_for_event(m_c)) {
                 if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
                     const auto *m = reinterpret_cast<xcb_client_message_event_t *>(e);
-                    if (m->window == w && m->type == m_state && m->format == 32
-                        && (m->data.data32[1] == m_above || m->data.data32[2] == m_above))
-                        action = int(m->data.data32[0]);
+                    if (m->window == w && m->type == m_state && m->format == 32) {
+                        if (m->data.data32[1] == m_above || m->data.data32[2] == m_above)
+                            above << int(m->data.data32[0]);
+                        if (m->data.data32[1] == m_fullScreen || m->data.data32[2] == m_fullScreen)
+                            marker = true;
+                    }
                 }
                 free(e);
-                if (action >= 0)
+                if (marker)
                     return true;
             }
             return false;
         });
-        return action;
+        if (!seen)
+            above << -1;
+        return above;
     }
 
 private:
@@ -110,7 +118,7 @@ private:
 
     xcb_connection_t *m_c = nullptr;
     xcb_window_t m_root = 0;
-    xcb_atom_t m_state = 0, m_above = 0;
+    xcb_atom_t m_state = 0, m_above = 0, m_fullScreen = 0;
 };
 
 }  // namespace
@@ -133,8 +141,9 @@ private slots:
     {
         WmWatcher wm;
         QVERIFY(wm.ok());
+        // The window makes its top bar, which applies lock mode before the
+        // window shows: mapped, it carries the above state.
         StuMainWindow window;
-        // The top bar is made before the window shows, in lock mode.
         TopSettingWidget bar;
         QVERIFY(window.windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);  // the window's own flags stay
@@ -143,40 +152,38 @@ private slots:
         const xcb_window_t id = xcb_window_t(window.winId());
         QVERIFY2(wm.hasAbove(id), "the mapped window does not carry the above state");
 
+        // Take the state away by hand, as another program could.
+        const Qt::WindowFlags plain = window.windowFlags() & ~Qt::WindowStaysOnTopHint;
+        window.overrideWindowFlags(plain);
+        window.windowHandle()->setFlags(plain);
+
         HideCounter counter;
         window.installEventFilter(&counter);
         wm.listen();
 
+        // Out of lock mode the minimise button comes back and the window is
+        // put above all the same; in again, nothing more is asked.
         bar.processLockMode(false);
-        QCOMPARE(wm.nextAboveRequest(id), 0);
-        QVERIFY(!(window.windowFlags() & Qt::WindowStaysOnTopHint));
-        QVERIFY(!(window.windowHandle()->flags() & Qt::WindowStaysOnTopHint));
         QVERIFY(bar.minimizeButton()->isVisibleTo(&bar));
-
-        bar.processLockMode(true);
-        QCOMPARE(wm.nextAboveRequest(id), 1);
         QVERIFY(window.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
         QVERIFY(window.windowHandle()->flags() & Qt::FramelessWindowHint);
+        bar.processLockMode(true);
         QVERIFY(!bar.minimizeButton()->isVisibleTo(&bar));
+        QVERIFY(window.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
 
-        // Neither change hid the window or gave it another native window.
+        // No change hid the window or gave it another native window.
         QCOMPARE(counter.hides, 0);
         QCOMPARE(counter.winIdChanges, 0);
         QVERIFY(window.isVisible());
         QCOMPARE(xcb_window_t(window.winId()), id);
 
-        // Already in lock mode: nothing is asked, so the next request seen is
-        // the removal that follows.
-        bar.processLockMode(true);
-        bar.processLockMode(false);
-        QCOMPARE(wm.nextAboveRequest(id), 0);
-        bar.processLockMode(true);
-        QCOMPARE(wm.nextAboveRequest(id), 1);
-
         const QString dir = QStringLiteral(ZOR_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);
         QVERIFY(window.screen()->grabWindow(0).save(dir + "/classroom_lock_mode.png"));
         window.removeEventFilter(&counter);
+
+        window.windowHandle()->setWindowState(Qt::WindowFullScreen);
+        QCOMPARE(wm.aboveRequestsBeforeFullScreen(id), QList<int>{1});
     }
 };
 
