@@ -300,7 +300,7 @@ void EvaluationTest::dialogLoadsPageAndHeaderDrags()
         QCOMPARE(QUrlQuery(view->url()).queryItemValue("markId"), QStringLiteral("42"));
         QVERIFY(zortest::waitUntil([&] { return bridgeUp(view); }, 10000));
         QTest::qWait(300);
-        dialog->grab().save(screenshotDir() + "/evaluation-dialog.png");
+        QVERIFY(dialog->grab().save(screenshotDir() + "/evaluation-dialog.png"));
         const QPoint before = dialog->pos();
         sendMouse(dialog->header(), QEvent::MouseButtonPress, QPoint(50, 16));
         sendMouse(dialog->header(), QEvent::MouseMove, QPoint(80, 6));
@@ -458,7 +458,7 @@ void EvaluationTest::praisePlaysFifteenFramesThenClears()
     shown->setImage(frames[4]);
     window.show();
     QTest::qWait(50);
-    window.grab().save(screenshotDir() + "/praise-frame.png");
+    QVERIFY(window.grab().save(screenshotDir() + "/praise-frame.png"));
     shown->finish();
     shown->setParent(nullptr);
 }
@@ -535,7 +535,7 @@ void EvaluationTest::nothingStaysAfterPraises()
         MovieSource *source = PraiseAnimation::current();
         if (i == 0) {
             QTest::qWait(450);
-            host.grab().save(screenshotDir() + "/praise-pictures.png");
+            QVERIFY(host.grab().save(screenshotDir() + "/praise-pictures.png"));
         }
         parts << source << source->player()->firstLabel() << source->player()->secondLabel()
               << source->player()->firstMovie() << source->player()->secondMovie() << source->sound();
@@ -633,7 +633,7 @@ void EvaluationTest::helpReply()
     QTEST(d->warningLabel()->isVisible(), "warning");
     if (d->warningLabel()->isVisible())
         QCOMPARE(d->warningLabel()->text(), QStringLiteral("提示：网络错误，请检查网络"));
-    d->grab().save(screenshotDir() + QStringLiteral("/help-page%1.png").arg(d->pages()->currentIndex()));
+    QVERIFY(d->grab().save(screenshotDir() + QStringLiteral("/help-page%1.png").arg(d->pages()->currentIndex())));
 }
 
 void EvaluationTest::helpNothingTickedSendsNothing()
