@@ -22,7 +22,7 @@ void setAutoDownloadSetting(bool on);
 QVariant getConfigValue(const QString &group, const QString &key);
 void setConfigValue(const QString &group, const QString &key, const QString &value);
 
-// Case-insensitive access to any INI file (IniSettings.h); used by the two pairs above.
+// Case-insensitive access to any INI file; used by the two pairs above.
 QVariant readIniValue(const QString &file, const QString &group, const QString &key);
 void writeIniValue(const QString &file, const QString &group, const QString &key, const QString &value);
 
