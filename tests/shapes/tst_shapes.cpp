@@ -78,8 +78,6 @@ class TestShapes : public QObject {
 private slots:
     void initTestCase()
     {
-        // Two checks read what the board logs per record.
-        QLoggingCategory::setFilterRules(QStringLiteral("zor.board.debug=true"));
         QmlTypeRegistration::setMainThreadId();
         QmlTypeRegistration::registerTypes();
         GraphicsDataPackage::instance()->setUserId(kStudent);

@@ -1,8 +1,7 @@
 #pragma once
 // Logging category of the board on screen (view, page state, stroke layers).
-// Per-segment and per-record lines are debug lines, off by default; for
-// diagnosis turn them on with the rule "zor.board.debug=true"
-// (QT_LOGGING_RULES or qtlogging.ini). Information and warnings are on.
+// Per-segment and per-record lines are debug lines that a benchmark or a busy
+// lesson switches off with QT_LOGGING_RULES="zor.board.debug=false".
 
 #include <QLoggingCategory>
 
