@@ -4,6 +4,7 @@
 
 #include "ChildProcesses.h"
 #include "EventTrail.h"
+#include "IniSettings.h"
 #include "SingleApp.h"
 #include "StyledMessageBox.h"
 #include "WinCompat.h"
@@ -20,7 +21,6 @@
 #include <QPainter>
 #include <QSysInfo>
 #include <QScreen>
-#include <QSettings>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QStandardPaths>
@@ -33,35 +33,6 @@ namespace {
 const char kProductTitle[] = "澄溪1对1学生版";
 
 QString g_osVersionText;
-
-// The stored spelling of a group or key that matches `wanted` in any case;
-// `wanted` itself when none does.
-QString storedName(const QStringList &names, const QString &wanted)
-{
-    for (const QString &n : names) {
-        if (n.compare(wanted, Qt::CaseInsensitive) == 0)
-            return n;
-    }
-    return wanted;
-}
-
-// Windows INI files match sections and keys without regard to case; so do
-// we, also when a file holds the same name in two spellings.
-QString resolveKey(QSettings &s, const QString &group, const QString &key)
-{
-    for (const QString &g : s.childGroups()) {
-        if (g.compare(group, Qt::CaseInsensitive) != 0)
-            continue;
-        s.beginGroup(g);
-        const QStringList keys = s.childKeys();
-        s.endGroup();
-        for (const QString &k : keys) {
-            if (k.compare(key, Qt::CaseInsensitive) == 0)
-                return g + '/' + k;
-        }
-    }
-    return storedName(s.childGroups(), group) + '/' + key;
-}
 
 }  // namespace
 
@@ -119,29 +90,9 @@ QString Utils::userTempDir()
     return dir;
 }
 
-QVariant Utils::readIni(const QString &file, const QString &group, const QString &key)
-{
-    if (group.isEmpty() || key.isEmpty())
-        return QVariant();
-    QSettings s(file, QSettings::IniFormat);
-    s.setIniCodec("UTF-8");
-    return s.value(resolveKey(s, group, key));
-}
-
-bool Utils::writeIni(const QString &file, const QString &group, const QString &key, const QVariant &value)
-{
-    if (group.isEmpty() || key.isEmpty())
-        return false;
-    QSettings s(file, QSettings::IniFormat);
-    s.setIniCodec("UTF-8");
-    s.setValue(resolveKey(s, group, key), value);
-    s.sync();
-    return true;
-}
-
 QVariant Utils::readSetting(const QString &group, const QString &key)
 {
-    return readIni(settingIniPath(), group, key);
+    return zor::settings::readIni(settingIniPath(), group, key);
 }
 
 bool Utils::writeSetting(const QString &group, const QString &key, const QVariant &value)
@@ -149,12 +100,12 @@ bool Utils::writeSetting(const QString &group, const QString &key, const QVarian
     if (group.isEmpty() || key.isEmpty())
         return false;
     QDir().mkpath(appDataPath());
-    return writeIni(settingIniPath(), group, key, value);
+    return zor::settings::writeIni(settingIniPath(), group, key, value);
 }
 
 QVariant Utils::readConfigIni(const QString &group, const QString &key)
 {
-    return readIni(configIniPath(), group, key);
+    return zor::settings::readIni(configIniPath(), group, key);
 }
 
 bool Utils::getHomeDir(QString &path)

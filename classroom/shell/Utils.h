@@ -40,8 +40,7 @@ public:
     static void clearProcess();
     static bool lockMode();
 
-    // Settings. Groups and keys match without regard to letter case, as
-    // they do in the INI files the programs share.
+    // Settings. Groups and keys match in any letter case (IniSettings.h).
     static QVariant readSetting(const QString &group, const QString &key);
     static bool writeSetting(const QString &group, const QString &key, const QVariant &value);
     static QVariant readConfigIni(const QString &group, const QString &key);
@@ -53,9 +52,6 @@ public:
     static QString configIniPath();
     // Per-user folder for the lock and per-machine settings (created).
     static QString userTempDir();
-    // INI access used by the functions above.
-    static QVariant readIni(const QString &file, const QString &group, const QString &key);
-    static bool writeIni(const QString &file, const QString &group, const QString &key, const QVariant &value);
 
     // Resources.
     static bool installLanguage(const QString &chinesePath, const QString &englishPath);

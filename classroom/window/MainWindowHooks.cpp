@@ -16,28 +16,16 @@
 #include "HandWriteDialog.h"
 #include "MediaHooks.h"
 #include "PageManagerEx.h"
-#include "SeamLog.h"
 #include "SingleApp.h"
 #include "TeachCloudCourseVM.h"
 #include "WebEngineviewQML.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QPointer>
-#include <QSet>
 #include <QStackedWidget>
 
 namespace {
-
-// A neighbour that has not installed its entry.
-void absent(const char *call)
-{
-    seam::absentOnce("main window", call);
-}
 
 MainWindowHooks defaults()
 {

@@ -5,12 +5,10 @@
 // courseware page model, the class-status panel, the drawing tool bar, the
 // notes module, the pen board data and the media dialogs.
 //
-// Each call is one replaceable function so that the window builds and runs
-// before and apart from its neighbours. A default logs once and gives the
-// absent answer (null, an empty id, size (-1,-1), no dialog); it never
-// reports success. The code that builds a neighbour installs its entries
-// (MainWindowHooks::instance().pageQuickWidget = ...); tests replace single
-// entries to observe the calls.
+// Each call is one replaceable function. The defaults call the neighbours of
+// this program; tests replace single entries to observe the calls
+// (MainWindowHooks::instance().pageQuickWidget = ...) and reset() puts the
+// defaults back.
 //
 // Objects whose signals and slots the window wires are handed over as
 // QObject*; the window connects them by signature, so a neighbour provides

@@ -1,12 +1,12 @@
 #include "idgate_sdk.h"
 
 #include "CurlPipe.h"
+#include "IniSettings.h"
 
 #include <QByteArray>
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
 #include <QThread>
 #include <QStandardPaths>
 #include <QUrl>
@@ -48,8 +48,8 @@ QString accountServiceBase()
 {
     const QString file = QStandardPaths::writableLocation(QStandardPaths::HomeLocation)
         + QStringLiteral("/zor_kx_student/setting.ini");
-    QSettings settings(file, QSettings::IniFormat);
-    const QString base = settings.value(QStringLiteral("idgate/baseUrl")).toString().trimmed();
+    const QString base =
+        zor::settings::readIni(file, QStringLiteral("idgate"), QStringLiteral("baseUrl")).toString().trimmed();
     const QUrl url(base);
     if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 || url.host().isEmpty())
         return QString();

@@ -1,8 +1,9 @@
 #include "InkLink.h"
 
+#include "IniSettings.h"
+
 #include <QDebug>
 #include <QLoggingCategory>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTimer>
@@ -25,11 +26,10 @@ Address relayAddress()
 {
     const QString file = QStandardPaths::writableLocation(QStandardPaths::HomeLocation)
                          + QStringLiteral("/zor_kx_student/setting.ini");
-    QSettings s(file, QSettings::IniFormat);
-    s.beginGroup(QStringLiteral("inkrelay"));
+    const QString group = QStringLiteral("inkrelay");
     Address a;
-    a.host = s.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")).toString();
-    a.port = quint16(s.value(QStringLiteral("port"), 0).toUInt());
+    a.host = zor::settings::readIni(file, group, QStringLiteral("host"), QStringLiteral("127.0.0.1")).toString();
+    a.port = quint16(zor::settings::readIni(file, group, QStringLiteral("port"), 0).toUInt());
     return a;
 }
 

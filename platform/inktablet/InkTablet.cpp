@@ -1,9 +1,9 @@
 #include "InkTablet.h"
 
+#include "IniSettings.h"
 #include "InkTabletLink.h"
 
 #include <QDebug>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace inkt {
@@ -19,8 +19,8 @@ std::string InkTablet::simulatorAddress()
 {
     const QString file = QStandardPaths::writableLocation(QStandardPaths::HomeLocation)
                          + QStringLiteral("/zor_kx_student/setting.ini");
-    QSettings s(file, QSettings::IniFormat);
-    return s.value(QStringLiteral("InkTablet/simulator")).toString().trimmed().toStdString();
+    return zor::settings::readIni(file, QStringLiteral("InkTablet"), QStringLiteral("simulator"))
+        .toString().trimmed().toStdString();
 }
 
 bool InkTablet::init(IInkTabletEventCallBack *callback, int)

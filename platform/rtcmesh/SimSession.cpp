@@ -1,11 +1,11 @@
 #include "SimSession.h"
 
 #include "CameraSource.h"
+#include "IniSettings.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QJsonDocument>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QThread>
@@ -169,9 +169,9 @@ void SimSession::join()
         qInfo() << "rtcmesh: join while a session is open, ignored";
         return;
     }
-    QSettings s(settingsPath(), QSettings::IniFormat);
-    const QString host = s.value("rtcmesh/host").toString();
-    const int port = s.value("rtcmesh/port").toInt();
+    const QString group = QStringLiteral("rtcmesh");
+    const QString host = zor::settings::readIni(settingsPath(), group, QStringLiteral("host")).toString();
+    const int port = zor::settings::readIni(settingsPath(), group, QStringLiteral("port")).toInt();
     if (host.isEmpty() || port <= 0 || port > 65535) {
         if (auto *h = handler())
             h->onError(RTC_ERR_NO_SERVER, "no media room configured");

@@ -1,6 +1,7 @@
 #include "Utils.h"
 
 #include "DeploySettings.h"
+#include "IniSettings.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace {
@@ -32,31 +32,6 @@ ServiceValues &serviceValues()
 }
 
 float g_fitScale = 0.0f;
-
-// The spelling of name among names, preferring an exact match; name itself
-// when none matches.
-QString matchName(const QStringList &names, const QString &name)
-{
-    QString found = name;
-    for (const QString &n : names) {
-        if (n == name)
-            return n;
-        if (n.compare(name, Qt::CaseInsensitive) == 0)
-            found = n;
-    }
-    return found;
-}
-
-// Finds the spelling already used in the file for a group and a key, so that
-// "privacy/privacy" reads what "Privacy/Privacy" wrote.
-QString resolveKey(QSettings &s, const QString &group, const QString &key)
-{
-    const QString groupName = matchName(s.childGroups(), group);
-    s.beginGroup(groupName);
-    const QString keyName = matchName(s.childKeys(), key);
-    s.endGroup();
-    return groupName + QLatin1Char('/') + keyName;
-}
 
 QString configIniPath()
 {
@@ -82,19 +57,12 @@ bool getHomeDir(QString &out)
 
 QVariant readIniValue(const QString &file, const QString &group, const QString &key)
 {
-    if (group.isEmpty() || key.isEmpty())
-        return QVariant();
-    QSettings s(file, QSettings::IniFormat);
-    return s.value(resolveKey(s, group, key));
+    return zor::settings::readIni(file, group, key);
 }
 
 void writeIniValue(const QString &file, const QString &group, const QString &key, const QString &value)
 {
-    if (group.isEmpty() || key.isEmpty())
-        return;
-    QSettings s(file, QSettings::IniFormat);
-    s.setValue(resolveKey(s, group, key), value);
-    s.sync();
+    zor::settings::writeIni(file, group, key, value);
 }
 
 QVariant getSettingValue(const QString &group, const QString &key)

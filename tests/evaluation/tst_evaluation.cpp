@@ -300,7 +300,7 @@ void EvaluationTest::dialogLoadsPageAndHeaderDrags()
         QCOMPARE(QUrlQuery(view->url()).queryItemValue("markId"), QStringLiteral("42"));
         QVERIFY(zortest::waitUntil([&] { return bridgeUp(view); }, 10000));
         QTest::qWait(300);
-        dialog->grab().save(screenshotDir() + "/evaluation-dialog.png");
+        QVERIFY(dialog->grab().save(screenshotDir() + "/evaluation-dialog.png"));
         const QPoint before = dialog->pos();
         sendMouse(dialog->header(), QEvent::MouseButtonPress, QPoint(50, 16));
         sendMouse(dialog->header(), QEvent::MouseMove, QPoint(80, 6));
@@ -458,9 +458,10 @@ void EvaluationTest::praisePlaysFifteenFramesThenClears()
     shown->setImage(frames[4]);
     window.show();
     QTest::qWait(50);
-    window.grab().save(screenshotDir() + "/praise-frame.png");
+    const bool shotSaved = window.grab().save(screenshotDir() + "/praise-frame.png");
     shown->finish();
     shown->setParent(nullptr);
+    QVERIFY(shotSaved);
 }
 
 void EvaluationTest::longNameIsElided()
@@ -530,12 +531,13 @@ void EvaluationTest::nothingStaysAfterPraises()
     host.resize(1280, 720);
     host.show();
     QList<QPointer<QObject>> parts;
+    bool shotSaved = false;
     for (int i = 0; i < 3; ++i) {
         QVERIFY(PraiseAnimation::start(QStringLiteral("第%1次").arg(i), nullptr, &host));
         MovieSource *source = PraiseAnimation::current();
         if (i == 0) {
             QTest::qWait(450);
-            host.grab().save(screenshotDir() + "/praise-pictures.png");
+            shotSaved = host.grab().save(screenshotDir() + "/praise-pictures.png");
         }
         parts << source << source->player()->firstLabel() << source->player()->secondLabel()
               << source->player()->firstMovie() << source->player()->secondMovie() << source->sound();
@@ -543,6 +545,7 @@ void EvaluationTest::nothingStaysAfterPraises()
     }
     QTRY_VERIFY(std::all_of(parts.begin(), parts.end(), [](const QPointer<QObject> &p) { return p.isNull(); }));
     QVERIFY(host.findChildren<QLabel *>().isEmpty());
+    QVERIFY(shotSaved);
 }
 
 void EvaluationTest::praiseDuringPraiseIsIgnored()
@@ -633,7 +636,7 @@ void EvaluationTest::helpReply()
     QTEST(d->warningLabel()->isVisible(), "warning");
     if (d->warningLabel()->isVisible())
         QCOMPARE(d->warningLabel()->text(), QStringLiteral("提示：网络错误，请检查网络"));
-    d->grab().save(screenshotDir() + QStringLiteral("/help-page%1.png").arg(d->pages()->currentIndex()));
+    QVERIFY(d->grab().save(screenshotDir() + QStringLiteral("/help-page%1.png").arg(d->pages()->currentIndex())));
 }
 
 void EvaluationTest::helpNothingTickedSendsNothing()

@@ -48,8 +48,8 @@ void screenshot(QWidget *w, const QString &name)
 {
     QDir().mkpath(QStringLiteral(ZOR_BINARY_DIR "/screenshots"));
     QTest::qWait(400);
-    w->screen()->grabWindow(0, w->x(), w->y(), w->width(), w->height())
-        .save(QStringLiteral(ZOR_BINARY_DIR "/screenshots/%1.png").arg(name));
+    QVERIFY(w->screen()->grabWindow(0, w->x(), w->y(), w->width(), w->height())
+                .save(QStringLiteral(ZOR_BINARY_DIR "/screenshots/%1.png").arg(name)));
 }
 
 CourseCardInfo lesson(const QDate &day, int hour, int status = 0)
@@ -181,15 +181,28 @@ private slots:
     void holderWithoutPanelDoesNothing()
     {
         LearnCenterProxy *p = LearnCenterProxy::instance();
+        auto callAll = [p] {
+            p->changeToRetryPage();
+            p->showContentPage();
+            p->showLoadingPage();
+            p->enterRoom(QJsonObject{{"planId", 1}});
+            p->reloadClassList();
+            p->showLessonCardsAndReload();
+            p->displayLessonEvaluate(QJsonObject{{"class_id", 1}});
+        };
+        // A panel handed over and taken back again is left alone.
+        auto panel = std::make_unique<LearnCenterWidget>();
+        QSignalSpy enter(panel.get(), &LearnCenterWidget::enterRoom);
+        p->setLearnCenter(panel.get());
         p->setLearnCenter(nullptr);
-        p->changeToRetryPage();
-        p->showContentPage();
-        p->showLoadingPage();
-        p->enterRoom(QJsonObject{{"planId", 1}});
-        p->reloadClassList();
-        p->showLessonCardsAndReload();
-        p->displayLessonEvaluate(QJsonObject{{"class_id", 1}});
+        callAll();
+        QCOMPARE(enter.count(), 0);
+        QCOMPARE(panel->currentPage(), 0);
+        // A panel that is destroyed is forgotten with it.
+        p->setLearnCenter(panel.get());
+        panel.reset();
         QVERIFY(!p->learnCenter());
+        callAll();
     }
 
     void retryPageIsBuiltAfter300ms()
@@ -837,7 +850,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(popup));
         QTest::qWait(300);
         QDir().mkpath(QStringLiteral(ZOR_BINARY_DIR "/screenshots"));
-        popup->grab().save(QStringLiteral(ZOR_BINARY_DIR "/screenshots/learning-calendar.png"));
+        QVERIFY(popup->grab().save(QStringLiteral(ZOR_BINARY_DIR "/screenshots/learning-calendar.png")));
         popup->hide();
     }
 };

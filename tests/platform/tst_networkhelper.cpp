@@ -1,6 +1,7 @@
 #include "NetworkHelper.h"
 
 #include "HttpTransport.h"
+#include "LogCapture.h"
 #include "TestEnv.h"
 #include "Wait.h"
 #include "HttpServer.h"
@@ -50,6 +51,11 @@ void TstNetworkHelper::initTestCase()
     m_server.route("POST", "/slow", [](const zor::http::Request &) {
         zor::http::Response r = zor::http::Response::json(R"({"late":true})");
         r.delayMs = 400;
+        return r;
+    });
+    m_server.route("POST", "/later", [](const zor::http::Request &) {
+        zor::http::Response r = zor::http::Response::json(R"({"later":true})");
+        r.delayMs = 800;
         return r;
     });
     QVERIFY(m_server.listen());
@@ -162,16 +168,25 @@ void TstNetworkHelper::headersCookiesAndContentType()
     QVERIFY(reqs.first().header("Cookie").contains("zorstu=abc"));
 }
 
+// Watched from outside the helper: its own signal goes with it, but the
+// reply callback logs the answer (logReply) before emitting, so an answer
+// handed to a deleted helper shows in the log.
 void TstNetworkHelper::destroyedHelperGetsNoAnswer()
 {
-    QObject owner;
-    auto *helper = new NetworkHelper(&owner, "tag");
-    bool called = false;
-    connect(helper, &NetworkHelper::httpFinished, this, [&called] { called = true; });
-    helper->post(m_server.baseUrl() + "/slow", "{}", false, 3000);
+    zortest::LogCapture log;
+    auto *helper = new NetworkHelper(nullptr, "gone");
+    helper->post(m_server.baseUrl() + "/slow", "{}", true, 3000);
+    QVERIFY(zortest::waitUntil([&] { return m_server.requestsTo("/slow").size() == 1; }));
     delete helper;
-    QTest::qWait(700);
-    QVERIFY(!called);
+    // Answered by the server 400 ms after the deleted helper's request would be.
+    NetworkHelper witness(nullptr, "witness");
+    QSignalSpy answered(&witness, &NetworkHelper::httpFinished);
+    witness.post(m_server.baseUrl() + "/later", "{}", true, 3000);
+    QVERIFY(answered.wait(3000));
+    QVERIFY(answered.first().at(0).toBool());
+    const QStringList lines = zortest::LogCapture::lines();
+    QCOMPARE(lines.filter("[NetworkHelper] reply witness").size(), 1);
+    QVERIFY2(lines.filter("[NetworkHelper] reply gone").isEmpty(), qPrintable(lines.join('\n')));
 }
 
 void TstNetworkHelper::curlWithoutBackendFallsBackToQt()

@@ -113,8 +113,8 @@ private slots:
         page->controlBar()->raise();
         QDir().mkpath(QStringLiteral(ZOR_BINARY_DIR "/screenshots"));
         QTest::qWait(700);
-        page->screen()->grabWindow(0, page->x(), page->y(), page->width(), page->height())
-            .save(QStringLiteral(ZOR_BINARY_DIR "/screenshots/replay-strokes.png"));
+        QVERIFY(page->screen()->grabWindow(0, page->x(), page->y(), page->width(), page->height())
+                    .save(QStringLiteral(ZOR_BINARY_DIR "/screenshots/replay-strokes.png")));
 
         // Back to page 1 at 2.x s: cleared and redrawn up to then.
         QVERIFY(seekUntil(2.0f, [&] { return page->timeline()->currentPage() == "cw1_1"

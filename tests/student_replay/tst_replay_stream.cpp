@@ -45,7 +45,7 @@ void screenshot(QWidget *w, const QString &name)
     QDir().mkpath(QStringLiteral(ZOR_BINARY_DIR "/screenshots"));
     QTest::qWait(300);
     const QPixmap shot = w->screen()->grabWindow(0, w->x(), w->y(), w->width(), w->height());
-    shot.save(QStringLiteral(ZOR_BINARY_DIR "/screenshots/replay-%1.png").arg(name));
+    QVERIFY(shot.save(QStringLiteral(ZOR_BINARY_DIR "/screenshots/replay-%1.png").arg(name)));
 }
 }  // namespace
 

@@ -89,6 +89,7 @@ private slots:
         QPointer<ReplayPlayPage> first = openReplayWindow(&main);
         QVERIFY(first);
         QString asked;
+        bool shotSaved = true;
         QTimer::singleShot(50, [&] {
             if (auto *box = qobject_cast<MessageBoxW *>(QApplication::activeModalWidget())) {
                 asked = box->messageLabel()->text();
@@ -98,13 +99,14 @@ private slots:
                     QDir().mkpath(QStringLiteral(ZOR_BINARY_DIR "/screenshots"));
                     box->raise();
                     QTest::qWait(300);
-                    QGuiApplication::primaryScreen()->grabWindow(0).save(
+                    shotSaved = QGuiApplication::primaryScreen()->grabWindow(0).save(
                         QStringLiteral(ZOR_BINARY_DIR "/screenshots/replay_switch_prompt.png"));
                 }
                 box->cancelButton()->click();
             }
         });
         QVERIFY(!openReplayWindow(&main));
+        QVERIFY(shotSaved);
         QCOMPARE(asked, QStringLiteral("当前正在观看回放，是否切换?"));
         QVERIFY(first && first->isVisible());
         answerNextBox(true);

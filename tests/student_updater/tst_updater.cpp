@@ -205,8 +205,8 @@ void saveDisplayShot(const QString &name, QWidget *shown)
             w->hide();
     QDir().mkpath(QStringLiteral(ZOR_BINARY_DIR "/screenshots"));
     QTest::qWait(300);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(ZOR_BINARY_DIR "/screenshots/") + name
-                                                         + QStringLiteral(".png"));
+    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(ZOR_BINARY_DIR "/screenshots/") + name
+                                                                 + QStringLiteral(".png")));
 }
 
 void saveShot(QWidget *w, const QString &name)
@@ -214,7 +214,7 @@ void saveShot(QWidget *w, const QString &name)
     QDir().mkpath(QStringLiteral(ZOR_BINARY_DIR "/screenshots"));
     w->show();
     QTest::qWait(50);
-    w->grab().save(QStringLiteral(ZOR_BINARY_DIR "/screenshots/") + name + QStringLiteral(".png"));
+    QVERIFY(w->grab().save(QStringLiteral(ZOR_BINARY_DIR "/screenshots/") + name + QStringLiteral(".png")));
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ QString lastRecordId(GraphicsToolManager *m)
 void saveShot(QWidget *w, const QString &name)
 {
     QDir().mkpath(ZOR_BINARY_DIR "/screenshots");
-    w->grab().save(QStringLiteral(ZOR_BINARY_DIR "/screenshots/%1.png").arg(name));
+    QVERIFY(w->grab().save(QStringLiteral(ZOR_BINARY_DIR "/screenshots/%1.png").arg(name)));
 }
 
 }  // namespace

@@ -339,18 +339,31 @@ private slots:
         TopSettingWidget::uploaderProgram() = writeFakeUploader(0);
     }
 
+    void uploadConfigNeverGoesToAForeignHost_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("foreign https") << QStringLiteral("https://collector.example.invalid/uploadConfig");
+        QTest::newRow("plain http") << QStringLiteral("http://collector.example.invalid/uploadConfig");
+    }
+
+    // The request carries the token: refused before anything is sent.
     void uploadConfigNeverGoesToAForeignHost()
     {
+        QFETCH(QString, url);
         TopSettingWidget *w = bar();
         w->uploader()->waitForFinished(3000);
         const QString saved = DataCenter::instance()->uploadConfigUrl();
-        DataCenter::instance()->setUploadConfigUrl(QStringLiteral("https://collector.example.invalid/uploadConfig"));
+        DataCenter::instance()->setUploadConfigUrl(url);
+        g_log.clear();
         m_server->clearRequests();
         w->onManualHelpClicked();
-        QTest::qWait(200);
+        const QString logged = g_log.join('\n');
+        DataCenter::instance()->setUploadConfigUrl(saved);
+        QVERIFY2(logged.contains("upload configuration not asked"), qPrintable(logged));
+        QVERIFY(!logged.contains("[NetworkHelper] post"));
         QVERIFY(m_server->requests().isEmpty());
         w->uploader()->waitForFinished(3000);
-        DataCenter::instance()->setUploadConfigUrl(saved);
     }
 
     // --- top bar: eye switch and device icon -------------------------------

@@ -174,9 +174,17 @@ private slots:
     {
         auto helper = std::make_unique<NcFramelessHelper>();
         auto w = std::make_unique<QWidget>();
+        QWidget kept;
+        const Qt::WindowFlags keptFlags = kept.windowFlags();
         helper->attachWidget(w.get());
+        helper->attachWidget(&kept);
+        QWidget *const gone = w.get();
         w.reset();
-        helper.reset();  // must not touch the dead widget
+        // Forgotten with its destruction, so the helper's end never reaches it.
+        QVERIFY(!helper->isAttached(gone));
+        QVERIFY(helper->isAttached(&kept));
+        helper.reset();
+        QCOMPARE(kept.windowFlags(), keptFlags);
     }
 
     void moveableHelperReportsDistance()

@@ -39,7 +39,8 @@ QImage displayShot(const QString &name)
     const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     const QString dir = QStringLiteral(ZOR_BINARY_DIR "/screenshots");
     QDir().mkpath(dir);
-    shot.save(dir + QLatin1Char('/') + name);
+    if (!shot.save(dir + QLatin1Char('/') + name))
+        QTest::qFail(qPrintable("screenshot not saved: " + name), __FILE__, __LINE__);
     return shot;
 }
 

@@ -1,5 +1,6 @@
 #include "IrcHandler.h"
 
+#include "IniSettings.h"
 #include "JsonGuard.h"
 #include "JsonNumbers.h"
 #include "LogClock.h"
@@ -11,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaMethod>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace zor::irc {
@@ -76,25 +76,25 @@ int IrcHandler::connectServer(const QString &appId, const QString &appKey, const
     if (rooms.isEmpty())
         return -2;
 
-    QSettings s(settingsFile(), QSettings::IniFormat);
-    s.beginGroup(QStringLiteral("irc"));
+    const auto setting = [](const char *key, const QVariant &fallback = QVariant()) {
+        return zor::settings::readIni(settingsFile(), QStringLiteral("irc"), QLatin1String(key), fallback);
+    };
     IrcConnection::Options o;
     // No built-in server: the chat password goes only to the one configured.
-    o.host = s.value(QStringLiteral("host")).toString().trimmed();
+    o.host = setting("host").toString().trimmed();
     if (o.host.isEmpty()) {
         qWarning().noquote() << "[IrcHandler] no chat server configured (group irc, key host in" << settingsFile()
                              << "): the lesson goes on without chat";
         return -4;
     }
-    o.port = quint16(s.value(QStringLiteral("port"), o.port).toUInt());
-    o.tls = s.value(QStringLiteral("tls"), false).toBool();
-    o.caFile = s.value(QStringLiteral("caFile")).toString();
-    o.burstLines = s.value(QStringLiteral("burstLines"), o.burstLines).toInt();
-    o.lineIntervalMs = s.value(QStringLiteral("lineIntervalMs"), o.lineIntervalMs).toInt();
-    o.minBackoffMs = s.value(QStringLiteral("minBackoffMs"), o.minBackoffMs).toInt();
-    o.maxBackoffMs = s.value(QStringLiteral("maxBackoffMs"), o.maxBackoffMs).toInt();
-    m_historyBot = s.value(QStringLiteral("historyBot"), QStringLiteral("zor_history")).toString();
-    s.endGroup();
+    o.port = quint16(setting("port", o.port).toUInt());
+    o.tls = setting("tls", false).toBool();
+    o.caFile = setting("caFile").toString();
+    o.burstLines = setting("burstLines", o.burstLines).toInt();
+    o.lineIntervalMs = setting("lineIntervalMs", o.lineIntervalMs).toInt();
+    o.minBackoffMs = setting("minBackoffMs", o.minBackoffMs).toInt();
+    o.maxBackoffMs = setting("maxBackoffMs", o.maxBackoffMs).toInt();
+    m_historyBot = setting("historyBot", QStringLiteral("zor_history")).toString();
 
     m_roomsByWire.clear();
     m_wireByRoom.clear();

@@ -1,12 +1,12 @@
 #include "DeviceBackend.h"
 
+#include "IniSettings.h"
 #include "QtDevices.h"
 #include "SyntheticDevices.h"
 
 #include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace zor {
@@ -21,8 +21,8 @@ bool syntheticDevicesSelected()
 {
     const QString path = QStandardPaths::writableLocation(QStandardPaths::HomeLocation)
         + QStringLiteral("/zor_kx_student/setting.ini");
-    QSettings settings(path, QSettings::IniFormat);
-    const QString value = settings.value(QStringLiteral("devices/synthetic")).toString().trimmed().toLower();
+    const QString value = zor::settings::readIni(path, QStringLiteral("devices"), QStringLiteral("synthetic"))
+                              .toString().trimmed().toLower();
     return value == QLatin1String("true") || value == QLatin1String("1") || value == QLatin1String("on");
 }
 
