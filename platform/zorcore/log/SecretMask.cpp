@@ -2,12 +2,14 @@
 
 #include "JsonGuard.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace zor::log {
@@ -209,17 +211,33 @@ int separatorAt(const QString &t, int i, int *encoded)
 }
 
 // End of a value after a separator encoded `level` times: the same encoding
-// of '&' ("%26", "%2526") ends it, as do the plain ends of a bare value.
-int encodedValueEnd(const QString &t, int start, int level)
-{
-    QString amp = QStringLiteral("%");
-    for (int k = 1; k < level; ++k)
-        amp += QLatin1String("25");
-    amp += QLatin1String("26");
-    const int plainEnd = bareEnd(t, start);
-    const int ampAt = t.indexOf(amp, start, Qt::CaseInsensitive);
-    return ampAt >= 0 && ampAt < plainEnd ? ampAt : plainEnd;
-}
+// of '&' ("%26", "%2526") ends it, as do the plain ends of a bare value. The
+// next such '&' is remembered per level: the keys of one long value each ask.
+class EncodedValueEnds {
+public:
+    explicit EncodedValueEnds(const QString &t) : t_(t) {}
+    int operator()(int start, int level, BareEnds &bareEnds)
+    {
+        Found &f = found_[level];
+        if (start < f.from || (f.at >= 0 && start > f.at)) {
+            QString amp = QStringLiteral("%");
+            for (int k = 1; k < level; ++k)
+                amp += QLatin1String("25");
+            amp += QLatin1String("26");
+            f = {start, t_.indexOf(amp, start, Qt::CaseInsensitive)};
+        }
+        const int plainEnd = bareEnds(start);
+        return f.at >= 0 && f.at < plainEnd ? f.at : plainEnd;
+    }
+
+private:
+    struct Found {
+        int from = std::numeric_limits<int>::max();  // nothing looked for yet
+        int at = -1;                                  // -1: none up to the end of the text
+    };
+    const QString &t_;
+    QHash<int, Found> found_;
+};
 
 // End of a Cookie or Set-Cookie header's value at v: the line end (plain or
 // escaped, the header then being held in a string), or a quote closing that
@@ -382,6 +400,7 @@ QString maskSecretsInText(const QString &text)
     const int n = text.size();
     std::vector<Span> spans;
     BareEnds bareEnds(text);
+    EncodedValueEnds encodedEnds(text);
     int nestedCover = 0;  // end of the last object or array value masked
     int cookieCover = 0;  // end of the last cookie header masked
     int i = 0;
@@ -389,7 +408,13 @@ QString maskSecretsInText(const QString &text)
     while (i < n) {
         int len = 0;
         if (keyCharAt(text, i, &len).isNull()) {
-            ++i;
+            // A run of backslashes that starts no escaped key is passed whole.
+            if (text.at(i) == QLatin1Char('\\')) {
+                while (i < n && text.at(i) == QLatin1Char('\\'))
+                    ++i;
+            } else {
+                ++i;
+            }
             continue;
         }
         key.clear();
@@ -423,7 +448,7 @@ QString maskSecretsInText(const QString &text)
             if (coveredByNested && v < nestedCover && bracket)
                 break;  // inside an object already masked whole: no need to measure it again
             if (encoded > 0) {
-                end = encodedValueEnd(text, v, encoded);
+                end = encodedEnds(v, encoded, bareEnds);
                 span = {v, end};
             } else if (cookieHeader && !bracket && !isQuote(first) && first != QLatin1Char('\\')) {
                 if (v < cookieCover)
