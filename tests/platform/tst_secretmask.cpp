@@ -168,6 +168,8 @@ void TstSecretMask::hostileBodiesNeverLeak_data()
         << QByteArray("{\"a\":{},\"a\":{},\"token\":\n\"S3CR3T\",\"k\":\"keepme\"}");
     QTest::newRow("repeated array key, escaped key, CRLF")
         << QByteArray("{\"a\":[],\"a\":[],\"\\u0074oken\"\r\n:\"S3CR3T\",\"k\":\"keepme\"}");
+    QTest::newRow("repeated keys in nested json")
+        << QByteArray(R"({"a":"keepme","d":"{\"r\":{},\"r\":{},\"token\":\r\n\"S3CR3T\"}"})");
     QTest::newRow("repeated credential key")
         << QByteArray(R"({"token":{"x":"S3CR3T"},"k":"keepme","token":"S3CR3T"})");
     // Cookie headers: every pair is a credential.

@@ -359,9 +359,12 @@ QJsonValue maskSecrets(const QJsonValue &value)
         // A string that itself holds JSON (a nested parameter) is masked too.
         const QString s = value.toString();
         const QString t = s.trimmed();
-        if ((t.startsWith('{') && t.endsWith('}')) || (t.startsWith('[') && t.endsWith(']'))) {
+        const bool json = (t.startsWith('{') && t.endsWith('}')) || (t.startsWith('[') && t.endsWith(']'));
+        const QByteArray inner8 = json ? t.toUtf8() : QByteArray();
+        // Repeated container keys are not given to Qt's reader here either.
+        if (json && !zor::json::repeatsContainerKey(inner8)) {
             QJsonParseError err;
-            const QJsonDocument d = QJsonDocument::fromJson(t.toUtf8(), &err);
+            const QJsonDocument d = QJsonDocument::fromJson(inner8, &err);
             if (err.error == QJsonParseError::NoError) {
                 const QJsonValue inner = d.isObject() ? QJsonValue(d.object()) : QJsonValue(d.array());
                 const QJsonValue masked = maskSecrets(inner);
