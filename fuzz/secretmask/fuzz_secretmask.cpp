@@ -23,17 +23,56 @@ namespace {
 const char *const kKeys[] = {"token", "psPwd", "appKey", "password", "oltoken", "Cookie", "access_token",
                              "Authorization"};
 
-// Key and value quoting, value shape: %1 the key, %2 the value.
+// Key and value quoting, value shape: <K> the key, <V> the value, <U> the
+// key partly written with \u escapes, <W> the key all escaped as it stands in
+// JSON held in a string (\\u0074...). Then the legal variants: whitespace of
+// every kind around the colon, escaped keys, JSON held in string values,
+// repeated keys, cookie headers, percent-encoded query strings.
 const char *const kForms[] = {
-    "\"%1\":\"%2\"",   "\"%1\": \"%2\"",  "'%1':'%2'",        "%1=%2",          "%1: %2",
-    "\"%1\":%2",       "\"%1\":{\"a\":\"%2\"}", "\"%1\":[\"x\",\"%2\"]", "'%1':{'a':'%2'}",
-    "\\\"%1\\\":\\\"%2\\\"", "%1='%2'",   "\"%1\":\"%2",      "\"%1\":{\"a\":[1,{\"b\":\"%2",
-    "\"%1\":{\"a\":\"%2\",\"b\":{\"c\":\"%2\"}}",
+    R"("<K>":"<V>")", R"("<K>": "<V>")", "'<K>':'<V>'", "<K>=<V>", "<K>: <V>", R"("<K>":<V>)",
+    R"("<K>":{"a":"<V>"})", R"("<K>":["x","<V>"])", "'<K>':{'a':'<V>'}", R"(\"<K>\":\"<V>\")", "<K>='<V>'",
+    R"("<K>":"<V>)", R"("<K>":{"a":[1,{"b":"<V>)", R"("<K>":{"a":"<V>","b":{"c":"<V>"}})",
+    "\"<K>\":\n\"<V>\"",
+    "\"<K>\" \t\r\n: \t\r\n{\"a\":\"<V>\"}",
+    R"("<U>":"<V>")",
+    "\"<U>\"\n:\n[\"<V>\"]",
+    R"(\"<W>\":\"<V>\")",
+    R"("d":"{\"<K>\":\n\"<V>\"}")",
+    R"("d":"{\"<K>\"\r\n:\t\"<V>\"}")",
+    R"("d":"{\"<W>\":\u000a\"<V>\"}")",
+    R"("d":"{\"e\":\"{\\\"<K>\\\":\\n\\\"<V>\\\"}\"}")",
+    "{\"r\":{},\"r\":{},\"<K>\":\n\"<V>\"}",
+    "{\"r\":[],\"r\":[],\"<U>\"\r\n:\"<V>\"}",
+    R"({"<K>":{},"<K>":"<V>"})",
+    "Cookie: a=1; b=<V>\r\n",
+    "Set-Cookie: a=1; Path=/\r\nCookie: a=1;b=\"<V>\";c=<V>",
+    R"("h":"Cookie: a=1; b=\"<V>\"; c=<V>\r\nX: 1")",
+    R"("u":"https://h/x?a%3D1%26<K>%3D<V>%26k%3D2")",
+    "u=https%3A%2F%2Fh%2Fy%3Fa%3d1%26<K>%3d<V>",
+    R"("u":"https://h/x?r=a%253D1%2526<K>%253D<V>%2526k%253D2")",
 };
+static_assert(sizeof(kForms) / sizeof(kForms[0]) <= 32, "the first byte reaches 32 forms");
+
+QByteArray escapedKey(const QByteArray &key, const char *backslashes, bool every)
+{
+    QByteArray out;
+    for (int i = 0; i < key.size(); ++i) {
+        if (every || i % 2 == 0)
+            out += backslashes + QByteArray("u00") + QByteArray::number(uchar(key.at(i)), 16).toUpper();
+        else
+            out += key.at(i);
+    }
+    return out;
+}
 
 QByteArray plant(const char *key, const char *form, const QByteArray &value)
 {
-    return QString::fromLatin1(form).arg(QLatin1String(key), QString::fromLatin1(value)).toUtf8();
+    const QByteArray k(key);
+    return QByteArray(form)
+        .replace("<K>", k)
+        .replace("<U>", escapedKey(k, "\\", false))
+        .replace("<W>", escapedKey(k, "\\\\", true))
+        .replace("<V>", value);
 }
 
 // Where an escape sequence left open at the end of text begins ("\\",

@@ -27,6 +27,15 @@ QStringList listing(const QString &path)
 
 }  // namespace
 
+// libarchive reserves memory from counts and sizes the archive declares (entry
+// tables, stream buffers) and touches little of it: a normal build refuses
+// such a package at once, while the sanitizer reports a request beyond its
+// reach (3e18 bytes) as a fault, ends the run at libFuzzer's malloc limit
+// (5 GB) or spends seconds on a few hundred MB. An input of at most 8 KB never
+// needs 64 MB in one piece: larger requests fail here as in a process with
+// little memory, so that libarchive's own refusal is what runs.
+extern "C" const char *__asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=64"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)

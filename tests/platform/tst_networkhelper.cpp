@@ -214,15 +214,21 @@ void TstNetworkHelper::logLinesCarryNoSecret()
 {
     g_messages.clear();
     const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
-    for (const char *path : {"/ok?oltoken=SECRET-Q&x=1", "/error?token=SECRET-Q"}) {
+    const QByteArray body = R"({"token":"SECRET-B","data":{"psPwd":"SECRET-C"}})";
+    // A reply whose keys repeat is refused and logged whole, as text.
+    const QByteArray repeats = "{\"a\":{},\"a\":{},\"token\":\r\n\"SECRET-R\"}";
+    const QList<QPair<const char *, QByteArray>> posts{
+        {"/ok?oltoken=SECRET-Q&x=1", body}, {"/error?token=SECRET-Q", body}, {"/ok", repeats}};
+    for (const auto &post : posts) {
         NetworkHelper helper(nullptr, "tag");
         QSignalSpy spy(&helper, &NetworkHelper::httpFinished);
         // The echo route sends the body back inside its reply.
-        helper.post(m_server.baseUrl() + path, R"({"token":"SECRET-B","data":{"psPwd":"SECRET-C"}})", true, 3000);
+        helper.post(m_server.baseUrl() + post.first, post.second, true, 3000);
         QVERIFY(spy.wait(5000));
     }
     qInstallMessageHandler(previous);
-    QVERIFY(g_messages.size() >= 4);   // request and reply lines of both posts
+    QVERIFY(g_messages.size() >= 6);   // request and reply lines of every post
+    QVERIFY(!g_messages.filter("reply refused: a key repeats").isEmpty());
     for (const QString &m : qAsConst(g_messages))
         QVERIFY2(!m.contains("SECRET"), qPrintable(m));
 }

@@ -135,6 +135,58 @@ void TstSecretMask::hostileBodiesNeverLeak_data()
     // Qt's reader takes raw NULs in keys, which its lookup by key then misses.
     static const char nulKeys[] = "{\"k\":\"keepme\",\"\0a\":1,\"\0\0Authorization=S3CR3T\":1}";
     QTest::newRow("keys holding NUL characters") << QByteArray(nulKeys, int(sizeof nulKeys) - 1);
+
+    // Legal JSON and header forms, each with "keepme" under a key that is no
+    // credential. Whitespace of every kind JSON allows around the colon:
+    QTest::newRow("LF after colon") << QByteArray("{\"a\":\"keepme\",\"token\":\n\"S3CR3T\"}");
+    QTest::newRow("CRLF after colon") << QByteArray("{\"a\":\"keepme\",\"token\":\r\n\"S3CR3T\"}");
+    QTest::newRow("LF before colon") << QByteArray("{\"a\":\"keepme\",\"token\"\n:\"S3CR3T\"}");
+    QTest::newRow("all whitespace kinds")
+        << QByteArray("{\"a\":\"keepme\",\"token\" \t\r\n : \t\r\n \"S3CR3T\"}");
+    QTest::newRow("LF before object value") << QByteArray("{\"a\":\"keepme\",\"psPwd\":\n{\"x\":\"S3CR3T\"}}");
+    QTest::newRow("CRLF before array value") << QByteArray("{\"appKey\":\r\n[1,\"S3CR3T\"],\"a\":\"keepme\"}");
+    QTest::newRow("folded header") << QByteArray("X-A: keepme\r\nAuthorization:\r\n\tBearer S3CR3T\r\n");
+    // Keys spelt with \u escapes:
+    QTest::newRow("key all escaped")
+        << QByteArray(R"({"\u0074\u006f\u006b\u0065\u006e":"S3CR3T","a":"keepme"})");
+    QTest::newRow("key partly escaped, upper-case hex")
+        << QByteArray(R"({"t\u006Fk\u0065N" : "S3CR3T","a":"keepme"})");
+    QTest::newRow("escaped key, LF after colon")
+        << QByteArray("{\"a\":\"keepme\",\"\\u0070sPwd\":\n\"S3CR3T\"}");
+    // JSON held in a string value, its whitespace escaped:
+    QTest::newRow("escaped LF in nested json") << QByteArray(R"({"a":"keepme","data":"{\"token\":\n\"S3CR3T\"}"})");
+    QTest::newRow("escaped CRLF and tab in nested json")
+        << QByteArray(R"({"a":"keepme","data":"{\"token\"\r\n:\t\"S3CR3T\"}"})");
+    QTest::newRow("\\u000a in nested json") << QByteArray(R"({"a":"keepme","data":"{\"token\":\u000a\"S3CR3T\"}"})");
+    QTest::newRow("escaped key in nested json")
+        << QByteArray(R"({"a":"keepme","data":"{\"\\u0074oken\":\"S3CR3T\"}"})");
+    QTest::newRow("nested json cut short") << QByteArray(R"({"a":"keepme","data":"{\"token\":\n\"S3CR3T\""})");
+    QTest::newRow("json in json in json")
+        << QByteArray(R"({"a":"keepme","d":"{\"e\":\"{\\\"token\\\":\\n\\\"S3CR3T\\\"}\"}"})");
+    // Repeated keys (refused by the reader, so masked as text):
+    QTest::newRow("repeated object key, LF after colon")
+        << QByteArray("{\"a\":{},\"a\":{},\"token\":\n\"S3CR3T\",\"k\":\"keepme\"}");
+    QTest::newRow("repeated array key, escaped key, CRLF")
+        << QByteArray("{\"a\":[],\"a\":[],\"\\u0074oken\"\r\n:\"S3CR3T\",\"k\":\"keepme\"}");
+    QTest::newRow("repeated keys in nested json")
+        << QByteArray(R"({"a":"keepme","d":"{\"r\":{},\"r\":{},\"token\":\r\n\"S3CR3T\"}"})");
+    QTest::newRow("repeated credential key")
+        << QByteArray(R"({"token":{"x":"S3CR3T"},"k":"keepme","token":"S3CR3T"})");
+    // Cookie headers: every pair is a credential.
+    QTest::newRow("cookie header, second pair") << QByteArray("Cookie: a=1; sid=S3CR3T\r\nX-A: keepme");
+    QTest::newRow("cookie header, quoted value")
+        << QByteArray("cookie:a=1;b=S3CR3T;c=\"S3CR3T\"\nX-A: keepme");
+    QTest::newRow("set-cookie headers")
+        << QByteArray("Set-Cookie: sid=S3CR3T; Path=/; HttpOnly\r\nSet-Cookie: lang=S3CR3T\r\nX-A: keepme");
+    QTest::newRow("headers in a json string") << QByteArray(R"({"h":"Cookie: a=1; sid=S3CR3T\r\nX-A: keepme"})");
+    QTest::newRow("headers in a json string, quoted value")
+        << QByteArray(R"({"h":"Cookie: a=1; sid=\"S3CR3T\"; b=S3CR3T\r\nX-A: keepme"})");
+    // Query strings percent-encoded inside a value:
+    QTest::newRow("encoded query") << QByteArray(R"({"u":"https://h/x?a%3D1%26token%3DS3CR3T%26k%3Dkeepme"})");
+    QTest::newRow("encoded query, lower-case hex")
+        << QByteArray(R"({"u":"https://h/x?a%3d1%26access_token%3dS3CR3T%26k%3dkeepme"})");
+    QTest::newRow("query encoded twice")
+        << QByteArray(R"({"u":"https://h/x?r=a%253D1%2526token%253DS3CR3T%2526k%253Dkeepme"})");
 }
 
 void TstSecretMask::hostileBodiesNeverLeak()

@@ -2,12 +2,14 @@
 
 #include "JsonGuard.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace zor::log {
@@ -22,6 +24,80 @@ bool isKeyChar(QChar c)
 }
 
 bool isQuote(QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); }
+
+int hexValue(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+// The character a \uXXXX escape at i stands for (any number of backslashes:
+// JSON held in a string doubles them), with its length; a null character
+// when there is no such escape at i.
+QChar unicodeEscapeAt(const QString &t, int i, int *len)
+{
+    int u = i;
+    while (u < t.size() && t.at(u) == QLatin1Char('\\'))
+        ++u;
+    if (u == i || u + 5 > t.size() || t.at(u) != QLatin1Char('u'))
+        return QChar();
+    int code = 0;
+    for (int k = u + 1; k < u + 5; ++k) {
+        const int h = hexValue(t.at(k));
+        if (h < 0)
+            return QChar();
+        code = code * 16 + h;
+    }
+    *len = u + 5 - i;
+    return QChar(ushort(code));
+}
+
+// A character of a key at i, written plainly or as a \u escape: the
+// character and its length, or a null character.
+QChar keyCharAt(const QString &t, int i, int *len)
+{
+    if (isKeyChar(t.at(i))) {
+        *len = 1;
+        return t.at(i);
+    }
+    const QChar c = unicodeEscapeAt(t, i, len);
+    return isKeyChar(c) ? c : QChar();
+}
+
+// Length of the whitespace at i that JSON allows between a key, its colon and
+// its value: spaces, tabs and line ends, plain or escaped (\n, \r, \t,
+// \u000a, with as many backslashes as the nesting gave them); 0 when none.
+int gapAt(const QString &t, int i)
+{
+    const QChar c = t.at(i);
+    if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+        return 1;
+    if (c != QLatin1Char('\\'))
+        return 0;
+    int u = i;
+    while (u < t.size() && t.at(u) == QLatin1Char('\\'))
+        ++u;
+    if (u < t.size() && (t.at(u) == QLatin1Char('n') || t.at(u) == QLatin1Char('r') || t.at(u) == QLatin1Char('t')))
+        return u + 1 - i;
+    int len = 0;
+    const QChar e = unicodeEscapeAt(t, i, &len);
+    if (e == QLatin1Char(' ') || e == QLatin1Char('\t') || e == QLatin1Char('\n') || e == QLatin1Char('\r'))
+        return len;
+    return 0;
+}
+
+int skipGap(const QString &t, int i)
+{
+    for (int g = 0; i < t.size() && (g = gapAt(t, i)) > 0;)
+        i += g;
+    return i;
+}
 
 // End (exclusive) of a quoted value whose opening quote is at open. A quote
 // that was itself escaped (\" inside a JSON string) closes at the next
@@ -104,6 +180,87 @@ int skipSpaces(const QString &t, int i)
 {
     while (i < t.size() && t.at(i).isSpace() && t.at(i) != QLatin1Char('\n'))
         ++i;
+    return i;
+}
+
+// The separator between a key and its value at i: ':' or '=', or '=' or ':'
+// percent-encoded once or more (a query string inside a query value: "%3D",
+// "%253D"). Returns its length (0 for none) and how often it was encoded.
+int separatorAt(const QString &t, int i, int *encoded)
+{
+    *encoded = 0;
+    if (i >= t.size())
+        return 0;
+    if (t.at(i) == QLatin1Char(':') || t.at(i) == QLatin1Char('='))
+        return 1;
+    if (t.at(i) != QLatin1Char('%'))
+        return 0;
+    int k = i + 1;
+    int level = 1;
+    while (t.midRef(k, 2) == QLatin1String("25")) {
+        k += 2;
+        ++level;
+    }
+    if (k + 2 > t.size() || t.at(k) != QLatin1Char('3'))
+        return 0;
+    const QChar h = t.at(k + 1).toUpper();
+    if (h != QLatin1Char('D') && h != QLatin1Char('A'))
+        return 0;
+    *encoded = level;
+    return k + 2 - i;
+}
+
+// End of a value after a separator encoded `level` times: the same encoding
+// of '&' ("%26", "%2526") ends it, as do the plain ends of a bare value. The
+// next such '&' is remembered per level: the keys of one long value each ask.
+class EncodedValueEnds {
+public:
+    explicit EncodedValueEnds(const QString &t) : t_(t) {}
+    int operator()(int start, int level, BareEnds &bareEnds)
+    {
+        Found &f = found_[level];
+        if (start < f.from || (f.at >= 0 && start > f.at)) {
+            QString amp = QStringLiteral("%");
+            for (int k = 1; k < level; ++k)
+                amp += QLatin1String("25");
+            amp += QLatin1String("26");
+            f = {start, t_.indexOf(amp, start, Qt::CaseInsensitive)};
+        }
+        const int plainEnd = bareEnds(start);
+        return f.at >= 0 && f.at < plainEnd ? f.at : plainEnd;
+    }
+
+private:
+    struct Found {
+        int from = std::numeric_limits<int>::max();  // nothing looked for yet
+        int at = -1;                                  // -1: none up to the end of the text
+    };
+    const QString &t_;
+    QHash<int, Found> found_;
+};
+
+// End of a Cookie or Set-Cookie header's value at v: the line end (plain or
+// escaped, the header then being held in a string), or a quote closing that
+// string. Every pair in it is a credential; a quoted cookie value (a="x",
+// a=\"x\" in a string) is taken whole.
+int cookieHeaderEnd(const QString &t, int v)
+{
+    int i = v;
+    while (i < t.size()) {
+        const QChar c = t.at(i);
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            break;
+        if (isQuote(c) || c == QLatin1Char('\\')) {
+            int q = i;
+            while (q < t.size() && t.at(q) == QLatin1Char('\\'))
+                ++q;
+            if (i == v || t.at(i - 1) != QLatin1Char('=') || q >= t.size() || !isQuote(t.at(q)))
+                break;
+            i = quotedEnd(t, q, q > i);
+            continue;
+        }
+        ++i;
+    }
     return i;
 }
 
@@ -202,9 +359,12 @@ QJsonValue maskSecrets(const QJsonValue &value)
         // A string that itself holds JSON (a nested parameter) is masked too.
         const QString s = value.toString();
         const QString t = s.trimmed();
-        if ((t.startsWith('{') && t.endsWith('}')) || (t.startsWith('[') && t.endsWith(']'))) {
+        const bool json = (t.startsWith('{') && t.endsWith('}')) || (t.startsWith('[') && t.endsWith(']'));
+        const QByteArray inner8 = json ? t.toUtf8() : QByteArray();
+        // Repeated container keys are not given to Qt's reader here either.
+        if (json && !zor::json::repeatsContainerKey(inner8)) {
             QJsonParseError err;
-            const QJsonDocument d = QJsonDocument::fromJson(t.toUtf8(), &err);
+            const QJsonDocument d = QJsonDocument::fromJson(inner8, &err);
             if (err.error == QJsonParseError::NoError) {
                 const QJsonValue inner = d.isObject() ? QJsonValue(d.object()) : QJsonValue(d.array());
                 const QJsonValue masked = maskSecrets(inner);
@@ -236,23 +396,34 @@ QByteArray maskSecretsInJson(const QByteArray &jsonText)
 QString maskSecretsInText(const QString &text)
 {
     // Looks for <key><closing quote?> : or = <value> where the key is a word
-    // naming a credential, however it is quoted (", ', \" or not at all), and
-    // masks the whole value: a quoted string, an object or array up to its
+    // naming a credential, however it is quoted (", ', \" or not at all) or
+    // escaped (\u0074), whatever whitespace JSON allows around the separator,
+    // and masks the whole value: a quoted string, an object or array up to its
     // matching bracket, or a bare word. A value cut short is masked to the end.
     const int n = text.size();
     std::vector<Span> spans;
     BareEnds bareEnds(text);
+    EncodedValueEnds encodedEnds(text);
     int nestedCover = 0;  // end of the last object or array value masked
+    int cookieCover = 0;  // end of the last cookie header masked
     int i = 0;
+    QString key;
     while (i < n) {
-        if (!isKeyChar(text.at(i))) {
-            ++i;
+        int len = 0;
+        if (keyCharAt(text, i, &len).isNull()) {
+            // A run of backslashes that starts no escaped key is passed whole.
+            if (text.at(i) == QLatin1Char('\\')) {
+                while (i < n && text.at(i) == QLatin1Char('\\'))
+                    ++i;
+            } else {
+                ++i;
+            }
             continue;
         }
+        key.clear();
         int w = i;
-        while (w < n && isKeyChar(text.at(w)))
-            ++w;
-        const QString key = text.mid(i, w - i);
+        for (QChar c; w < n && !(c = keyCharAt(text, w, &len)).isNull(); w += len)
+            key += c;
         const bool coveredByNested = i < nestedCover;
         // The words of a masked value are looked at too: one of them can be a
         // credential key whose value reaches past it ("token":Cookie: v).
@@ -260,30 +431,45 @@ QString maskSecretsInText(const QString &text)
         int j = w;
         while (j < n && text.at(j) == QLatin1Char('\\'))
             ++j;
-        if (j < n && isQuote(text.at(j)))
-            ++j;
-        else
-            j = w;
-        j = skipSpaces(text, j);
-        if (j >= n || !isSeparator(text.at(j)) || !isSecretKey(key))
+        const bool quotedKey = j < n && isQuote(text.at(j));
+        j = skipGap(text, quotedKey ? j + 1 : w);
+        int encoded = 0;
+        int sepLen = separatorAt(text, j, &encoded);
+        if (sepLen == 0 || !isSecretKey(key))
             continue;
+        const bool cookieHeader = !quotedKey && encoded == 0 && text.at(j) == QLatin1Char(':')
+                                  && key.contains(QLatin1String("cookie"), Qt::CaseInsensitive);
         // A masked value followed by another separator was a key itself
         // ("token":"key":"v"): its value goes too.
-        int sep = j;
-        while (sep < n && isSeparator(text.at(sep))) {
-            const int v = skipSpaces(text, sep + 1);
+        for (int sep = j; sepLen > 0;) {
+            const int v = skipGap(text, sep + sepLen);
+            const QChar first = v < n ? text.at(v) : QChar();
+            const bool bracket = first == QLatin1Char('{') || first == QLatin1Char('[');
             Span span{};
             bool nested = false;
-            if (coveredByNested && v < nestedCover && v < n
-                && (text.at(v) == QLatin1Char('{') || text.at(v) == QLatin1Char('[')))
+            int end = v;
+            if (coveredByNested && v < nestedCover && bracket)
                 break;  // inside an object already masked whole: no need to measure it again
-            const int end = valueSpan(text, v, bareEnds, &span, &nested);
+            if (encoded > 0) {
+                end = encodedEnds(v, encoded, bareEnds);
+                span = {v, end};
+            } else if (cookieHeader && !bracket && !isQuote(first) && first != QLatin1Char('\\')) {
+                if (v < cookieCover)
+                    break;  // within a cookie header already masked to its end
+                end = cookieHeaderEnd(text, v);
+                span = {v, end};
+                cookieCover = end;
+            } else {
+                end = valueSpan(text, v, bareEnds, &span, &nested);
+            }
             if (end == v)
                 break;
             spans.push_back(span);
             if (nested)
                 nestedCover = std::max(nestedCover, end);
             sep = skipSpaces(text, end);
+            encoded = 0;
+            sepLen = sep < n && isSeparator(text.at(sep)) ? 1 : 0;
         }
     }
     if (spans.empty())

@@ -26,8 +26,12 @@ QByteArray maskSecretsInJson(const QByteArray &jsonText);
 
 // Free text (a log line, a cookie string, broken JSON): every value under a
 // key naming a credential is masked whole, whatever quoting the key and value
-// use ("key":"v", 'key':'v', key=v, key: {..}, "key":[..]); a value cut short
-// is masked to the end of the text.
+// use ("key":"v", 'key':'v', key=v, key: {..}, "key":[..]), whatever
+// whitespace stands around the separator (line ends too, plain or escaped as
+// in JSON held in a string), with keys spelt with \u escapes and separators
+// percent-encoded (a query inside a query: key%3Dv ends at %26). A Cookie or
+// Set-Cookie header is masked to its line end, every pair in it. A value cut
+// short is masked to the end of the text.
 QString maskSecretsInText(const QString &text);
 
 // Replaces every occurrence of one known secret value (when not empty).
