@@ -80,7 +80,7 @@ std::unique_ptr<zor::http::Server> startServices(const QString &tlsDir, std::fun
         server->route("POST", path, [ok](const Request &) { return Response::json(ok); });
     server->route("POST", "/record/start", [startReply](const Request &) { return Response::json(startReply()); });
     server->route("POST", "/uploadConfig", [](const Request &) {
-        return Response::json("{\"code\":0,\"data\":{\"url\":\"https:\/\/127.0.0.1:1\/upload\"}}");
+        return Response::json("{\"code\":0,\"data\":{\"url\":\"https://127.0.0.1:1/upload\"}}");
     });
     if (!server->listen())
         return nullptr;
