@@ -112,6 +112,7 @@ private slots:
     void secondLabelPlacement_data();
     void secondLabelPlacement();
     void praisePlaysFifteenFramesThenClears();
+    void praiseShowsItsOwnName();
     void longNameIsElided();
     void arcTextFollowsArc();
     void praiseWidgetPaintsFrameScaled();
@@ -461,6 +462,36 @@ void EvaluationTest::praisePlaysFifteenFramesThenClears()
     window.grab().save(screenshotDir() + "/praise-frame.png");
     shown->finish();
     shown->setParent(nullptr);
+}
+
+void EvaluationTest::praiseShowsItsOwnName()
+{
+    // Two praises one after the other: each shows all fifteen frames of its
+    // own name, as composed here on the GUI thread, whenever the composing
+    // elsewhere finished.
+    QWidget host;
+    host.resize(1280, 720);
+    host.show();
+    const QStringList names{QStringLiteral("小明"), QStringLiteral("欧阳小红")};
+    QList<QList<QImage>> shown;
+    for (const QString &name : names) {
+        QVERIFY(PraiseAnimation::start(name, nullptr, &host));
+        MovieSource *source = PraiseAnimation::current();
+        QVERIFY(source);
+        QList<QImage> frames;
+        connect(source, &MovieSource::imageAvailable, [&frames](const QImage &image) { frames << image; });
+        QVERIFY(zortest::waitUntil([] { return !PraiseAnimation::current(); }, 5000));
+        shown << frames;
+    }
+    QList<QList<QImage>> expected;
+    for (const QString &name : names)
+        expected << MovieSource::composeFrames(name);
+    QVERIFY(expected[0][0] != expected[1][0]);  // the name is in the picture
+    for (int n = 0; n < names.size(); ++n) {
+        QCOMPARE(shown[n].size(), 15);
+        for (int i = 0; i < 15; ++i)
+            QVERIFY2(shown[n][i] == expected[n][i], qPrintable(QStringLiteral("%1 frame %2").arg(names[n]).arg(i)));
+    }
 }
 
 void EvaluationTest::longNameIsElided()
