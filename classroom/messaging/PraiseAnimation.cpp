@@ -209,12 +209,6 @@ QString MovieSource::praiseText(const QString &name)
     return metrics.elidedText(QStringLiteral("老师表扬") + name, Qt::ElideRight, kTextWidth);
 }
 
-QPixmap MovieSource::arcTextPixmap(double radius, const QString &text, const QFont &font, const QColor &colour)
-{
-    const QImage image = arcTextImage(radius, text, font, colour);
-    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
-}
-
 QImage MovieSource::arcTextImage(double radius, const QString &text, const QFont &font, const QColor &colour)
 {
     const QFontMetricsF fm(font);

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QMovie>
 #include <QList>
-#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -93,7 +92,6 @@ public:
     SoundPlayer *sound() const { return m_sound; }
 
     // The text drawn along an arc of the radius; null when it does not fit.
-    static QPixmap arcTextPixmap(double radius, const QString &text, const QFont &font, const QColor &colour);
     static QImage arcTextImage(double radius, const QString &text, const QFont &font, const QColor &colour);
     // The praise line for a name, elided to kTextWidth with the praise font.
     static QString praiseText(const QString &name);

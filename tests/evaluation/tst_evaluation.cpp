@@ -511,10 +511,10 @@ void EvaluationTest::arcTextFollowsArc()
     const QFontMetricsF fm(font);
     const QRectF br = fm.boundingRect(text);
     const double half = br.width() / 2;
-    QVERIFY(MovieSource::arcTextPixmap(half - 1, text, font, Qt::white).isNull());
-    QVERIFY(MovieSource::arcTextPixmap(0, "", font, Qt::white).isNull());
+    QVERIFY(MovieSource::arcTextImage(half - 1, text, font, Qt::white).isNull());
+    QVERIFY(MovieSource::arcTextImage(0, "", font, Qt::white).isNull());
     const double radius = 300;
-    const QImage arc = MovieSource::arcTextPixmap(radius, text, font, Qt::white).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage arc = MovieSource::arcTextImage(radius, text, font, Qt::white).convertToFormat(QImage::Format_ARGB32);
     QVERIFY(!arc.isNull());
     QCOMPARE(arc.width(), int(std::ceil(br.width() + 2 * br.height())));
     auto topInk = [&](int x0, int x1) {
