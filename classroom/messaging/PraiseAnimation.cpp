@@ -194,9 +194,11 @@ QString MovieSource::resourceFile(const QString &name)
 
 QFont MovieSource::praiseFont()
 {
-    QFont font;
-    const QString family =
+    // Loaded once, on whichever thread asks first (the first praise's frames
+    // are composed on a pool thread); the only user of the font file.
+    static const QString family =
         Utils::loadFontFamily(QCoreApplication::applicationDirPath() + QStringLiteral("/font/fzcy.TTF"));
+    QFont font;
     if (!family.isEmpty())
         font.setFamily(family);
     font.setPixelSize(30);
@@ -205,8 +207,8 @@ QFont MovieSource::praiseFont()
 
 QString MovieSource::praiseText(const QString &name)
 {
-    static const QFontMetricsF metrics(praiseFont());
-    return metrics.elidedText(QStringLiteral("老师表扬") + name, Qt::ElideRight, kTextWidth);
+    // Metrics of its own per call: a shared one is not safe across threads.
+    return QFontMetricsF(praiseFont()).elidedText(QStringLiteral("老师表扬") + name, Qt::ElideRight, kTextWidth);
 }
 
 QImage MovieSource::arcTextImage(double radius, const QString &text, const QFont &font, const QColor &colour)
@@ -259,12 +261,7 @@ QImage MovieSource::arcTextImage(double radius, const QString &text, const QFont
 
 QList<QImage> MovieSource::composeFrames(const QString &name)
 {
-    return composeFrames(praiseText(name), praiseFont());
-}
-
-QList<QImage> MovieSource::composeFrames(const QString &text, const QFont &font)
-{
-    const QImage arc = arcTextImage(850.0, text, font, QColor(QStringLiteral("#FFE6BA")));
+    const QImage arc = arcTextImage(850.0, praiseText(name), praiseFont(), QColor(QStringLiteral("#FFE6BA")));
     QImage card(QStringLiteral(":/chat/dialog_biaoyang_pic_normal.png"));
     if (card.isNull()) {
         // Without its picture the card is blank; the frames keep their size.
@@ -291,17 +288,15 @@ void MovieSource::setPraiseName(const QString &name)
 {
     if (!m_player)
         return;
-    // Some 100 ms of painting: done on the pool, so the window goes on
-    // meanwhile; the frames step from when they are there. The font and the
-    // elided line are made here, where the font is loaded.
-    const QString text = praiseText(name);
-    const QFont font = praiseFont();
+    // Some 100 ms of painting (more the first time, when the font file is
+    // loaded): done on the pool, so the window goes on meanwhile; the frames
+    // step from when they are there.
     auto *watcher = new QFutureWatcher<QList<QImage>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         m_player->setFrames(watcher->result());
         watcher->deleteLater();
     });
-    watcher->setFuture(QtConcurrent::run([text, font] { return composeFrames(text, font); }));
+    watcher->setFuture(QtConcurrent::run([name] { return composeFrames(name); }));
 }
 
 int MovieSource::start()

@@ -92,13 +92,13 @@ public:
     SoundPlayer *sound() const { return m_sound; }
 
     // The text drawn along an arc of the radius; null when it does not fit.
+    // These run on any thread.
     static QImage arcTextImage(double radius, const QString &text, const QFont &font, const QColor &colour);
     // The praise line for a name, elided to kTextWidth with the praise font.
     static QString praiseText(const QString &name);
     static QFont praiseFont();
-    // The 16 frames for a name; the second form (QImage only) runs on any thread.
+    // The 16 frames for a name (QImage only: runs on any thread).
     static QList<QImage> composeFrames(const QString &name);
-    static QList<QImage> composeFrames(const QString &text, const QFont &font);
     // The application folder's file for a name under resources/.
     static QString resourceFile(const QString &name);
 
