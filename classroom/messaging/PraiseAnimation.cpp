@@ -7,9 +7,9 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFontMetricsF>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QMovie>
-#include <QFutureWatcher>
 #include <QPainter>
 #include <QTextOption>
 #include <QtConcurrent/QtConcurrentRun>
@@ -215,6 +215,7 @@ QImage MovieSource::arcTextImage(double radius, const QString &text, const QFont
 {
     const QFontMetricsF fm(font);
     const QRectF br = fm.boundingRect(text);
+    qDebug() << "[praise] arc text bounds" << br;
     const double half = br.width() / 2;
     if (radius < half || radius < 0.00001)
         return QImage();
