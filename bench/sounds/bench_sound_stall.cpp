@@ -8,9 +8,11 @@
 //     last-three sound and into its repeating closing sound; "around a sound"
 //     is the longest stall from the tick that asks for a sound to half a
 //     second after, "whole case" includes the countdown's own first showing;
-//   - first praise: the praise animation with its cheering sound. Its 16
-//     frames, which it composes on the GUI thread before it starts, are timed
-//     apart (they hold no sound); "whole case" is from its start to its end;
+//   - first praise: the praise animation with its cheering sound, from the
+//     name's frames asked for (as the classroom does, right before the start)
+//     to its end; "around a sound" covers the asking, the start and half a
+//     second after. How long the asking held the GUI thread is also printed
+//     apart, with when the first frame showed;
 //   - reference: the same sound played the way it was before, a media player
 //     built and started on the GUI thread at first play (after listing the
 //     audio outputs there), once with the countdown's sound and once with the
@@ -216,11 +218,12 @@ int childPraise()
     StallMeter &meter = *stage.meter;
     const double entry = enterRoom(meter);
 
-    // The steps of PraiseAnimation::start, so that the frames, which the
-    // animation composes on the GUI thread before it starts, are timed apart
-    // from what playing costs.
+    // The steps of PraiseAnimation::start: the name's frames asked for, then
+    // the start. What composing them costs the GUI thread counts in the case
+    // and around the sound; it is also given apart ("compose"), with when the
+    // first frame showed.
     QElapsedTimer clock;
-    double heard = -1;
+    double heard = -1, firstFrame = -1;
     QPointer<MovieSource> source = new MovieSource(nullptr, &stage.host);
     QObject::connect(source.data(), &MovieSource::finished, source.data(), [&source] {
         source->stop();
@@ -230,21 +233,27 @@ int childPraise()
         if (on && heard < 0)
             heard = meter.nowMs();
     });
+    QObject::connect(source.data(), &MovieSource::imageAvailable, [&](const QImage &) {
+        if (firstFrame < 0)
+            firstFrame = meter.nowMs();
+    });
+    meter.take();
     clock.start();
     source->setPraiseName(QStringLiteral("小明"));
     const qint64 composeMs = clock.elapsed();
-    spinFor(20);  // the late tick lands here
-    const double composeStall = meter.take();
+    const double composeEnd = meter.nowMs();
     source->start();
     spinUntil([&] { return !source; }, 10000);
     spinFor(300);
-    // The sound is asked for by start(), at 0.
-    const double sounds = meter.maxBetween(-kTickMs, 500);
+    // The sound is asked for by start(), right after the frames.
+    const double composeStall = meter.maxBetween(-kTickMs, composeEnd);
+    const double sounds = meter.maxBetween(-kTickMs, composeEnd + 500);
     const double at = meter.worstAt();
     const double stall = meter.take();
     std::printf("RESULT entry=%.1f stall=%.1f sounds=%.1f at=%.0f heard=%.0f players=%d compose=%lld "
-                "composestall=%.1f\n",
-                entry, stall, sounds, at, heard, SoundPlayer::mediaPlayerCount(), composeMs, composeStall);
+                "composestall=%.1f firstframe=%.0f\n",
+                entry, stall, sounds, at, heard, SoundPlayer::mediaPlayerCount(), composeMs, composeStall,
+                firstFrame);
     return 0;
 }
 
@@ -311,7 +320,7 @@ int child(const QString &which)
 struct Result {
     double entry = -1, stall = -1;
     double heard = -1, sounds = -1, at = -1, players = 0;
-    double compose = -1, composeStall = -1;
+    double compose = -1, composeStall = -1, firstFrame = -1;
     bool ok = false;
 };
 
@@ -337,7 +346,7 @@ Result runChild(const QString &which, const QProcessEnvironment &env)
             const std::pair<const char *, double *> known[] = {
                 {"entry", &r.entry},   {"stall", &r.stall},     {"heard", &r.heard},
                 {"sounds", &r.sounds}, {"at", &r.at},           {"compose", &r.compose},
-                {"composestall", &r.composeStall}, {"players", &r.players}};
+                {"composestall", &r.composeStall}, {"firstframe", &r.firstFrame}, {"players", &r.players}};
             for (const auto &f : known)
                 if (k == f.first)
                     *f.second = v.toDouble();
@@ -435,7 +444,7 @@ int parent()
     const Case cases[] = {{"nothing played (this machine's own lateness)", "baseline"},
                           {"first countdown", "countdown"},
                           {"  reference: player built on the GUI thread", "ref-countdown"},
-                          {"first praise, after its frames are composed", "praise"},
+                          {"first praise, its frames asked for first", "praise"},
                           {"  reference: player built on the GUI thread", "ref-praise"}};
     const std::pair<QString, QProcessEnvironment> outputs[] = {{withName, withOutput},
                                                                {QStringLiteral("no audio output"), withoutOutput}};
@@ -455,7 +464,7 @@ int parent()
         std::printf("%-46s %16s %16s %16s %14s %10s\n", "", "stall ms", "stall ms", "stall ms", "ms, rounds",
                     "after ms");
         std::printf("%-46s %16s %16s %16s\n", "", "median / max", "median / max", "median / max");
-        std::vector<double> compose, composeStall;
+        std::vector<double> compose, composeStall, firstFrame;
         for (const Case &c : cases) {
             std::vector<double> entry, stall, sounds, heard;
             QStringList ats;
@@ -476,6 +485,8 @@ int parent()
                 if (res.compose >= 0) {
                     compose.push_back(res.compose);
                     composeStall.push_back(res.composeStall);
+                    if (res.firstFrame >= 0)
+                        firstFrame.push_back(res.firstFrame);
                 }
                 if (res.at >= 0)
                     ats << QString::number(res.at, 'f', 0);
@@ -498,9 +509,9 @@ int parent()
                         failed ? " (some rounds failed)" : "");
         }
         if (!compose.empty())
-            std::printf("the praise's 16 frames, composed on the GUI thread before it starts (no sound in it): "
-                        "%.0f ms median, stall %s ms\n",
-                        median(compose), qPrintable(medianMax(composeStall)));
+            std::printf("the praise's 16 frames asked for before it starts: the GUI thread held %.0f ms median, "
+                        "stall until the start %s ms; first frame shown %.0f ms after (median)\n",
+                        median(compose), qPrintable(medianMax(composeStall)), median(firstFrame));
     }
     std::printf("\ngoal: the GUI thread's longest stall under 50 ms at room entry and around the first "
                 "countdown's and the first praise's sounds: %s\n",

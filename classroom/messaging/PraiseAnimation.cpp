@@ -7,10 +7,12 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFontMetricsF>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QMovie>
 #include <QPainter>
 #include <QTextOption>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtMath>
 
 namespace {
@@ -52,6 +54,19 @@ QImage composeFrame(const QImage &card, const QImage &rays, int angle)
     p.translate(-cw, -ch);
     p.drawImage(0, 0, card);
     return frame;
+}
+
+// The frame with its alpha scaled to alpha/255 (QImage only, so that it can
+// run off the GUI thread).
+QImage faded(const QImage &frame, int alpha)
+{
+    QImage result(frame.size(), QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    QPainter p(&result);
+    p.drawImage(0, 0, frame);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.fillRect(result.rect(), QColor(0, 0, 0, qBound(0, alpha, 255)));
+    return result;
 }
 
 }  // namespace
@@ -101,6 +116,9 @@ void PixmapMovie::setFrames(const QList<QImage> &frames)
 {
     m_frames = frames;
     m_ready = true;
+    // Frames that come after the start: the first shows now.
+    if (m_running && !m_timer.isActive())
+        onTimeout();
 }
 
 void PixmapMovie::start()
@@ -111,7 +129,9 @@ void PixmapMovie::start()
     for (QLabel *label : {m_label1.data(), m_label2.data()})
         if (label)
             label->hide();
-    m_timer.start();
+    m_running = true;
+    if (m_ready)
+        m_timer.start();
     m_movie1->start();
     if (m_label1) {
         m_label1->raise();
@@ -126,6 +146,7 @@ void PixmapMovie::start()
 
 void PixmapMovie::stop()
 {
+    m_running = false;
     m_timer.stop();
     m_movie1->stop();
     if (m_label1)
@@ -173,9 +194,11 @@ QString MovieSource::resourceFile(const QString &name)
 
 QFont MovieSource::praiseFont()
 {
-    QFont font;
-    const QString family =
+    // Loaded once, on whichever thread asks first (the first praise's frames
+    // are composed on a pool thread); the only user of the font file.
+    static const QString family =
         Utils::loadFontFamily(QCoreApplication::applicationDirPath() + QStringLiteral("/font/fzcy.TTF"));
+    QFont font;
     if (!family.isEmpty())
         font.setFamily(family);
     font.setPixelSize(30);
@@ -184,20 +207,21 @@ QFont MovieSource::praiseFont()
 
 QString MovieSource::praiseText(const QString &name)
 {
-    static const QFontMetricsF metrics(praiseFont());
-    return metrics.elidedText(QStringLiteral("老师表扬") + name, Qt::ElideRight, kTextWidth);
+    // Metrics of its own per call: a shared one is not safe across threads.
+    return QFontMetricsF(praiseFont()).elidedText(QStringLiteral("老师表扬") + name, Qt::ElideRight, kTextWidth);
 }
 
-QPixmap MovieSource::arcTextPixmap(double radius, const QString &text, const QFont &font, const QColor &colour)
+QImage MovieSource::arcTextImage(double radius, const QString &text, const QFont &font, const QColor &colour)
 {
     const QFontMetricsF fm(font);
     const QRectF br = fm.boundingRect(text);
     qDebug() << "[praise] arc text bounds" << br;
     const double half = br.width() / 2;
     if (radius < half || radius < 0.00001)
-        return QPixmap();
+        return QImage();
     const double d = std::sqrt(radius * radius - half * half);
-    QPixmap drawn(int(std::ceil(br.width() + 2 * br.height())), int(std::ceil(br.height() + radius - d)));
+    QImage drawn(int(std::ceil(br.width() + 2 * br.height())), int(std::ceil(br.height() + radius - d)),
+                 QImage::Format_ARGB32_Premultiplied);
     drawn.fill(Qt::transparent);
     {
         QPainter p(&drawn);
@@ -221,11 +245,10 @@ QPixmap MovieSource::arcTextPixmap(double radius, const QString &text, const QFo
         }
     }
     // Cut below the lowest row that holds ink.
-    const QImage image = drawn.toImage().convertToFormat(QImage::Format_ARGB32);
     int last = -1;
-    for (int row = image.height() - 1; row >= 0 && last < 0; --row) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(row));
-        for (int col = 0; col < image.width(); ++col) {
+    for (int row = drawn.height() - 1; row >= 0 && last < 0; --row) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(drawn.constScanLine(row));
+        for (int col = 0; col < drawn.width(); ++col) {
             if (qAlpha(line[col]) != 0) {
                 last = row;
                 break;
@@ -233,45 +256,48 @@ QPixmap MovieSource::arcTextPixmap(double radius, const QString &text, const QFo
         }
     }
     if (last < 0)
-        return QPixmap();
-    QPixmap cut(drawn.width(), last + 1);
-    cut.fill(Qt::transparent);
-    QPainter p(&cut);
-    p.drawPixmap(0, 0, drawn);
-    return cut;
+        return QImage();
+    return drawn.copy(0, 0, drawn.width(), last + 1);
 }
 
 QList<QImage> MovieSource::composeFrames(const QString &name)
 {
-    const QPixmap arc = arcTextPixmap(850.0, praiseText(name), praiseFont(), QColor(QStringLiteral("#FFE6BA")));
-    QPixmap card(QStringLiteral(":/chat/dialog_biaoyang_pic_normal.png"));
+    const QImage arc = arcTextImage(850.0, praiseText(name), praiseFont(), QColor(QStringLiteral("#FFE6BA")));
+    QImage card(QStringLiteral(":/chat/dialog_biaoyang_pic_normal.png"));
     if (card.isNull()) {
         // Without its picture the card is blank; the frames keep their size.
-        card = QPixmap(480, 470);
+        card = QImage(480, 470, QImage::Format_ARGB32_Premultiplied);
         card.fill(Qt::transparent);
+    } else {
+        card = card.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
     if (!arc.isNull()) {
         QPainter p(&card);
-        p.drawPixmap((card.width() - arc.width()) / 2, 335 - arc.height(), arc);
+        p.drawImage((card.width() - arc.width()) / 2, 335 - arc.height(), arc);
     }
-    const QImage cardImage = card.toImage();
     const QImage rays(QStringLiteral(":/chat/biaoyang_peoB.png"));
 
     QList<QImage> frames;
     for (int a = 0; a <= 90; a += 10)
-        frames.append(composeFrame(cardImage, rays, a));
-    for (int k = 1; k <= 6; ++k) {
-        const QPixmap faded = Utils::alphaPixmap(QPixmap::fromImage(composeFrame(cardImage, rays, 90 + 10 * k)),
-                                                 255 - (255 * k) / 6);
-        frames.append(faded.toImage());
-    }
+        frames.append(composeFrame(card, rays, a));
+    for (int k = 1; k <= 6; ++k)
+        frames.append(faded(composeFrame(card, rays, 90 + 10 * k), 255 - (255 * k) / 6));
     return frames;
 }
 
 void MovieSource::setPraiseName(const QString &name)
 {
-    if (m_player)
-        m_player->setFrames(composeFrames(name));
+    if (!m_player)
+        return;
+    // Some 100 ms of painting (more the first time, when the font file is
+    // loaded): done on the pool, so the window goes on meanwhile; the frames
+    // step from when they are there.
+    auto *watcher = new QFutureWatcher<QList<QImage>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        m_player->setFrames(watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run([name] { return composeFrames(name); }));
 }
 
 int MovieSource::start()

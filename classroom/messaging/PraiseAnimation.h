@@ -5,8 +5,9 @@
 // fading out.
 //
 // MovieSource owns everything one praise needs (frame player, pictures,
-// sound) and takes it all with it when it goes. The frames step on the GUI
-// thread, one every 100 ms, so stopping never waits on another thread.
+// sound) and takes it all with it when it goes. The frames are composed on
+// a pool thread; they step on the GUI thread, one every 100 ms, from when
+// they are there, so stopping never waits on another thread.
 // PraiseWidget shows the current frame scaled into its area.
 
 #include "SourceAbstract.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QMovie>
 #include <QList>
-#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -35,8 +35,9 @@ public:
     explicit PixmapMovie(QWidget *host);
     ~PixmapMovie() override;
 
+    // Frames set after start() begin stepping when they come.
     void setFrames(const QList<QImage> &frames);
-    // Shows the pictures and starts stepping.
+    // Shows the pictures and starts stepping (once there are frames).
     void start();
     // Stops stepping and the pictures, and hides them.
     void stop();
@@ -63,6 +64,7 @@ private:
     QTimer m_timer;
     int m_index = 0;
     bool m_ready = false;
+    bool m_running = false;
     QList<QImage> m_frames;
     QPointer<QLabel> m_label1;
     std::unique_ptr<QMovie> m_movie1;
@@ -81,6 +83,7 @@ public:
     explicit MovieSource(QObject *parent = nullptr, QWidget *host = nullptr);
     ~MovieSource() override;
 
+    // Composes the frames for the name off the GUI thread.
     void setPraiseName(const QString &name);
     int start() override;
     void stop() override;
@@ -89,11 +92,12 @@ public:
     SoundPlayer *sound() const { return m_sound; }
 
     // The text drawn along an arc of the radius; null when it does not fit.
-    static QPixmap arcTextPixmap(double radius, const QString &text, const QFont &font, const QColor &colour);
+    // These run on any thread.
+    static QImage arcTextImage(double radius, const QString &text, const QFont &font, const QColor &colour);
     // The praise line for a name, elided to kTextWidth with the praise font.
     static QString praiseText(const QString &name);
     static QFont praiseFont();
-    // The 16 frames for a name.
+    // The 16 frames for a name (QImage only: runs on any thread).
     static QList<QImage> composeFrames(const QString &name);
     // The application folder's file for a name under resources/.
     static QString resourceFile(const QString &name);

@@ -112,6 +112,7 @@ private slots:
     void secondLabelPlacement_data();
     void secondLabelPlacement();
     void praisePlaysFifteenFramesThenClears();
+    void praiseShowsItsOwnName();
     void longNameIsElided();
     void arcTextFollowsArc();
     void praiseWidgetPaintsFrameScaled();
@@ -464,6 +465,36 @@ void EvaluationTest::praisePlaysFifteenFramesThenClears()
     QVERIFY(shotSaved);
 }
 
+void EvaluationTest::praiseShowsItsOwnName()
+{
+    // Two praises one after the other: each shows all fifteen frames of its
+    // own name, as composed here on the GUI thread, whenever the composing
+    // elsewhere finished.
+    QWidget host;
+    host.resize(1280, 720);
+    host.show();
+    const QStringList names{QStringLiteral("小明"), QStringLiteral("欧阳小红")};
+    QList<QList<QImage>> shown;
+    for (const QString &name : names) {
+        QVERIFY(PraiseAnimation::start(name, nullptr, &host));
+        MovieSource *source = PraiseAnimation::current();
+        QVERIFY(source);
+        QList<QImage> frames;
+        connect(source, &MovieSource::imageAvailable, [&frames](const QImage &image) { frames << image; });
+        QVERIFY(zortest::waitUntil([] { return !PraiseAnimation::current(); }, 5000));
+        shown << frames;
+    }
+    QList<QList<QImage>> expected;
+    for (const QString &name : names)
+        expected << MovieSource::composeFrames(name);
+    QVERIFY(expected[0][0] != expected[1][0]);  // the name is in the picture
+    for (int n = 0; n < names.size(); ++n) {
+        QCOMPARE(shown[n].size(), 15);
+        for (int i = 0; i < 15; ++i)
+            QVERIFY2(shown[n][i] == expected[n][i], qPrintable(QStringLiteral("%1 frame %2").arg(names[n]).arg(i)));
+    }
+}
+
 void EvaluationTest::longNameIsElided()
 {
     const QString shortText = MovieSource::praiseText(QStringLiteral("小明"));
@@ -481,10 +512,10 @@ void EvaluationTest::arcTextFollowsArc()
     const QFontMetricsF fm(font);
     const QRectF br = fm.boundingRect(text);
     const double half = br.width() / 2;
-    QVERIFY(MovieSource::arcTextPixmap(half - 1, text, font, Qt::white).isNull());
-    QVERIFY(MovieSource::arcTextPixmap(0, "", font, Qt::white).isNull());
+    QVERIFY(MovieSource::arcTextImage(half - 1, text, font, Qt::white).isNull());
+    QVERIFY(MovieSource::arcTextImage(0, "", font, Qt::white).isNull());
     const double radius = 300;
-    const QImage arc = MovieSource::arcTextPixmap(radius, text, font, Qt::white).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage arc = MovieSource::arcTextImage(radius, text, font, Qt::white).convertToFormat(QImage::Format_ARGB32);
     QVERIFY(!arc.isNull());
     QCOMPARE(arc.width(), int(std::ceil(br.width() + 2 * br.height())));
     auto topInk = [&](int x0, int x1) {
