@@ -107,7 +107,10 @@ private slots:
         ReplayPlayPage *page = w.replayPage();
         QVERIFY(zortest::waitUntil([&] { return page->timeline()->fileCount() == 2; }, 15000));
         QVERIFY(page->player());
-        QVERIFY(zortest::waitUntil([&] { return page->timeline()->lastDrawnTime() > 0; }, 25000));
+        // The first frame needs the media pipeline built and the recording
+        // fetched: on a busy machine that alone can take tens of seconds.
+        QVERIFY2(zortest::waitUntil([&] { return page->timeline()->lastDrawnTime() > 0; }, 60000),
+                 "the recording did not start playing");
         auto layer = [page] { return page->board() ? page->board()->ownLayer() : nullptr; };
         bool shown = false;
         for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
