@@ -88,15 +88,22 @@ private slots:
         LessonCardWidget *cards = w.learnCenter()->lessonCards();
         WebUI *view = cards->classList()->view();
         // Each load of the class list, the first and every reload, counts
-        // once its page can talk to the program.
+        // once its document is loaded (its own script included) and once its
+        // channel to the program is open: the two can come in either order.
+        int pagesLoaded = 0;
         int pagesReady = 0;
+        connect(view, &QWebEngineView::loadFinished, &w, [&](bool ok) {
+            if (ok)
+                ++pagesLoaded;
+        });
         connect(view, &WebUI::notifyJsMessage, &w, [&](const QString &msg) {
             if (isBridgeReady(msg))
                 ++pagesReady;
         });
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QVERIFY2(zortest::waitUntil([&] { return cards->currentPage() == 0 && pagesReady > 0; }, 15000),
+        QVERIFY2(zortest::waitUntil([&] { return cards->currentPage() == 0 && pagesLoaded > 0 && pagesReady > 0; },
+                                    15000),
                  "the class list did not load");
         QTest::qWait(500);
         screenshot(&w, QStringLiteral("student-centre-classlist"));
@@ -123,11 +130,13 @@ private slots:
 
         // Going back reloads the class list: the old page is still shown
         // until the new one replaces it, so wait for the new one.
+        const int loadedBefore = pagesLoaded;
         const int readyBefore = pagesReady;
         w.onGoBack();
         QCOMPARE(w.currentPage(), 0);
         w.learnCenter()->resetLastClassId();
-        QVERIFY2(zortest::waitUntil([&] { return pagesReady > readyBefore && cards->currentPage() == 0; }, 15000),
+        QVERIFY2(zortest::waitUntil([&] { return pagesLoaded > loadedBefore && pagesReady > readyBefore
+                                                 && cards->currentPage() == 0; }, 15000),
                  "the class list was not reloaded");
         view->page()->runJavaScript("learnDo('join')");
         QVERIFY2(zortest::waitUntil([&] { return w.starter() && w.starter()->child()
