@@ -15,6 +15,9 @@
 #include <csignal>
 
 namespace {
+// A start of the classroom program loads the web engine and Qt Quick: on a
+// busy machine that takes tens of seconds.
+constexpr int kStartMs = 60000;
 const QString kParam = QStringLiteral(R"({"planId":"1001","userName":"demo","token":"tok-SECRET-1","oltoken":"ol-SECRET-2","version":"1.6.7.0"})");
 
 QString program() { return zortest::appDir() + QStringLiteral("/ZorLiveRoomStu"); }
@@ -108,7 +111,7 @@ void TstClassroomProgram::startsWithParameterAndRefusesSecondStart()
     const QString home = m_home->home();
     QProcess *first = start({kParam}, home);
     QVERIFY(first->waitForStarted(5000));
-    QVERIFY2(zortest::waitUntil([&] { return logText(home).contains("StuMainWindow::init"); }, 15000),
+    QVERIFY2(zortest::waitUntil([&] { return logText(home).contains("StuMainWindow::init"); }, kStartMs),
              logText(home).constData());
 
     // Log file of this run, named by the time of the set-up.
@@ -125,11 +128,11 @@ void TstClassroomProgram::startsWithParameterAndRefusesSecondStart()
     // Lock held in the user's own folder; tracking process running.
     QLockFile lock(home + "/.cache/zor_kx_student/zor_kx_student.app.lock");
     QVERIFY(!lock.tryLock(0));
-    QVERIFY(zortest::waitForFile(home + "/zor_kx_student/logs/track_events.jsonl", 5000));
+    QVERIFY(zortest::waitForFile(home + "/zor_kx_student/logs/track_events.jsonl", kStartMs));
 
     // A second start ends with 0 before any log or window.
     QProcess *second = start({kParam}, home);
-    QVERIFY(second->waitForFinished(15000));
+    QVERIFY(second->waitForFinished(kStartMs));
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
     QVERIFY(second->readAllStandardError().contains("The App is still Running"));
@@ -157,7 +160,7 @@ void TstClassroomProgram::noParameterAndNoDataJsonFails()
     const QString home = m_home->home();
     QFile::remove(home + "/.cache/zor_kx_student/data.json");
     QProcess *p = start({}, home);
-    QVERIFY(p->waitForFinished(15000));
+    QVERIFY(p->waitForFinished(kStartMs));
     QCOMPARE(p->exitStatus(), QProcess::NormalExit);
     QCOMPARE(p->exitCode(), 255);   // exit(-1)
     const QByteArray log = logText(home);
@@ -178,7 +181,7 @@ void TstClassroomProgram::logFolderThatCannotBeMadeFails()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QProcess *p = start({kParam}, home);
-    QVERIFY(p->waitForFinished(15000));
+    QVERIFY(p->waitForFinished(kStartMs));
     QCOMPARE(p->exitStatus(), QProcess::NormalExit);
     QCOMPARE(p->exitCode(), 255);
     const QByteArray err = p->readAllStandardError();
@@ -203,7 +206,7 @@ void TstClassroomProgram::dataJsonInUserFolderWithoutArgument()
     data.write(kParam.toUtf8());
     data.close();
     start({"-c", "exec ZorLiveRoomStu"}, home, "/bin/sh", work.path());
-    QVERIFY(zortest::waitUntil([&] { return logText(home).contains("StuMainWindow::init"); }, 15000));
+    QVERIFY(zortest::waitUntil([&] { return logText(home).contains("StuMainWindow::init"); }, kStartMs));
     const QByteArray log = logText(home);
     QVERIFY(log.contains("\"planId\":\"1001\""));
     QVERIFY(!log.contains("9999"));
@@ -218,13 +221,13 @@ void TstClassroomProgram::trackingRoleWithoutMainProcessEnds()
     QProcess *p = start({"--zor-track-process", "--zor-track-server=/nonexistent/sock"}, m_home->home());
     p->write("00\n");
     p->closeWriteChannel();
-    QVERIFY(p->waitForFinished(15000));
+    QVERIFY(p->waitForFinished(kStartMs));
     QCOMPARE(p->exitStatus(), QProcess::NormalExit);
     QCOMPARE(p->exitCode(), 0);
     QVERIFY(logFiles(m_home->home()).isEmpty());
 
     QProcess *bare = start({"--zor-track-process"}, m_home->home());
-    QVERIFY(bare->waitForFinished(15000));
+    QVERIFY(bare->waitForFinished(kStartMs));
     QCOMPARE(bare->exitCode(), 0);
 }
 
@@ -276,11 +279,11 @@ void TstClassroomProgram::startSettingRedirects()
 
     const QString lockPath = home + "/.cache/zor_kx_student/zor_kx_student.app.lock";
     if (redirected) {
-        QVERIFY(p->waitForFinished(15000));
+        QVERIFY(p->waitForFinished(kStartMs));
         QCOMPARE(p->exitCode(), 255);
         QCOMPARE(zortest::readFile(inst + "/startsetting.ini"), content);
         // The other build runs now and holds the lock; end it by its id.
-        QVERIFY(zortest::waitUntil([&] { return logText(home).contains("StuMainWindow::init"); }, 15000));
+        QVERIFY(zortest::waitUntil([&] { return logText(home).contains("StuMainWindow::init"); }, kStartMs));
         qint64 pid = 0;
         QString host, app;
         QVERIFY(QLockFile(lockPath).getLockInfo(&pid, &host, &app));
@@ -289,7 +292,7 @@ void TstClassroomProgram::startSettingRedirects()
         ::kill(pid_t(pid), SIGTERM);
         QVERIFY(zortest::waitUntil([pid] { return !alive(pid); }, 5000));
     } else {
-        QVERIFY(zortest::waitUntil([&] { return logText(home).contains("StuMainWindow::init"); }, 15000));
+        QVERIFY(zortest::waitUntil([&] { return logText(home).contains("StuMainWindow::init"); }, kStartMs));
         QCOMPARE(p->state(), QProcess::Running);
         QVERIFY(!QFile::exists(inst + "/startsetting.ini"));
     }

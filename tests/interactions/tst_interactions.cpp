@@ -297,7 +297,8 @@ private slots:
         QSignalSpy lastThree(w.lastThreePlayer(), &SoundPlayer::playingChanged);
         w.onTimer();
         QVERIFY(w.lastThreePlayer()->isStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(!lastThree.isEmpty(), 15000);
+        // Building a media player takes long on a busy machine.
+        QTRY_VERIFY_WITH_TIMEOUT(!lastThree.isEmpty(), 60000);
         QCOMPARE(lastThree.first().first().toBool(), true);
 
         w.onTimer();

@@ -591,7 +591,8 @@ void TestClassroomIrc::floodsLeaveTheLessonSteerable()
         QVERIFY(m_teacher.sendLine("PRIVMSG", {kRoom.toUtf8()}, frames.at(i)));
     for (quint32 id = 0; id < 300; ++id)
         QVERIFY(flooder->sendLine("PRIVMSG", {kRoom.toUtf8()}, encodeBody(QByteArray(600, 'f'), 300, id).first()));
-    QVERIFY(zortest::waitUntil([&] { return flooder->queuedLines() == 0; }));
+    // 300 paced lines: the pacing timer runs late on a busy machine.
+    QVERIFY(zortest::waitUntil([&] { return flooder->queuedLines() == 0; }, 30000));
     QSignalSpy framedPause(IrcMessageManager::instance(), &IrcMessageManager::emitPauseOrContinue);
     QVERIFY(m_teacher.sendLine("PRIVMSG", {kRoom.toUtf8()}, frames.last()));
     QVERIFY(zortest::waitUntil([&] { return !framedPause.isEmpty(); }));

@@ -208,8 +208,10 @@ void TestIrcHandler::linesArePacedAndBodiesNeverBreakTheLine()
     o.burstLines = 3;
     o.lineIntervalMs = 250;
     sender.open(o);
-    QVERIFY(zortest::waitUntil([&] { return sender.isUp() && sender.queuedLines() == 0; }, 5000));
-    QTest::qWait(800);  // the burst allowance refills while the link is quiet
+    // The burst allowance refills while the link is quiet, one line per
+    // interval: on a busy machine the interval timer runs late.
+    QVERIFY(zortest::waitUntil([&] { return sender.isUp() && sender.queuedLines() == 0
+                                            && sender.sendAllowance() == o.burstLines; }, 10000));
 
     // A body with line breaks must not end the line early: the server would
     // read "QUIT" as a command of its own.

@@ -38,6 +38,16 @@ void screenshot(QWidget *w, const QString &name)
     w->screen()->grabWindow(0, w->x(), w->y(), w->width(), w->height())
         .save(QStringLiteral(ZOR_BINARY_DIR "/screenshots/%1.png").arg(name));
 }
+
+// The class list page sends "qwebChannel.webview" {"status":"ready"} once its
+// channel to the program is open; before that its buttons reach nothing.
+bool isBridgeReady(const QString &message)
+{
+    const QJsonObject m = QJsonDocument::fromJson(message.toUtf8()).object();
+    return m.value(QLatin1String("plugin")).toString() == QLatin1String("qwebChannel.webview")
+           && m.value(QLatin1String("data")).toObject().value(QLatin1String("status")).toString()
+                  == QLatin1String("ready");
+}
 }  // namespace
 
 class StudentCentreTest : public QObject {
@@ -75,21 +85,39 @@ private slots:
     void replayAndLiveEntriesFromTheClassList()
     {
         MainWindow w;
+        LessonCardWidget *cards = w.learnCenter()->lessonCards();
+        WebUI *view = cards->classList()->view();
+        // Each load of the class list, the first and every reload, counts
+        // once its document is loaded (its own script included) and once its
+        // channel to the program is open: the two can come in either order.
+        int pagesLoaded = 0;
+        int pagesReady = 0;
+        connect(view, &QWebEngineView::loadFinished, &w, [&](bool ok) {
+            if (ok)
+                ++pagesLoaded;
+        });
+        connect(view, &WebUI::notifyJsMessage, &w, [&](const QString &msg) {
+            if (isBridgeReady(msg))
+                ++pagesReady;
+        });
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        LessonCardWidget *cards = w.learnCenter()->lessonCards();
-        QVERIFY2(zortest::waitUntil([&] { return cards->currentPage() == 0; }, 15000), "the class list did not load");
+        QVERIFY2(zortest::waitUntil([&] { return cards->currentPage() == 0 && pagesLoaded > 0 && pagesReady > 0; },
+                                    15000),
+                 "the class list did not load");
         QTest::qWait(500);
         screenshot(&w, QStringLiteral("student-centre-classlist"));
 
-        WebUI *view = cards->classList()->view();
         view->page()->runJavaScript("learnDo('replay')");
         QVERIFY2(zortest::waitUntil([&] { return w.currentPage() == 1 && w.replayPage(); }, 10000),
                  "the replay page did not open");
         ReplayPlayPage *page = w.replayPage();
         QVERIFY(zortest::waitUntil([&] { return page->timeline()->fileCount() == 2; }, 15000));
         QVERIFY(page->player());
-        QVERIFY(zortest::waitUntil([&] { return page->timeline()->lastDrawnTime() > 0; }, 25000));
+        // The first frame needs the media pipeline built and the recording
+        // fetched: on a busy machine that alone can take tens of seconds.
+        QVERIFY2(zortest::waitUntil([&] { return page->timeline()->lastDrawnTime() > 0; }, 60000),
+                 "the recording did not start playing");
         auto layer = [page] { return page->board() ? page->board()->ownLayer() : nullptr; };
         bool shown = false;
         for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
@@ -100,10 +128,16 @@ private slots:
         QVERIFY2(shown, "the teacher's strokes of page 2 were not drawn");
         screenshot(&w, QStringLiteral("student-centre-replay"));
 
+        // Going back reloads the class list: the old page is still shown
+        // until the new one replaces it, so wait for the new one.
+        const int loadedBefore = pagesLoaded;
+        const int readyBefore = pagesReady;
         w.onGoBack();
         QCOMPARE(w.currentPage(), 0);
         w.learnCenter()->resetLastClassId();
-        QVERIFY(zortest::waitUntil([&] { return cards->currentPage() == 0; }, 15000));
+        QVERIFY2(zortest::waitUntil([&] { return pagesLoaded > loadedBefore && pagesReady > readyBefore
+                                                 && cards->currentPage() == 0; }, 15000),
+                 "the class list was not reloaded");
         view->page()->runJavaScript("learnDo('join')");
         QVERIFY2(zortest::waitUntil([&] { return w.starter() && w.starter()->child()
                                                  && w.starter()->child()->state() == QProcess::Running; }, 10000),

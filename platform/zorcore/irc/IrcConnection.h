@@ -69,6 +69,8 @@ public:
 
     // Lines waiting for their turn (pacing).
     int queuedLines() const { return m_queue.size(); }
+    // Lines that may go at once before pacing starts (refilled one per interval).
+    int sendAllowance() const { return m_tokens; }
 
 signals:
     // up: registered and every channel joined. Reported on each change only.
