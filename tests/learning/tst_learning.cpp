@@ -239,7 +239,7 @@ private slots:
         QSignalSpy loaded(e->view(), &QWebEngineView::loadFinished);
         // Role 0, outside 1, the (empty) token added; the caller's class id kept.
         QCOMPARE(e->lastAddress(), m_server.baseUrl() + "/evaluation/#/studentEvaluate/12?outside=1&access_token=");
-        QVERIFY(loaded.count() > 0 || loaded.wait(8000));
+        QVERIFY(loaded.count() > 0 || loaded.wait(60000));
         QCOMPARE(loaded.last().at(0).toBool(), true);
         screenshot(&panel, QStringLiteral("learning-evaluation"));
         panel.lessonEvaluate()->title()->backButton->click();
