@@ -47,8 +47,10 @@ copy_tree() {
     (cd "$from" && find . \( -name devservice-state -o -name devservice-tls -o -name startsetting.ini \
                              -o -name ca-bundle.crt \) -prune -o \( "$@" -print0 \))
   }
+  # Hard links where the file system allows; when that stops partway (another
+  # file system, a program relinked meanwhile) the copy replaces the links made.
   list -type f -perm -u+x | (cd "$from" && xargs -0 -r cp --parents -l -t "$to" 2>/dev/null) \
-    || list -type f -perm -u+x | (cd "$from" && xargs -0 -r cp --parents -p -t "$to")
+    || list -type f -perm -u+x | (cd "$from" && xargs -0 -r cp --parents -p --remove-destination -t "$to")
   list -type f ! -perm -u+x | (cd "$from" && xargs -0 -r cp --parents -p -t "$to")
   list -type l | (cd "$from" && xargs -0 -r cp --parents -P -t "$to")
 }
