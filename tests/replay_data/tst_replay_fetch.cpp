@@ -256,7 +256,7 @@ private slots:
         b.localPath = m_dir.filePath("s_1_good.dat");
         b.index = 1;
         loader.addTasks({a, b});
-        const bool next = zortest::waitUntil([&] { return done.count() > 0; }, 4 * kWindowMs + 5000);
+        const bool next = zortest::waitUntil([&] { return done.count() > 0; }, 60000);
         DownloadLimits::resetTiming();
         QVERIFY(next);
         QCOMPARE(done.at(0).at(0).value<Task>().index, 1);

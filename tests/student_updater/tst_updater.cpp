@@ -678,7 +678,7 @@ private slots:
         QTest::newRow("package announcing more than signed") << "honest" << "liar" << false;
         QTest::newRow("stalled package") << "honest" << "stall" << false;
         QTest::newRow("package dripping under the floor rate") << "honest" << "drip" << false;
-        QTest::newRow("package at twice the floor rate") << "honest" << "slow" << true;
+        QTest::newRow("package above the floor rate") << "honest" << "slow" << true;
         // Refused before a byte of the package is asked for.
         QTest::newRow("signed size above the package maximum") << "huge" << "endless" << false;
     }
@@ -722,10 +722,10 @@ private slots:
             p.body = body.left(100);
             p.holdOpen = true;
         } else if (package == "drip" || package == "slow") {
-            // 10000 bytes in 3 s where the floor rate allows 2 s, or in 1 s.
+            // 10000 bytes in 7.5 s where the floor rate allows 5 s, or in 2 s.
             p.body.clear();
             p.declared = body.size();
-            p.dripMs = package == "drip" ? 120 : 50;
+            p.dripMs = package == "drip" ? 300 : 100;
             p.dripBytes = package == "drip" ? 400 : 500;
             p.drips = body.size() / p.dripBytes;
         }

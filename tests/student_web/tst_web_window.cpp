@@ -269,15 +269,15 @@ void WebWindowTest::classroomLifeHidesAndReloadsWindow()
     QSignalSpy loads(m_window->webViewManager(), &WebViewManager::loadFinished);
     events("listenEvaluate");
     invoke("common.enterRoom", QJsonObject{{"type", 2}, {"planId", "1001"}, {"course_type", 1}, {"grade_type", 0}}, false);
-    QVERIFY2(zortest::waitUntil([&] { return !m_window->isVisible(); }, 10000), "entering the room hides the window");
-    QVERIFY(zortest::waitUntil([&] { return events("listenEvaluate").size() == 1; }, 15000));
+    QVERIFY2(zortest::waitUntil([&] { return !m_window->isVisible(); }, 60000), "entering the room hides the window");
+    QVERIFY(zortest::waitUntil([&] { return events("listenEvaluate").size() == 1; }, 60000));
     const QJsonObject evaluate = events("listenEvaluate").first().toObject();
     QCOMPARE(evaluate.value("status"), QJsonValue(1));
     QCOMPARE(evaluate.value("data").toObject(),
              (QJsonObject{{"class_id", 1001}, {"course_type", 1}, {"grade_type", 0}, {"evaluateurl_type", false}}));
     QCOMPARE(m_window->classId(), 0);
-    QVERIFY2(zortest::waitUntil([&] { return m_window->isVisible(); }, 10000), "the classroom's end shows the window");
-    QVERIFY2(zortest::waitUntil([&] { return loads.count() >= 1; }, 10000), "and reloads its page");
+    QVERIFY2(zortest::waitUntil([&] { return m_window->isVisible(); }, 60000), "the classroom's end shows the window");
+    QVERIFY2(zortest::waitUntil([&] { return loads.count() >= 1; }, 60000), "and reloads its page");
     ZorSubProcess::setDefaultProgram(QString());
 }
 

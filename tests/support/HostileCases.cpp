@@ -60,16 +60,16 @@ Case makeCase(const QString &name)
         c.content = QByteArray(60000, 'd');
     } else if (name == "drip under the floor rate") {
         // Its size known: well within the stall rule and the overall limit,
-        // but 3 s where the floor rate allows 2 s.
+        // but 7.5 s where the floor rate allows 5 s.
         b.declared = 10000;
-        b.dripMs = 120;
+        b.dripMs = 300;
         b.dripBytes = 400;
         b.drips = 25;
         c.content = QByteArray(10000, 'd');
     } else if (name == "slow but honest") {
-        // Twice the floor rate: done in half the time its size allows.
+        // 2.5 times the floor rate: done in 2 s of the 5 s its size allows.
         b.declared = 10000;
-        b.dripMs = 50;
+        b.dripMs = 100;
         b.dripBytes = 500;
         b.drips = 20;
         c.completes = true;

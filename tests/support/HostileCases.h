@@ -13,12 +13,14 @@ namespace zortest::hostile {
 
 // Time rules the tests install (DownloadLimits::setTiming and
 // setSizeRuleForTest).
-constexpr int kWindowMs = 1000;
+// Windows long enough for a transfer program's start and TLS handshake on a
+// busy machine, before the first byte.
+constexpr int kWindowMs = 3000;
 constexpr qint64 kMinPerWindow = 256;
-constexpr int kTotalMs = 5000;
+constexpr int kTotalMs = 12000;
 // A transfer of known size: this rate at least, never under this time.
-constexpr qint64 kFloorBytesPerSecond = 5000;
-constexpr int kSizedMinimumMs = 500;
+constexpr qint64 kFloorBytesPerSecond = 2000;
+constexpr int kSizedMinimumMs = 4000;
 // What the loaders with a set maximum may hold in these tests.
 constexpr qint64 kBound = 1024 * 1024;
 // An "endless" body stops here, so a loader without a bound fails its case
