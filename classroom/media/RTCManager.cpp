@@ -1,4 +1,5 @@
 #include "RTCManager.h"
+#include "LargeBuffers.h"
 
 #include "ZorRtcEngine.h"
 
@@ -33,7 +34,11 @@ RTCProcessManager::RTCProcessManager(QObject *parent) : QObject(parent) {}
 
 void RTCProcessManager::enableMic(bool enable) { ZorRtcEngine::instance()->enableLocalAudio(enable); }
 
-RTCManager::RTCManager(QObject *parent) : QObject(parent) {}
+RTCManager::RTCManager(QObject *parent) : QObject(parent)
+{
+    // Before the room's frames and pictures start coming and going.
+    media::keepLargeBuffersOffHeap();
+}
 
 bool RTCManager::init(const QJsonObject &obj)
 {
