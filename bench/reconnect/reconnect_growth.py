@@ -72,8 +72,8 @@ def main():
     a = ap.parse_args()
     builds = {}
     order = []
-    for spec in a.runs:
-        build, kind, run = spec.split('|', 2)
+    for entry in a.runs:
+        build, kind, run = entry.split('|', 2)
         if build not in builds:
             order.append(build)
             builds[build] = {}
