@@ -118,12 +118,15 @@ if [ -n "$holders" ]; then
   echo "run-session: port $DEV_PORT of the dev configuration is held by $holders; using a free port"
   HTTPS_PORT=0
 fi
-DEV_ARGS=(--state-dir "$STATE" --app-dir "$VERSION_DIR" --https-port "$HTTPS_PORT" --no-control --auto-enter)
-if [ -n "${ZOR_LESSON:-}" ]; then DEV_ARGS+=(--lesson "$ZOR_LESSON"); fi
-# A soak lesson (tools/soak.sh) instead of the lesson script.
-if [ -n "${ZOR_DEV_SOAK:-}" ]; then DEV_ARGS+=(--soak "$ZOR_DEV_SOAK"); fi
-start_group "$APP/zor_devservice" "${DEV_ARGS[@]}"
-DEV_PID=$LAST_PID
+start_service() {
+  local args=(--state-dir "$STATE" --app-dir "$VERSION_DIR" --https-port "$HTTPS_PORT" --no-control --auto-enter)
+  if [ -n "${ZOR_LESSON:-}" ]; then args+=(--lesson "$ZOR_LESSON"); fi
+  # A soak lesson (tools/soak.sh) instead of the lesson script.
+  if [ -n "${ZOR_DEV_SOAK:-}" ]; then args+=(--soak "$ZOR_DEV_SOAK"); fi
+  start_group "$APP/zor_devservice" "${args[@]}"
+  DEV_PID=$LAST_PID
+}
+start_service
 STUDENT_PID=""
 # Everything this script started is ended by its id: the programs first (their
 # tracking processes follow them), then the service; what they started is
@@ -151,6 +154,15 @@ dev_ready_or_gone() { [ -f "$STATE/devservice.json" ] || ! kill -0 "$DEV_PID" 2>
 # ZOR_RUN_START_SECONDS: how long the service and the student program may take
 # to start (more than the 20 and 10 s given otherwise: a sanitizer
 # build takes longer).
+if poll "${ZOR_RUN_START_SECONDS:-20}" dev_ready_or_gone && [ ! -f "$STATE/devservice.json" ] \
+  && [ "$HTTPS_PORT" != 0 ] && [ -n "$(port_holders "$DEV_PORT")" ]; then
+  # Another run took the port between the check above and the service's
+  # listen (two runs started at once): once more on a free port.
+  wait "$DEV_PID" 2>/dev/null || true
+  echo "run-session: port $DEV_PORT was taken while the service started; using a free port"
+  HTTPS_PORT=0
+  start_service
+fi
 if poll "${ZOR_RUN_START_SECONDS:-20}" dev_ready_or_gone && [ ! -f "$STATE/devservice.json" ]; then
   wait "$DEV_PID" 2>/dev/null || true
   holders=$(port_holders "$DEV_PORT")

@@ -165,6 +165,6 @@ for job in ${perf_jobs:-}; do wait "$job" || true; done
 cp "$RUN_DIR/devservice-state/soak-ledger.txt" "$OUT/" 2>/dev/null || true
 CLASSROOM_LOG=$(ls -t "$HOME"/zor_kx_student/logs/main/log_*.txt 2>/dev/null | head -n1 || true)
 python3 "$ROOT/tools/soak/summary.py" --ledger "$OUT/soak-ledger.txt" --classroom-log "${CLASSROOM_LOG:-/dev/null}" \
-  --samples "$OUT/samples.tsv" --session "$OUT/session.txt" --session-status "$status" \
+  --samples "$OUT/samples.tsv" --start-epoch "$start" --session "$OUT/session.txt" --session-status "$status" \
   --asan-prefix "$( [ "$ASAN" = yes ] && echo "$OUT/asan" || echo "" )" | tee "$OUT/summary.txt"
 exit "${PIPESTATUS[0]}"

@@ -94,6 +94,28 @@ def read_classroom(path):
     return handled, from_history, strokes, times, stalls
 
 
+def class_over_epoch(path):
+    """When the classroom was told class is over (the first live-status
+    notice with status 2), in seconds since the epoch; None when it never was."""
+    try:
+        f = open(path, encoding='utf-8', errors='replace')
+    except OSError:
+        return None
+    with f:
+        for line in f:
+            m = NOTICE.search(line)
+            if not m or m.group(1) != 'notice':
+                continue
+            try:
+                body = json.loads(m.group(2))
+            except ValueError:
+                continue
+            if isinstance(body, dict) and str(body.get('type')) == '100' and body.get('status') == 2:
+                t = stamp(line)
+                return t.timestamp() if t else None
+    return None
+
+
 def read_samples(path):
     """(seconds, pid, rss_kb, cpu %, GUI thread cpu %, load average) a row;
     the last two None in samples of an older soak."""
@@ -155,6 +177,8 @@ def main():
     ap.add_argument('--session-status', type=int, default=0)
     ap.add_argument('--asan-prefix', default='')
     ap.add_argument('--warm-up-seconds', type=int, default=300)
+    ap.add_argument('--start-epoch', type=float, default=None,
+                    help='when the samples\' seconds count from (seconds since the epoch)')
     a = ap.parse_args()
 
     sent_notices, sent_strokes, restarts, arrivals, events, began, ended = read_ledger(a.ledger)
@@ -230,14 +254,23 @@ def main():
     if a.session_status != 0:
         problems.append('the session ended with status %d' % a.session_status)
 
-    # Memory: RSS after the warm-up against RSS at the end.
+    # Memory: RSS after the warm-up against RSS at the end of the lesson, the
+    # last sample before class over. What the classroom shows after it (the
+    # evaluation page, a web page of its own) is not growth of the lesson; it
+    # is printed beside it.
     if samples:
-        warm = [r for r in samples if r[0] >= a.warm_up_seconds] or samples[len(samples) // 2:]
-        first, last = warm[0], samples[-1]
+        over = class_over_epoch(a.classroom_log) if a.start_epoch is not None else None
+        lesson = [r for r in samples if over is None or r[0] < over - a.start_epoch] or samples
+        warm = [r for r in lesson if r[0] >= a.warm_up_seconds] or lesson[len(lesson) // 2:]
+        first, last = warm[0], lesson[-1]
         change = (last[2] - first[2]) * 100.0 / first[2] if first[2] else 0.0
         cpus = [r[3] for r in samples if r[3] is not None]
-        out.append('  rss: %.1f MB after warm-up (%d s), %.1f MB at the end (%d s): %+.1f%%; peak %.1f MB'
-                   % (first[2] / 1024, first[0], last[2] / 1024, last[0], change, max(r[2] for r in samples) / 1024))
+        after = ''
+        if last is not samples[-1]:
+            after = ', %.1f MB after class over (%d s)' % (samples[-1][2] / 1024, samples[-1][0])
+        out.append('  rss: %.1f MB after warm-up (%d s), %.1f MB at the %s (%d s): %+.1f%%%s; peak %.1f MB'
+                   % (first[2] / 1024, first[0], last[2] / 1024, 'end' if over is None else 'lesson\'s end',
+                      last[0], change, after, max(r[2] for r in samples) / 1024))
         # Runs long enough for a warm-up: the end within 5% of RSS after it.
         # Not for a sanitizer build: it keeps freed memory in quarantine and
         # shadow memory of its own, so its RSS says nothing about the program's.
