@@ -79,6 +79,7 @@ def main():
             builds[build] = {}
         builds[build][kind] = read_run(run, a.warm_up)
     ok = True
+    verdicts = []
     print('\nRSS from %.0f s after the room was joined to class over' % a.warm_up)
     print('%-48s %-11s %9s %9s %9s %7s %7s %8s' % ('build', 'run', 'start MB', 'end MB', 'growth', 'relay', 'media',
                                                     'window s'))
@@ -98,14 +99,20 @@ def main():
             extra = ((rec[1] - rec[0]) - (quiet[1] - quiet[0])) / 1024
             if n:
                 per = extra / n
-                print('  %s: %+.2f MB per reconnect (%d reconnects; %+.1f MB beyond the quiet run)'
-                      % (build[-60:], per, n, extra))
-                ok = ok and per < 0.5
+                print('  %s: %+.2f MB per reconnect (%d reconnects; %+.1f MB beyond the quiet run): goal %s'
+                      % (build[-60:], per, n, extra, 'met' if per < 0.5 else 'NOT met'))
+                verdicts.append((build, per < 0.5))
             else:
                 print('  %s: no reconnect in the window' % build[-60:])
-                ok = False
-    print('\ngoal: under 0.5 MB per reconnect: %s' % ('met' if ok else 'NOT met'))
-    return 0 if ok else 1
+                verdicts.append((build, False))
+        else:
+            verdicts.append((build, False))
+    met = [b for b, v in verdicts if v]
+    missed = [b for b, v in verdicts if not v]
+    print('\ngoal: under 0.5 MB per reconnect: %s' % '; '.join(
+        part for part in ('met by ' + ', '.join(met) if met else '', 'NOT met by ' + ', '.join(missed) if missed else '')
+        if part))
+    return 0 if ok and not missed else 1
 
 
 if __name__ == '__main__':
