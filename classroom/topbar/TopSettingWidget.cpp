@@ -394,8 +394,11 @@ void TopSettingWidget::writeEyeModelConfig(bool on)
                  << "getHomeDir failed.";
         return;
     }
-    QSettings s(home + QStringLiteral("/setting.ini"), QSettings::IniFormat);
-    s.setValue(QStringLiteral("eyeModel/UserModel"), on ? QStringLiteral("open") : QStringLiteral("close"));
+    // The student program writes the same key: stored under the spelling the
+    // file already has, as UTF-8 like the rest of the file.
+    if (!Utils::writeSetting(QStringLiteral("eyeModel"), QStringLiteral("UserModel"),
+                             on ? QStringLiteral("open") : QStringLiteral("close")))
+        qWarning() << "eye mode setting not written to" << home + QStringLiteral("/setting.ini");
 }
 
 void TopSettingWidget::updataLabelColor(int status)

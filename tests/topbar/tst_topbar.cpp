@@ -381,6 +381,54 @@ private slots:
         }
     }
 
+    // The student program may have stored the key in another letter case,
+    // beside UTF-8 text of its own: the switch writes that same key (no second
+    // group the next reader might take) and keeps the text as it was.
+    void eyeSwitchKeepsTheFilesSpellingAndText_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("group and key capitalised")
+            << QByteArray("[EyeModel]\nuserModel=close\n[user]\nname=小明\n") << "EyeModel" << "userModel";
+        QTest::newRow("all lower case")
+            << QByteArray("[eyemodel]\nusermodel=close\n[user]\nname=小明\n") << "eyemodel" << "usermodel";
+        QTest::newRow("exact spelling")
+            << QByteArray("[eyeModel]\nUserModel=close\n[user]\nname=小明\n") << "eyeModel" << "UserModel";
+    }
+
+    void eyeSwitchKeepsTheFilesSpellingAndText()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, group);
+        QFETCH(QString, key);
+        TopSettingWidget *w = bar();
+        QString home;
+        QVERIFY(Utils::getHomeDir(home));
+        const QString path = home + "/setting.ini";
+        QFile::remove(path);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(before);
+        }
+        w->onHoriSwitchToggled(true);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray after = f.readAll();
+        QSettings s(path, QSettings::IniFormat);
+        s.setIniCodec("UTF-8");
+        QStringList eyeGroups;
+        for (const QString &g : s.childGroups())
+            if (g.compare("eyeModel", Qt::CaseInsensitive) == 0)
+                eyeGroups << g;
+        QCOMPARE(eyeGroups, QStringList{group});
+        QCOMPARE(s.value(group + "/" + key).toString(), QStringLiteral("open"));
+        QVERIFY2(after.contains("name=小明"), after.constData());
+        QCOMPARE(Utils::readSetting("eyeModel", "UserModel").toString(), QStringLiteral("open"));
+        QFile::remove(path);
+    }
+
     void deviceIconFollowsTheLevel_data()
     {
         QTest::addColumn<int>("level");
