@@ -6,20 +6,19 @@ a run folder holds rss.txt ("<epoch> <kB>" lines) and the soak's output
 (soak/home/.../logs/main/log_*.txt, the classroom's log)."""
 
 import argparse
-import datetime
 import glob
 import os
-import re
 import sys
 
-STAMP = re.compile(r'^\[(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})\]')
+# The soak summary's reading of the classroom's log: its time stamps and when
+# class was over.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'soak'))
+import summary  # noqa: E402
 
 
 def stamp(line):
-    m = STAMP.match(line)
-    if not m:
-        return None
-    return datetime.datetime.strptime(m.group(1), '%Y-%m-%d %H:%M:%S.%f').timestamp()
+    t = summary.stamp(line)
+    return t.timestamp() if t else None
 
 
 def classroom_log(run):
@@ -43,15 +42,13 @@ def read_run(run, warm_up):
     if not samples or not log:
         return None
     joins, logins = [], []
-    over = None
     with open(log, errors='replace') as f:
         for line in f:
             if 'rtc joined room' in line:
                 joins.append(stamp(line))
             elif line.rstrip().endswith('Info: logged in'):
                 logins.append(stamp(line))
-            elif over is None and '"status":2' in line and '"type":"100"' in line:
-                over = stamp(line)
+    over = summary.class_over_epoch(log)
     if not joins:
         return None
     begin = joins[0] + warm_up

@@ -28,7 +28,6 @@
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QPushButton>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>

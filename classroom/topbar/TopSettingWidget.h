@@ -44,8 +44,9 @@ public:
     QProcess *uploader() const { return m_uploader; }
     // Made with the top bar and never shown by it.
     ManualHelpDialog *helpDialog() const;
-    // Lock mode (the constructor applies Utils::lockMode): the minimise button
-    // goes and the classroom window stays above other windows; off undoes both.
+    // Lock mode (the constructor applies Utils::lockMode): on, the minimise
+    // button goes; off, it comes back. The classroom window is kept above
+    // other windows either way.
     void processLockMode(bool lockMode);
 
 signals:

@@ -24,6 +24,7 @@
 #include "ZorIpcClient.h"
 #include "ChildProcesses.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -410,7 +411,11 @@ private slots:
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(before);
+            QVERIFY(f.write(before) == before.size() && f.flush());
+            // QSettings keeps what it last read or wrote of a file while its
+            // size and time stay the same; the rows' files are the same size
+            // and may be written within one tick of the file system's clock.
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
         }
         w->onHoriSwitchToggled(true);
         QFile f(path);
