@@ -24,6 +24,13 @@ private slots:
     void longBodyIsMaskedWholeThenCut();
     void repeatedContainerKeysAreFound_data();
     void repeatedContainerKeysAreFound();
+    void keysAreJudgedByNormalisedName_data();
+    void keysAreJudgedByNormalisedName();
+    void headerAndUrlFormsNeverLeak_data();
+    void headerAndUrlFormsNeverLeak();
+    void headerListsInParsedJson();
+    void worstShapesStayMasked_data();
+    void worstShapesStayMasked();
 };
 
 void TstSecretMask::secretKeys_data()
@@ -240,6 +247,224 @@ void TstSecretMask::repeatedContainerKeysAreFound()
     // Such a body is still masked, through the text path.
     if (found)
         QVERIFY(!maskSecretsInJson(text).isEmpty());
+}
+
+namespace {
+
+// The legal spellings of one key name: as it stands, case changed, written
+// with \u escapes (all or some letters, once or as JSON held in a string
+// writes them), percent-encoded (some letters, all, or encoded twice).
+QString spelt(const QString &key, int how)
+{
+    QString out;
+    for (int i = 0; i < key.size(); ++i) {
+        const QChar c = key.at(i);
+        const QString u = QStringLiteral("u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        QString pct;
+        for (const char b : QString(c).toUtf8())
+            pct += QStringLiteral("%%1").arg(uchar(b), 2, 16, QLatin1Char('0')).toUpper();
+        switch (how) {
+        case 0: out += c; break;
+        case 1: out += c.toUpper(); break;
+        case 2: out += c.toLower(); break;
+        case 3: out += QLatin1Char('\\') + u; break;
+        case 4: out += i % 2 ? QString(c) : QLatin1Char('\\') + u.toUpper().replace(0, 1, QLatin1Char('u')); break;
+        case 5: out += i == 0 ? pct : QString(c); break;
+        case 6: out += pct; break;
+        case 7: out += QString(pct).replace(QLatin1String("%"), QLatin1String("%25")); break;
+        }
+    }
+    return out;
+}
+
+const char *const kSpellings[] = {"plain", "upper", "lower", "\\u all", "\\u some", "%first", "%all", "%25all"};
+
+}  // namespace
+
+// A key is a credential when, with escapes and percent-encoding undone, case
+// folded and only letters and digits kept, a credential word stands in it;
+// every spelling of a key is judged alike, in every place a key stands.
+void TstSecretMask::keysAreJudgedByNormalisedName_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("spelling");
+    QTest::addColumn<bool>("secret");
+    const char *const secrets[] = {
+        "token", "app-key", "X-Api-Key", "token ", "token[]", "user[password]", "token\u4ee4\u724c",
+        "Proxy-Authorization", "x_auth_token", "client.secret", "PassPhrase", "private_key", "accessKey",
+        "Set-Cookie", "db passwd", "oauth_signature", "credentials", "user pwd",
+    };
+    const char *const readable[] = {"author", "nickName", "planId", "authorName", "userName", "keyboard",
+                                    "tokenCount x"};
+    for (int how = 0; how < int(sizeof kSpellings / sizeof kSpellings[0]); ++how) {
+        for (const char *k : secrets) {
+            const QString key = QString::fromUtf8(k).replace(QLatin1String("\\u4ee4\\u724c"),
+                                                             QString::fromUtf8("令牌"));
+            QTest::addRow("%s, %s", k, kSpellings[how]) << key << how << true;
+        }
+        for (const char *k : readable)
+            QTest::addRow("%s, %s", k, kSpellings[how]) << QString::fromLatin1(k) << how << false;
+    }
+}
+
+void TstSecretMask::keysAreJudgedByNormalisedName()
+{
+    QFETCH(QString, key);
+    QFETCH(int, spelling);
+    QFETCH(bool, secret);
+    // "tokenCount x" is readable only as a phrase of two words where a
+    // space ends a key; it holds "token" as one key.
+    const bool phrase = key.contains(QLatin1Char(' ')) && !secret;
+    const QString k = spelt(key, spelling);
+    if (!phrase)
+        QCOMPARE(isSecretKey(k), secret);
+
+    const QString jsonKey = QString(k).replace(QLatin1Char('"'), QLatin1String("\\\""));
+    // Each place a key stands, with "S3CR3T" under it and "keepme" beside it.
+    QStringList places = {
+        QStringLiteral("{\"%1\":\"S3CR3T\",\"a\":\"keepme\"}").arg(jsonKey),
+        QStringLiteral("{\"a\":\"keepme\",\"%1\" :\n 998877}").arg(jsonKey),
+        QStringLiteral("{\"d\":\"{\\\"%1\\\":\\\"S3CR3T\\\"}\",\"a\":\"keepme\"}")
+            .arg(QString(jsonKey).replace(QLatin1Char('\\'), QLatin1String("\\\\"))),
+    };
+    if (!key.contains(QLatin1Char(' ')))  // a query or header name holds no space
+        places << QStringLiteral("https://h/p?a=keepme&%1=S3CR3T&b=2").arg(k)
+               << QStringLiteral("X-A: keepme\r\n%1: S3CR3T\r\n").arg(k);
+    for (const QString &text : places) {
+        const QString value = text.contains(QLatin1String("S3CR3T")) ? QStringLiteral("S3CR3T")
+                                                                       : QStringLiteral("998877");
+        const QString viaText = maskSecretsInText(text);
+        const QString viaJson = QString::fromUtf8(maskSecretsInJson(text.toUtf8()));
+        QVERIFY2(viaText.contains(QLatin1String("keepme")), qPrintable(viaText));
+        QVERIFY2(viaJson.contains(QLatin1String("keepme")), qPrintable(viaJson));
+        if (phrase)
+            continue;
+        QVERIFY2(viaText.contains(value) != secret, qPrintable(text + QLatin1String(" -> ") + viaText));
+        QVERIFY2(viaJson.contains(value) != secret, qPrintable(text + QLatin1String(" -> ") + viaJson));
+    }
+}
+
+// Headers, addresses and header lists in the forms logs and clients write.
+void TstSecretMask::headerAndUrlFormsNeverLeak_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    // Whatever follows Authorization: is the credential, whatever its scheme.
+    for (const char *scheme : {"Bearer S3CR3T", "Token S3CR3T", "Negotiate S3CR3T", "Basic S3CR3T==",
+                               "OAuth oauth_consumer_key=\"k\", oauth_signature=\"S3CR3T\"",
+                               "Digest username=\"u\", response=\"S3CR3T\"", "S3CR3T", "Custom a b S3CR3T"}) {
+        QTest::addRow("Authorization: %s", scheme)
+            << "X-A: keepme\r\nAuthorization: " + QByteArray(scheme) + "\r\nX-B: keepme";
+        QTest::addRow("proxy-authorization: %s", scheme)
+            << "proxy-authorization:" + QByteArray(scheme) + "\nX-B: keepme";
+        QTest::addRow("in a json string: %s", scheme)
+            << R"({"h":"Authorization: )" + QByteArray(scheme).replace("\"", "\\\"") + R"(\r\nX-B: keepme"})";
+    }
+    // Folded continuation lines belong to their header.
+    QTest::newRow("folded, space") << QByteArray("Authorization: Negotiate\r\n S3CR3T\r\nX-B: keepme");
+    QTest::newRow("folded twice, tab") << QByteArray("Cookie: a=1;\n\tb=S3CR3T;\n\tc=S3CR3T\nX-B: keepme");
+    QTest::newRow("folded api key") << QByteArray("X-Api-Key: part1\r\n S3CR3T\r\nX-B: keepme");
+    QTest::newRow("folded in a json string")
+        << QByteArray(R"({"h":"Authorization: Token\r\n\tS3CR3T\r\nX-B: keepme"})");
+    QTest::newRow("empty header, value folded") << QByteArray("Authorization:\r\n  S3CR3T\r\nX-B: keepme");
+    // JSON held in a string, at any depth, the value holding an escaped quote.
+    QTest::newRow("escaped quote, depth 1") << QByteArray(R"({"d":"{\"token\":\"a\\\"S3CR3T\"}","k":"keepme"})");
+    QTest::newRow("escaped quote, depth 2")
+        << QByteArray(R"({"d":"{\"e\":\"{\\\"token\\\":\\\"a\\\\\\\"S3CR3T\\\"}\"}","k":"keepme"})");
+    QTest::newRow("backslash then quote ends it, depth 1")
+        << QByteArray(R"({"d":"{\"token\":\"S3CR3T\\\\\",\"k\":\"keepme\"}"})");
+    QTest::newRow("single-quoted json in a string") << QByteArray(R"({"d":"{'token':'S3CR3T','k':'keepme'}"})");
+    // Percent-encoded JSON in a query value.
+    QTest::newRow("percent json") << QByteArray("https://h/p?d=%7B%22token%22%3A%22S3CR3T%22%7D&k=keepme");
+    QTest::newRow("percent json, lower hex, spaces")
+        << QByteArray("https://h/p?d=%7b%22psPwd%22%20%3a%20%22S3CR3T%22%7d&k=keepme");
+    QTest::newRow("percent json, escaped quote")
+        << QByteArray("https://h/p?d=%7B%22token%22%3A%22a%5C%22S3CR3T%22%7D&k=keepme");
+    QTest::newRow("percent json, object value")
+        << QByteArray("https://h/p?d=%7B%22token%22%3A%7B%22a%22%3A%22S3CR3T%22%7D%7D&k=keepme");
+    QTest::newRow("percent json encoded twice")
+        << QByteArray("https://h/p?r=x%3Fd%253D%257B%2522token%2522%253A%2522S3CR3T%2522%257D&k=keepme");
+    QTest::newRow("percent json in a json string")
+        << QByteArray(R"({"u":"https://h/p?d=%7B%22appKey%22%3A%22S3CR3T%22%7D","k":"keepme"})");
+    // A password in an address's user information.
+    QTest::newRow("userinfo") << QByteArray("GET http://keepme:S3CR3T@host/x");
+    QTest::newRow("userinfo, https, port") << QByteArray("url=https://keepme:S3CR3T@host:8443/x?a=1");
+    QTest::newRow("userinfo, upper-case scheme") << QByteArray("FTP://keepme:S3CR3T@host");
+    QTest::newRow("userinfo in a json string") << QByteArray(R"({"u":"https://keepme:S3CR3T@host/"})");
+    QTest::newRow("userinfo, encoded") << QByteArray("r=https%3A%2F%2Fkeepme%3AS3CR3T%40host%2F");
+    QTest::newRow("userinfo, escaped slashes") << QByteArray(R"({"u":"https:\/\/keepme:S3CR3T@host"})");
+    // Header lists.
+    QTest::newRow("pair") << QByteArray(R"(["Authorization", "Bearer S3CR3T"], ["Accept", "keepme"])");
+    QTest::newRow("flat list") << QByteArray(R"(["Accept","keepme","cookie","a=S3CR3T"])");
+    QTest::newRow("pair in a json string") << QByteArray(R"({"h":"[[\"X-Api-Key\",\"S3CR3T\"]]","k":"keepme"})");
+    QTest::newRow("name and value") << QByteArray(R"([{"name": "Cookie", "value": "a=S3CR3T"},{"name":"A","value":"keepme"}])");
+    QTest::newRow("value before name") << QByteArray(R"([{"value":"S3CR3T","name":"Authorization"},{"name":"A","value":"keepme"}])");
+    QTest::newRow("key and value, upper case") << QByteArray(R"({"Key":"X-API-KEY","Value":"S3CR3T","k":"keepme"})");
+    QTest::newRow("name and value, number") << QByteArray("{\"name\":\"token\",\n\"value\":\n12345678,\"k\":\"keepme\",\"S3CR3T\":0}");
+}
+
+void TstSecretMask::headerAndUrlFormsNeverLeak()
+{
+    QFETCH(QByteArray, body);
+    const QByteArray viaJson = maskSecretsInJson(body);
+    const QString viaText = maskSecretsInText(QString::fromUtf8(body));
+    for (const char *secret : {"S3CR3T", "12345678"}) {
+        const bool planted = body.contains(secret) && !(qstrcmp(secret, "S3CR3T") == 0 && body.contains("\"S3CR3T\":0"));
+        if (!planted)
+            continue;
+        QVERIFY2(!viaJson.contains(secret), viaJson.constData());
+        QVERIFY2(!viaText.contains(QLatin1String(secret)), qPrintable(viaText));
+    }
+    QVERIFY2(viaJson.contains("keepme"), viaJson.constData());
+    QVERIFY2(viaText.contains(QLatin1String("keepme")), qPrintable(viaText));
+}
+
+void TstSecretMask::headerListsInParsedJson()
+{
+    const QJsonValue v = QJsonDocument::fromJson(R"({"headers":[{"name":"Cookie","value":"a=S1"},
+        {"name":"Accept","value":"keepme"},{"Value":"S2","Name":"X-Api-Key"}],
+        "pairs":[["Authorization","Bearer S3"],["Accept","keepme"]],"author":"keepme"})")
+                             .object();
+    const QByteArray out = QJsonDocument(maskSecrets(v).toObject()).toJson(QJsonDocument::Compact);
+    for (const char *secret : {"S1", "S2", "S3"})
+        QVERIFY2(!out.contains(secret), out.constData());
+    QCOMPARE(out.count("keepme"), 3);
+}
+
+// Inputs of the shapes that cost most, large: every credential in them
+// stays masked and the text around stays (time is measured in the
+// benchmarks; a quadratic pass shows here as a test that does not end).
+void TstSecretMask::worstShapesStayMasked_data()
+{
+    QTest::addColumn<QByteArray>("unit");
+    QTest::addColumn<QByteArray>("tail");
+    const QByteArray tail = R"("token":"S3CR3T","k":"keepme"})";
+    QTest::newRow("key chain") << QByteArray(R"("token":)") << QByteArray(R"("S3CR3T"} {"k":"keepme"})");
+    QTest::newRow("escaped key chain") << QByteArray(R"(\"token\":)") << QByteArray(R"(\"S3CR3T\"} "k":"keepme")");
+    QTest::newRow("percent key chain") << QByteArray("%22token%22%3A") << QByteArray("%22S3CR3T%22 k=keepme");
+    QTest::newRow("deep objects") << QByteArray(R"({"a":)") << tail;
+    // Never closed: masked to the end.
+    QTest::newRow("deep credential objects") << QByteArray(R"({"token":)") << QByteArray(R"("S3CR3T"}})");
+    QTest::newRow("backslash run") << QByteArray("\\") << QByteArray(R"( {"token":"S3CR3T","k":"keepme"})");
+    QTest::newRow("quote levels") << QByteArray(R"("\"\\\")") << QByteArray("\n{\"token\":\"S3CR3T\",\"k\":\"keepme\"}");
+    QTest::newRow("short pairs") << QByteArray("a=1&token=x&") << QByteArray("token=S3CR3T&k=keepme");
+    QTest::newRow("long cookie line") << QByteArray("b=2; ") << QByteArray("sid=S3CR3T\r\nX-A: keepme");
+}
+
+void TstSecretMask::worstShapesStayMasked()
+{
+    QFETCH(QByteArray, unit);
+    QFETCH(QByteArray, tail);
+    QByteArray body = QTest::currentDataTag() == QByteArray("long cookie line") ? "Cookie: " : "";
+    body += unit.repeated(512 * 1024 / unit.size());
+    body += tail;
+    const QByteArray viaJson = maskSecretsInJson(body);
+    const QString viaText = maskSecretsInText(QString::fromUtf8(body));
+    QVERIFY(!viaJson.contains("S3CR3T"));
+    QVERIFY(!viaText.contains(QLatin1String("S3CR3T")));
+    if (tail.contains("keepme")) {
+        QVERIFY2(viaJson.endsWith(tail.mid(tail.indexOf("keepme"))), viaJson.right(100).constData());
+        QVERIFY(viaText.endsWith(QString::fromUtf8(tail.mid(tail.indexOf("keepme")))));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstSecretMask)

@@ -31,7 +31,11 @@ struct Level {
 
 bool repeatsContainerKey(const QByteArray &text)
 {
+    // Qt's reader refuses nesting deeper than this, so nothing deeper is
+    // kept: the text's depth is only counted past it.
+    constexpr int kReaderDepth = 1024;
     QVector<Level> stack;
+    int deeper = 0;
     const int n = text.size();
     for (int i = 0; i < n; ++i) {
         const char c = text.at(i);
@@ -42,7 +46,7 @@ bool repeatsContainerKey(const QByteArray &text)
                     ++i;
             if (i >= n)
                 return false;
-            if (!stack.isEmpty() && stack.last().object && stack.last().expectKey) {
+            if (deeper == 0 && !stack.isEmpty() && stack.last().object && stack.last().expectKey) {
                 Level &top = stack.last();
                 top.lastKey = decodedKey(text.mid(start, i - start));
                 top.expectKey = false;
@@ -51,6 +55,10 @@ bool repeatsContainerKey(const QByteArray &text)
                 top.keys.insert(top.lastKey, false);
             }
         } else if (c == '{' || c == '[') {
+            if (stack.size() >= kReaderDepth) {
+                ++deeper;
+                continue;
+            }
             if (!stack.isEmpty() && stack.last().object)
                 stack.last().keys.insert(stack.last().lastKey, true);
             Level l;
@@ -58,9 +66,15 @@ bool repeatsContainerKey(const QByteArray &text)
             l.expectKey = l.object;
             stack.append(l);
         } else if (c == '}' || c == ']') {
+            if (deeper > 0) {
+                --deeper;
+                continue;
+            }
             if (stack.isEmpty())
                 return false;
             stack.removeLast();
+        } else if (deeper > 0) {
+            continue;
         } else if (c == ',') {
             if (!stack.isEmpty() && stack.last().object)
                 stack.last().expectKey = true;

@@ -2,13 +2,13 @@
 
 #include "JsonGuard.h"
 
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -16,18 +16,134 @@ namespace zor::log {
 
 namespace {
 
-bool isKeyChar(QChar c)
+// ---------------------------------------------------------------------------
+// Key names are judged by rule: escapes and percent-encoding undone, case
+// folded, only letters and digits kept; a key is a credential when one of
+// these words stands anywhere in what is left. "author", "nickName" or
+// "planId" hold none of them.
+struct Word {
+    const char *text;
+    int len;
+    bool toLineEnd;  // its header's value is masked to the line end
+};
+#define ZOR_WORD(w, line) Word{w, int(sizeof(w) - 1), line}
+const Word kCredentialWords[] = {
+    ZOR_WORD("token", false),      ZOR_WORD("password", false),     ZOR_WORD("passwd", false),
+    ZOR_WORD("pwd", false),        ZOR_WORD("passphrase", false),   ZOR_WORD("secret", false),
+    ZOR_WORD("apikey", false),     ZOR_WORD("appkey", false),       ZOR_WORD("accesskey", false),
+    ZOR_WORD("privatekey", false), ZOR_WORD("cookie", true),        ZOR_WORD("authorization", true),
+    ZOR_WORD("credential", false), ZOR_WORD("signature", false),
+};
+#undef ZOR_WORD
+constexpr int kWordCount = int(sizeof kCredentialWords / sizeof kCredentialWords[0]);
+
+// For each ASCII character, the words that end with it (-1 ends the list):
+// most characters end none, so a key's letter costs one look-up.
+using WordsEndingWith = std::array<std::array<signed char, kWordCount + 1>, 128>;
+const WordsEndingWith &wordsEndingWith()
 {
-    const ushort u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '-'
-           || u == '.';
+    static const WordsEndingWith table = [] {
+        WordsEndingWith t;
+        for (auto &row : t)
+            row.fill(-1);
+        for (int w = 0; w < kWordCount; ++w) {
+            auto &row = t[std::size_t(uchar(kCredentialWords[w].text[kCredentialWords[w].len - 1]))];
+            int k = 0;
+            while (row[std::size_t(k)] >= 0)
+                ++k;
+            row[std::size_t(k)] = static_cast<signed char>(w);
+        }
+        return t;
+    }();
+    return table;
 }
 
-bool isQuote(QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); }
+constexpr int kTail = 16;  // longer than the longest word
 
-int hexValue(QChar c)
+// A key's letters and digits, folded, and whether a credential word stands
+// in them; the first letters are kept too, for the few names judged whole
+// ("name", "value").
+class KeyText {
+public:
+    void reset()
+    {
+        m_count = 0;
+        m_headLen = 0;
+        m_secret = false;
+        m_cookieOrAuth = false;
+        m_longer = false;
+    }
+    void add(ushort c)
+    {
+        // Only ASCII letters make up the words: anything else stands as 0.
+        m_tail[m_count++ & (kTail - 1)] = c < 128 ? uchar(c) : 0;
+        if (m_headLen < int(sizeof m_head / sizeof m_head[0]))
+            m_head[m_headLen++] = c;
+        else
+            m_longer = true;
+        if (c >= 128)
+            return;
+        static const WordsEndingWith &ending = wordsEndingWith();
+        for (const signed char *w = ending[c].data(); *w >= 0; ++w) {
+            const Word &word = kCredentialWords[*w];
+            const int len = word.len;
+            if (m_count < len)
+                continue;
+            int k = 1;
+            while (k < len && m_tail[(m_count - 1 - k) & (kTail - 1)] == uchar(word.text[len - 1 - k]))
+                ++k;
+            if (k == len) {
+                m_secret = true;
+                m_cookieOrAuth = m_cookieOrAuth || word.toLineEnd;
+            }
+        }
+    }
+    bool empty() const { return m_count == 0; }
+    bool secret() const { return m_secret; }
+    bool cookieOrAuthorization() const { return m_cookieOrAuth; }
+    bool is(const char *word) const
+    {
+        const int len = int(qstrlen(word));
+        if (m_longer || m_headLen != len)
+            return false;
+        for (int k = 0; k < len; ++k)
+            if (m_head[k] != uchar(word[k]))
+                return false;
+        return true;
+    }
+    void orSecret(const KeyText &o)
+    {
+        m_secret = m_secret || o.m_secret;
+        m_cookieOrAuth = m_cookieOrAuth || o.m_cookieOrAuth;
+    }
+
+private:
+    uchar m_tail[kTail] = {};
+    int m_count = 0;
+    ushort m_head[8] = {};
+    int m_headLen = 0;
+    bool m_longer = false;
+    bool m_secret = false;
+    bool m_cookieOrAuth = false;
+};
+
+// A character as a key counts it: letters and digits, case folded; 0 for
+// anything else (dropped from the name).
+ushort foldedKeyChar(ushort c)
 {
-    const ushort u = c.unicode();
+    if (c < 0x80) {
+        if (c >= 'A' && c <= 'Z')
+            return ushort(c - 'A' + 'a');
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+            return c;
+        return 0;
+    }
+    const QChar q(c);
+    return q.isLetterOrNumber() ? q.toCaseFolded().unicode() : 0;
+}
+
+int hexValue(ushort u)
+{
     if (u >= '0' && u <= '9')
         return u - '0';
     if (u >= 'a' && u <= 'f')
@@ -37,297 +153,866 @@ int hexValue(QChar c)
     return -1;
 }
 
-// The character a \uXXXX escape at i stands for (any number of backslashes:
-// JSON held in a string doubles them), with its length; a null character
-// when there is no such escape at i.
-QChar unicodeEscapeAt(const QString &t, int i, int *len)
-{
-    int u = i;
-    while (u < t.size() && t.at(u) == QLatin1Char('\\'))
-        ++u;
-    if (u == i || u + 5 > t.size() || t.at(u) != QLatin1Char('u'))
-        return QChar();
-    int code = 0;
-    for (int k = u + 1; k < u + 5; ++k) {
-        const int h = hexValue(t.at(k));
-        if (h < 0)
-            return QChar();
-        code = code * 16 + h;
-    }
-    *len = u + 5 - i;
-    return QChar(ushort(code));
-}
-
-// A character of a key at i, written plainly or as a \u escape: the
-// character and its length, or a null character.
-QChar keyCharAt(const QString &t, int i, int *len)
-{
-    if (isKeyChar(t.at(i))) {
-        *len = 1;
-        return t.at(i);
-    }
-    const QChar c = unicodeEscapeAt(t, i, len);
-    return isKeyChar(c) ? c : QChar();
-}
-
-// Length of the whitespace at i that JSON allows between a key, its colon and
-// its value: spaces, tabs and line ends, plain or escaped (\n, \r, \t,
-// \u000a, with as many backslashes as the nesting gave them); 0 when none.
-int gapAt(const QString &t, int i)
-{
-    const QChar c = t.at(i);
-    if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-        return 1;
-    if (c != QLatin1Char('\\'))
-        return 0;
-    int u = i;
-    while (u < t.size() && t.at(u) == QLatin1Char('\\'))
-        ++u;
-    if (u < t.size() && (t.at(u) == QLatin1Char('n') || t.at(u) == QLatin1Char('r') || t.at(u) == QLatin1Char('t')))
-        return u + 1 - i;
-    int len = 0;
-    const QChar e = unicodeEscapeAt(t, i, &len);
-    if (e == QLatin1Char(' ') || e == QLatin1Char('\t') || e == QLatin1Char('\n') || e == QLatin1Char('\r'))
-        return len;
-    return 0;
-}
-
-int skipGap(const QString &t, int i)
-{
-    for (int g = 0; i < t.size() && (g = gapAt(t, i)) > 0;)
-        i += g;
-    return i;
-}
-
-// End (exclusive) of a quoted value whose opening quote is at open. A quote
-// that was itself escaped (\" inside a JSON string) closes at the next
-// escaped quote; a plain one at the next unescaped quote. A line end closes
-// it too (no quoted value of a log line, header or JSON text spans lines; an
-// unbalanced quote must not swallow the keys of the lines after it), and so
-// does the end of the text.
-int quotedEnd(const QString &t, int open, bool escapedOpen)
-{
-    const QChar q = t.at(open);
-    for (int i = open + 1; i < t.size(); ++i) {
-        if (t.at(i) == QLatin1Char('\n'))
-            return i;
-        if (t.at(i) == QLatin1Char('\\') && !escapedOpen) {
-            ++i;
-            continue;
-        }
-        if (t.at(i) == q && (!escapedOpen || t.at(i - 1) == QLatin1Char('\\')))
-            return i + 1;
-    }
-    return t.size();
-}
-
-// End of an object or array value starting at open: the matching bracket,
-// brackets inside quoted strings not counted; the end of the text when it is
-// cut short.
-int nestedEnd(const QString &t, int open)
-{
-    int depth = 0;
-    for (int i = open; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        if (isQuote(c)) {
-            i = quotedEnd(t, i, false) - 1;
-        } else if (c == QLatin1Char('{') || c == QLatin1Char('[')) {
-            ++depth;
-        } else if (c == QLatin1Char('}') || c == QLatin1Char(']')) {
-            if (--depth == 0)
-                return i + 1;
-        }
-    }
-    return t.size();
-}
-
-// End of an unquoted value: a separator, a space, a quote or a closing
-// bracket ends it; an opening bracket does not.
-int bareEnd(const QString &t, int start)
-{
-    int i = start;
-    while (i < t.size()) {
-        const QChar c = t.at(i);
-        if (c.isSpace() || isQuote(c) || c == QLatin1Char(',') || c == QLatin1Char(';') || c == QLatin1Char('&')
-            || c == QLatin1Char('}') || c == QLatin1Char(']'))
-            break;
-        ++i;
-    }
-    return i;
-}
-
-// bareEnd, answered from its last answer when start lies in the run that
-// answer covered: the words of one long masked value each ask for it.
-class BareEnds {
-public:
-    explicit BareEnds(const QString &t) : t_(t) {}
-    int operator()(int start)
-    {
-        if (start < from_ || start > to_) {
-            from_ = start;
-            to_ = bareEnd(t_, start);
-        }
-        return to_;
-    }
-
-private:
-    const QString &t_;
-    int from_ = -1;
-    int to_ = -1;
+// ---------------------------------------------------------------------------
+// The text is read as units: one character each, as it stands or written
+// percent-encoded (%74, %2574: encoded twice) and/or behind backslashes
+// (\" \n \u0074, with as many backslashes as nesting JSON in strings gave
+// them). Every unit is read once; look-ahead is at most one escape.
+struct Unit {
+    int from = 0;
+    int to = 0;
+    ushort ch = 0;
+    int bs = 0;          // backslashes in front of it
+    int pct = 0;         // times percent-encoded
+    bool escaped = false;  // \n, \t, \uXXXX, \": not the plain character
+    bool fromU = false;    // written as \uXXXX
 };
 
-int skipSpaces(const QString &t, int i)
-{
-    while (i < t.size() && t.at(i).isSpace() && t.at(i) != QLatin1Char('\n'))
-        ++i;
-    return i;
-}
-
-// The separator between a key and its value at i: ':' or '=', or '=' or ':'
-// percent-encoded once or more (a query string inside a query value: "%3D",
-// "%253D"). Returns its length (0 for none) and how often it was encoded.
-int separatorAt(const QString &t, int i, int *encoded)
-{
-    *encoded = 0;
-    if (i >= t.size())
-        return 0;
-    if (t.at(i) == QLatin1Char(':') || t.at(i) == QLatin1Char('='))
-        return 1;
-    if (t.at(i) != QLatin1Char('%'))
-        return 0;
-    int k = i + 1;
-    int level = 1;
-    while (t.midRef(k, 2) == QLatin1String("25")) {
-        k += 2;
-        ++level;
-    }
-    if (k + 2 > t.size() || t.at(k) != QLatin1Char('3'))
-        return 0;
-    const QChar h = t.at(k + 1).toUpper();
-    if (h != QLatin1Char('D') && h != QLatin1Char('A'))
-        return 0;
-    *encoded = level;
-    return k + 2 - i;
-}
-
-// End of a value after a separator encoded `level` times: the same encoding
-// of '&' ("%26", "%2526") ends it, as do the plain ends of a bare value. The
-// next such '&' is remembered per level: the keys of one long value each ask.
-class EncodedValueEnds {
+class Lexer {
 public:
-    explicit EncodedValueEnds(const QString &t) : t_(t) {}
-    int operator()(int start, int level, BareEnds &bareEnds)
+    Lexer(const QChar *s, int n) : m_s(s), m_n(n) {}
+
+    // One percent-decoding step at i: the character, how often it was
+    // encoded, and the length in the text.
+    int plainAt(int i, ushort *ch, int *pct) const
     {
-        Found &f = found_[level];
-        if (start < f.from || (f.at >= 0 && start > f.at)) {
-            QString amp = QStringLiteral("%");
-            for (int k = 1; k < level; ++k)
-                amp += QLatin1String("25");
-            amp += QLatin1String("26");
-            f = {start, t_.indexOf(amp, start, Qt::CaseInsensitive)};
+        const ushort c = m_s[i].unicode();
+        *ch = c;
+        *pct = 0;
+        if (c != '%')
+            return 1;
+        int k = i + 1;
+        int reps = 0;
+        while (k + 1 < m_n && m_s[k].unicode() == '2' && m_s[k + 1].unicode() == '5') {
+            k += 2;
+            ++reps;
         }
-        const int plainEnd = bareEnds(start);
-        return f.at >= 0 && f.at < plainEnd ? f.at : plainEnd;
+        if (k + 1 < m_n) {
+            const int hi = hexValue(m_s[k].unicode());
+            const int lo = hi < 0 ? -1 : hexValue(m_s[k + 1].unicode());
+            if (lo >= 0) {
+                *ch = ushort(hi * 16 + lo);
+                *pct = reps + 1;
+                return k + 2 - i;
+            }
+        }
+        if (reps > 0) {  // "%25" with nothing after it: a percent sign, encoded
+            *pct = reps;
+            return 1 + 2 * reps;
+        }
+        return 1;
     }
 
-private:
-    struct Found {
-        int from = std::numeric_limits<int>::max();  // nothing looked for yet
-        int at = -1;                                  // -1: none up to the end of the text
-    };
-    const QString &t_;
-    QHash<int, Found> found_;
-};
-
-// End of a Cookie or Set-Cookie header's value at v: the line end (plain or
-// escaped, the header then being held in a string), or a quote closing that
-// string. Every pair in it is a credential; a quoted cookie value (a="x",
-// a=\"x\" in a string) is taken whole.
-int cookieHeaderEnd(const QString &t, int v)
-{
-    int i = v;
-    while (i < t.size()) {
-        const QChar c = t.at(i);
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-            break;
-        if (isQuote(c) || c == QLatin1Char('\\')) {
-            int q = i;
-            while (q < t.size() && t.at(q) == QLatin1Char('\\'))
-                ++q;
-            if (i == v || t.at(i - 1) != QLatin1Char('=') || q >= t.size() || !isQuote(t.at(q)))
+    Unit at(int i) const
+    {
+        Unit u;
+        u.from = i;
+        const ushort first = m_s[i].unicode();
+        if (first != '%' && first != '\\') {  // most units: one plain character
+            u.ch = first;
+            u.to = i + 1;
+            return u;
+        }
+        int pct = 0;
+        ushort c = 0;
+        int len = plainAt(i, &c, &pct);
+        u.ch = c;
+        u.pct = pct;
+        u.to = i + len;
+        if (c != '\\')
+            return u;
+        // A run of backslashes at one encoding level, then what it escapes.
+        int r = 0;
+        int j = i;
+        while (j < m_n) {
+            ushort c2 = 0;
+            int p2 = 0;
+            const int l2 = plainAt(j, &c2, &p2);
+            if (c2 != '\\' || p2 != pct)
                 break;
-            i = quotedEnd(t, q, q > i);
-            continue;
+            ++r;
+            j += l2;
         }
-        ++i;
+        u.bs = r;
+        u.to = j;
+        if (j >= m_n)
+            return u;
+        ushort e = 0;
+        int pe = 0;
+        const int le = plainAt(j, &e, &pe);
+        if (pe != pct)
+            return u;
+        switch (e) {
+        case '"':
+        case '\'':
+        case '/':
+            u.ch = e;
+            break;
+        case 'n':
+            u.ch = '\n';
+            break;
+        case 'r':
+            u.ch = '\r';
+            break;
+        case 't':
+            u.ch = '\t';
+            break;
+        case 'u': {
+            int k = j + le;
+            int code = 0;
+            for (int d = 0; d < 4; ++d) {
+                if (k >= m_n)
+                    return u;
+                ushort h = 0;
+                int ph = 0;
+                const int lh = plainAt(k, &h, &ph);
+                const int v = ph == pct ? hexValue(h) : -1;
+                if (v < 0)
+                    return u;
+                code = code * 16 + v;
+                k += lh;
+            }
+            u.ch = ushort(code);
+            u.to = k;
+            u.escaped = true;
+            u.fromU = true;
+            return u;
+        }
+        default:
+            return u;  // backslashes that escape nothing here: passed whole
+        }
+        u.escaped = true;
+        u.to = j + le;
+        return u;
     }
-    return i;
+
+private:
+    const QChar *m_s;
+    int m_n;
+};
+
+// The nesting level of a quote behind r backslashes: JSON held in a string
+// escapes its quotes with 1, 3, 7, ... backslashes and a literal backslash
+// doubles at every level, so the level is the number of low one bits.
+int quoteLevel(int r)
+{
+    int e = 0;
+    while (e < 31 && (r & 1)) {
+        r >>= 1;
+        ++e;
+    }
+    return e;
 }
 
-// Part of the text the mask stands in for: [from, to), empty for an empty
-// quoted value (still shown masked).
+bool isGap(ushort c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Part of the text the mask stands in for: [from, to). An empty span is
+// still shown masked. `quote`: written as a JSON string (a masked number or
+// object in JSON text).
 struct Span {
     int from;
     int to;
+    bool quote;
 };
 
-// The value starting at v: returns where it ends (v itself when there is no
-// value) and sets the span to mask in it: the inside of a quoted string, an
-// object or array up to its matching bracket (nested says so), or a bare word
-// (with the credential of an "Authorization: Bearer x" line).
-int valueSpan(const QString &text, int v, BareEnds &bareEnds, Span *span, bool *nested)
-{
-    const int n = text.size();
-    *nested = false;
-    int b = v;
-    while (b < n && text.at(b) == QLatin1Char('\\'))
-        ++b;
-    if (b < n && isQuote(text.at(b))) {
-        const bool escapedOpen = b > v;
-        const int end = quotedEnd(text, b, escapedOpen);
-        int to = end;
-        if (end - 1 > b && text.at(end - 1) == text.at(b)) {  // closed: its quote stays
-            to = end - 1;
-            while (escapedOpen && to > b + 1 && text.at(to - 1) == QLatin1Char('\\'))
-                --to;
+// One pass over the text, unit by unit. What it keeps is bounded: a stack of
+// at most kMaxFrames open strings (each with its key text and a marker of
+// bracket depth), one key being read, and the bracket stack, so time and
+// memory stay linear in the input.
+class Masker {
+public:
+    Masker(const QString &text, bool json) : m_t(text), m_lex(text.constData(), text.size()), m_json(json)
+    {
+        std::fill(&m_where[0][0], &m_where[0][0] + kLevels * kLevels, -1);
+        m_frames.reserve(kMaxFrames + 1);
+        Frame base;
+        m_frames.push_back(base);
+    }
+
+    QString run();
+
+private:
+    static constexpr int kMaxFrames = 32;
+    static constexpr int kLevels = 32;
+    enum Role : char { NoRole, NameRole, ValueRole };
+
+    // An open string: a quote at one level, the key text of what it holds,
+    // and the masks that end with it.
+    struct Frame {
+        int e = -1;
+        int p = -1;
+        int bracketBase = 0;
+        int contentFrom = 0;
+        KeyText text;
+        bool masked = false;        // a credential's quoted value
+        int nestedMaskDepth = -1;   // an object or array value masked to this depth
+        Role role = NoRole;
+    };
+    // The key just read, waiting for its separator.
+    struct Key {
+        bool valid = false;
+        bool quoted = false;
+        bool lineStart = false;
+        KeyText text;
+    };
+
+    int top() const { return int(m_frames.size()) - 1; }
+    int depth() const { return int(m_brackets.size()) - m_frames.back().bracketBase; }
+    bool anyActive() const
+    {
+        return m_quotedMasks > 0 || m_nestedMasks > 0 || m_bare.active || m_single.active || m_line.active;
+    }
+    void openMask(int pos, bool quote)
+    {
+        if (!anyActive()) {
+            m_regionFrom = pos;
+            m_regionQuote = quote;
         }
-        *span = {b + 1, to};
-        return end;
     }
-    if (v < n && (text.at(v) == QLatin1Char('{') || text.at(v) == QLatin1Char('['))) {
-        *nested = true;
-        *span = {v, nestedEnd(text, v)};
-        return span->to;
+    void closeRegionIfDone(int pos)
+    {
+        if (!anyActive())
+            addSpan({m_regionFrom, std::max(pos, m_regionFrom), m_regionQuote});
     }
-    int end = bareEnds(v);
-    if (end == v)
-        return v;  // empty value: nothing to hide
-    static const QRegularExpression scheme(QStringLiteral("^(bearer|basic|digest)$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    if (end < n && text.at(end) == QLatin1Char(' ') && scheme.match(text.midRef(v, end - v)).hasMatch())
-        end = bareEnds(skipSpaces(text, end));
-    *span = {v, end};
-    return end;
+
+    void popFrame(int pos, bool ownQuote);
+    void popTo(int index, int pos, bool ownQuote);
+    bool pushFrame(const Unit &u, int e, int p);
+    void endBare(int pos);
+    void endLine(int pos);
+    void startValue(const Unit &u);
+    void separator(const Unit &u);
+    void urlStep(const Unit &u);
+    void handle(const Unit &u);
+
+    const QString &m_t;
+    Lexer m_lex;
+    bool m_json;
+
+    std::vector<Frame> m_frames;
+    int m_where[kLevels][kLevels];  // open string of (quote level, encoding level) -> frame
+    std::vector<char> m_brackets;
+
+    KeyText m_seg;                  // an unquoted key being read
+    bool m_segLineStart = false;
+    bool m_lineStart = true;
+    Key m_pending;                  // a key read, before its separator
+    bool m_chain = false;           // a masked value just ended: a separator after it makes it a key
+
+    // A credential's separator was read; its value starts at the next unit
+    // that is no whitespace.
+    struct Expect {
+        bool active = false;
+        bool quotedOnly = false;  // the second member of a [name, value] pair
+        bool header = false;      // a header's value: to the end of its line
+        int lineEndAt = -1;       // an empty header's line end, unless folded
+        bool sawCr = false;
+        int pct = 0;
+        Role role = NoRole;
+    } m_expect;
+    Role m_roleNext = NoRole;  // a "name"/"value" key's value, not masked
+
+    struct Bare {
+        bool active = false;
+        int pct = 0;
+        int frame = 0;
+        ushort word[16] = {};
+        int wordLen = 0;
+        bool extended = false;
+        bool inGap = false;
+    } m_bare;
+    struct Single {
+        bool active = false;
+        int e = 0;
+        int pct = 0;
+        int frame = 0;
+    } m_single;
+    struct Line {
+        bool active = false;
+        int frame = 0;
+        int endAt = -1;  // a line end read; a folded line continues it
+        bool sawCr = false;
+    } m_line;
+    int m_quotedMasks = 0;
+    int m_nestedMasks = 0;
+    int m_regionFrom = 0;
+    bool m_regionQuote = false;
+
+    // [name, value] pairs of a header list: 1 after a credential name in an
+    // array, 2 after its comma.
+    int m_listState = 0;
+    // {"name": "Cookie", "value": ...}: the object holding a credential name,
+    // and the last "value" string read, for the other order.
+    struct Place {
+        int frame = -1;
+        int depth = -1;
+    } m_namedCredential;
+    struct ValueSpan {
+        int frame = -1;
+        int depth = -1;
+        int from = 0;
+        int to = 0;
+    } m_lastValue;
+
+    // scheme://user:password@host
+    int m_urlPhase = 0;
+    int m_urlPct = 0;
+    int m_urlColon = -1;
+
+    // Spans not yet written out, in order. The output is written as the
+    // scan goes: a span stays here only while one found later could still
+    // reach back before it (an address's password, a value before its name).
+    void addSpan(const Span &s);
+    int holdFrom() const;
+    void flush(int before);
+    std::vector<Span> m_spans;
+    QString m_out;
+    int m_written = 0;  // text up to here is in m_out
+    bool m_masked = false;
+    std::size_t m_flushAt = 64;
+};
+
+void Masker::popFrame(int pos, bool ownQuote)
+{
+    const int index = top();
+    Frame &f = m_frames.back();
+    if (f.masked) {
+        --m_quotedMasks;
+        closeRegionIfDone(pos);
+        m_chain = true;
+    }
+    if (f.nestedMaskDepth >= 0) {
+        --m_nestedMasks;
+        closeRegionIfDone(pos);
+    }
+    if (m_line.active && m_line.frame >= index)
+        endLine(pos);
+    if (m_single.active && m_single.frame >= index) {
+        m_single.active = false;
+        closeRegionIfDone(pos);
+    }
+    if (m_bare.active && m_bare.frame >= index)
+        endBare(pos);
+    if (ownQuote) {
+        const Frame &parent = m_frames[std::size_t(index - 1)];
+        const int depthInParent = f.bracketBase - parent.bracketBase;
+        if (f.role == NameRole && f.text.secret()) {
+            m_namedCredential = {index - 1, depthInParent};
+            if (m_lastValue.frame == index - 1 && m_lastValue.depth == depthInParent)
+                addSpan({m_lastValue.from, m_lastValue.to, false});
+        } else if (f.role == ValueRole) {
+            m_lastValue = {index - 1, depthInParent, f.contentFrom, pos};
+        }
+        m_listState = f.text.secret() && f.bracketBase > parent.bracketBase
+                              && m_brackets[std::size_t(f.bracketBase - 1)] == '['
+                          ? 1
+                          : 0;
+        m_pending.valid = true;
+        m_pending.quoted = true;
+        m_pending.lineStart = false;
+        m_pending.text = f.text;
+    }
+    m_brackets.resize(std::size_t(f.bracketBase));
+    m_where[f.e][f.p] = -1;
+    const KeyText inner = f.text;
+    m_frames.pop_back();
+    m_frames.back().text.orSecret(inner);  // JSON held in a string is part of it
 }
 
-bool isSeparator(QChar c) { return c == QLatin1Char(':') || c == QLatin1Char('='); }
+void Masker::popTo(int index, int pos, bool ownQuote)
+{
+    while (top() > index)
+        popFrame(pos, false);
+    if (top() == index && index > 0)
+        popFrame(pos, ownQuote);
+}
+
+bool Masker::pushFrame(const Unit &u, int e, int p)
+{
+    if (top() >= kMaxFrames)
+        return false;
+    Frame f;
+    f.e = e;
+    f.p = p;
+    f.bracketBase = int(m_brackets.size());
+    f.contentFrom = u.to;
+    m_frames.push_back(f);
+    m_where[e][p] = top();
+    m_lineStart = true;
+    return true;
+}
+
+void Masker::endBare(int pos)
+{
+    m_bare.active = false;
+    closeRegionIfDone(pos);
+    m_chain = true;
+}
+
+void Masker::endLine(int pos)
+{
+    m_line.active = false;
+    m_line.endAt = -1;
+    closeRegionIfDone(pos);
+}
+
+// The first unit of a credential's value that is no whitespace.
+void Masker::startValue(const Unit &u)
+{
+    const ushort c = u.ch;
+    const Role role = m_expect.role;
+    m_expect.active = false;
+    if (m_expect.header) {
+        // A header's value is everything after the colon up to the end of
+        // its line, with the folded lines that continue it; a value that
+        // starts with a quote is also taken whole as a string.
+        const bool quote = c == '"' && !u.fromU;
+        const int e = std::min(kLevels - 1, quoteLevel(u.bs));
+        const int p = std::min(kLevels - 1, u.pct);
+        if (quote && m_where[e][p] > 0)
+            popTo(m_where[e][p], u.from, false);
+        if (!m_line.active) {
+            openMask(u.from, false);
+            m_line = Line();
+            m_line.active = true;
+            m_line.frame = top();
+        }
+        if (!quote)
+            return;
+    }
+    if (c == '"' && !u.fromU) {
+        const int e = std::min(kLevels - 1, quoteLevel(u.bs));
+        const int p = std::min(kLevels - 1, u.pct);
+        // The value opens a string even where the text around it left one
+        // of the same level open.
+        m_listState = 0;
+        if (m_where[e][p] > 0)
+            popTo(m_where[e][p], u.from, false);
+        const bool empty = u.to < m_t.size() && m_t.at(u.to) == QLatin1Char('"') && u.bs == 0 && u.pct == 0;
+        if (!pushFrame(u, e, p)) {
+            // Too many strings open to follow one more: mask to the line end.
+            if (!m_line.active) {
+                openMask(u.to, false);
+                m_line = Line();
+                m_line.active = true;
+                m_line.frame = top();
+            }
+            return;
+        }
+        Frame &f = m_frames.back();
+        f.role = role;
+        if (!(m_json && empty)) {
+            openMask(u.to, false);
+            f.masked = true;
+            ++m_quotedMasks;
+        }
+        return;
+    }
+    if (m_expect.quotedOnly)
+        return;
+    if (c == '\'' && !u.fromU) {
+        openMask(u.to, false);
+        m_single = {true, quoteLevel(u.bs), u.pct, top()};
+        return;
+    }
+    if (c == '{' || c == '[') {
+        Frame &f = m_frames.back();
+        if (f.nestedMaskDepth < 0) {
+            openMask(u.from, m_json && top() == 0);
+            f.nestedMaskDepth = depth();
+            ++m_nestedMasks;
+        }
+        return;  // the bracket itself is counted by the caller
+    }
+    if (c == '}' || c == ']' || c == ',' || c == ';' || c == '&')
+        return;  // no value
+    if (m_json && m_t.midRef(u.from, 4) == QLatin1String("null")
+        && (u.from + 4 >= m_t.size() || foldedKeyChar(m_t.at(u.from + 4).unicode()) == 0))
+        return;  // an absent credential stays recognisable
+    openMask(u.from, m_json && top() == 0);
+    m_bare = Bare();
+    m_bare.active = true;
+    m_bare.pct = m_expect.pct;
+    m_bare.frame = top();
+    m_bare.word[m_bare.wordLen++] = foldedKeyChar(c) ? foldedKeyChar(c) : c;
+}
+
+void Masker::separator(const Unit &u)
+{
+    Key key;
+    if (m_pending.valid) {
+        key = m_pending;
+    } else if (!m_seg.empty()) {
+        key.valid = true;
+        key.text = m_seg;
+        key.lineStart = m_segLineStart;
+    }
+    const bool namedValue = key.valid && key.text.is("value") && m_namedCredential.frame == top()
+                            && m_namedCredential.depth == depth();
+    const bool credential = m_chain || (key.valid && key.text.secret()) || namedValue;
+    m_pending.valid = false;
+    m_seg.reset();
+    m_chain = false;
+    m_roleNext = NoRole;
+    if (credential) {
+        const bool header = key.valid && !key.quoted && u.ch == ':' && u.pct == 0 && !u.escaped
+                            && (key.text.cookieOrAuthorization() || key.lineStart);
+        m_expect = Expect();
+        m_expect.active = true;
+        m_expect.header = header;
+        m_expect.pct = u.pct;
+        return;
+    }
+    if (key.valid && (key.text.is("name") || key.text.is("key") || key.text.is("header")))
+        m_roleNext = NameRole;
+    else if (key.valid && key.text.is("value"))
+        m_roleNext = ValueRole;
+}
+
+void Masker::urlStep(const Unit &u)
+{
+    const ushort c = u.ch;
+    if (m_urlPhase == 0 && c != ':')
+        return;
+    switch (m_urlPhase) {
+    case 0:
+        break;
+    case 1:  // after "scheme:"
+        m_urlPhase = c == '/' && u.pct == m_urlPct ? 2 : 0;
+        return;
+    case 2:
+        m_urlPhase = c == '/' && u.pct == m_urlPct ? 3 : 0;
+        m_urlColon = -1;
+        return;
+    case 3:  // in user:password@host
+        if (c == '@') {
+            if (m_urlColon >= 0)
+                addSpan({m_urlColon, u.from, false});
+            m_urlPhase = 0;
+            return;
+        }
+        if (c == ':' && m_urlColon < 0) {
+            m_urlColon = u.to;
+            return;
+        }
+        if (c == '/' || c == '?' || c == '#' || c == '"' || c == '\'' || c == '\\' || c == '<' || c == '>'
+            || isGap(c) || u.bs > 0) {
+            m_urlPhase = 0;
+            break;
+        }
+        return;
+    }
+    if (c == ':') {
+        m_urlPhase = 1;
+        m_urlPct = u.pct;
+    }
+}
+
+void Masker::handle(const Unit &u)
+{
+    const ushort c = u.ch;
+    const bool quote = c == '"' && !u.fromU;
+    const bool single = c == '\'' && !u.fromU;
+    const bool gap = isGap(c);
+    const bool lineEnd = c == '\n' || c == '\r';
+    const bool rawLineEnd = lineEnd && !u.escaped && u.pct == 0;
+
+    // A header's line end waits for the next unit: a space or tab there
+    // folds the next line into it.
+    if (m_line.active && m_line.endAt >= 0) {
+        if (c == '\n' && m_line.sawCr) {
+            m_line.sawCr = false;
+        } else if (c == ' ' || c == '\t') {
+            m_line.endAt = -1;
+        } else {
+            endLine(m_line.endAt);
+        }
+    }
+
+    if (m_expect.active && m_expect.header && m_expect.lineEndAt >= 0) {
+        if (c == '\n' && m_expect.sawCr)
+            m_expect.sawCr = false;
+        else if (c == ' ' || c == '\t')
+            m_expect.lineEndAt = -1;
+        else
+            m_expect = Expect();  // an empty header: the next line is another
+    }
+
+    // The end of a bare value: whitespace, a quote, a separator of its own
+    // encoding level or below, a closing bracket. "Bearer x": the word after
+    // a scheme's name is part of it.
+    if (m_bare.active) {
+        if (m_bare.inGap && c == ' ') {
+            // still between the scheme and its credential
+        } else {
+            m_bare.inGap = false;
+            const bool ends = gap || quote || single
+                              || ((c == ',' || c == ';' || c == '&' || c == '}' || c == ']') && u.pct <= m_bare.pct);
+            if (ends) {
+                static const char *const kSchemes[] = {"bearer", "basic",  "digest", "token", "negotiate",
+                                                       "oauth",  "ntlm",   "hoba",   "mutual"};
+                bool scheme = false;
+                if (c == ' ' && !m_bare.extended) {
+                    for (const char *s : kSchemes) {
+                        const int len = int(qstrlen(s));
+                        if (len != m_bare.wordLen)
+                            continue;
+                        int k = 0;
+                        while (k < len && m_bare.word[k] == uchar(s[k]))
+                            ++k;
+                        scheme = scheme || k == len;
+                    }
+                }
+                if (scheme) {
+                    m_bare.extended = true;
+                    m_bare.inGap = true;
+                } else {
+                    endBare(u.from);
+                }
+            } else if (m_bare.wordLen < 16) {
+                m_bare.word[m_bare.wordLen++] = foldedKeyChar(c) ? foldedKeyChar(c) : c;
+            }
+        }
+    }
+    if (m_single.active && single && quoteLevel(u.bs) == m_single.e && u.pct == m_single.pct) {
+        m_single.active = false;
+        closeRegionIfDone(u.from);
+        m_chain = true;
+        m_pending.valid = false;
+        m_seg.reset();
+        urlStep(u);
+        return;
+    }
+
+    urlStep(u);
+
+    if (gap) {
+        if (!m_seg.empty()) {
+            m_pending.valid = true;
+            m_pending.quoted = false;
+            m_pending.lineStart = m_segLineStart;
+            m_pending.text = m_seg;
+            m_seg.reset();
+        }
+        if (lineEnd) {
+            if (rawLineEnd) {
+                // No string of a log line or header spans lines: an
+                // unbalanced quote must not swallow the lines after it.
+                if (top() > 0)
+                    popTo(1, u.from, false);
+                if (m_single.active) {
+                    m_single.active = false;
+                    closeRegionIfDone(u.from);
+                }
+            }
+            if (m_line.active && m_line.endAt < 0) {
+                m_line.endAt = u.from;
+                m_line.sawCr = c == '\r';
+            }
+            m_lineStart = true;
+            if (m_expect.active && m_expect.header && m_expect.lineEndAt < 0) {
+                m_expect.lineEndAt = u.from;
+                m_expect.sawCr = c == '\r';
+            }
+        }
+        return;
+    }
+
+    const bool atLineStart = m_lineStart;
+    m_lineStart = false;
+    if (m_expect.active) {
+        startValue(u);
+        if (quote)
+            return;  // opened as the value's string
+    }
+    const Role roleNext = m_roleNext;
+    m_roleNext = NoRole;
+
+    if (quote) {
+        const int e = std::min(kLevels - 1, quoteLevel(u.bs));
+        const int p = std::min(kLevels - 1, u.pct);
+        const int open = m_where[e][p];
+        if (open > 0) {
+            popTo(open, u.from, true);
+        } else {
+            if (!m_seg.empty()) {
+                m_pending.valid = true;
+                m_pending.quoted = false;
+                m_pending.lineStart = m_segLineStart;
+                m_pending.text = m_seg;
+            }
+            m_listState = 0;
+            if (pushFrame(u, e, p))
+                m_frames.back().role = roleNext;
+        }
+        m_seg.reset();
+        return;
+    }
+    if (single) {
+        if (!m_seg.empty()) {
+            m_pending.valid = true;
+            m_pending.quoted = false;
+            m_pending.lineStart = m_segLineStart;
+            m_pending.text = m_seg;
+        }
+        m_seg.reset();
+        return;
+    }
+
+    if (c == ':' || c == '=') {
+        m_listState = 0;
+        separator(u);
+        return;
+    }
+
+    const int wasList = m_listState;
+    m_listState = 0;
+    if (c == ',' && wasList == 1) {
+        m_listState = 2;
+        m_expect = Expect();
+        m_expect.active = true;
+        m_expect.quotedOnly = true;
+    }
+    m_pending.valid = false;
+    m_chain = false;
+
+    // Brackets belong to a key ("user[password]") as much as they end one.
+    if (c == '{' || c == '[') {
+        m_brackets.push_back(char(c));
+        return;
+    }
+    if (c == '}' || c == ']') {
+        Frame &f = m_frames.back();
+        if (depth() > 0)
+            m_brackets.pop_back();
+        if (f.nestedMaskDepth >= 0 && depth() <= f.nestedMaskDepth) {
+            f.nestedMaskDepth = -1;
+            --m_nestedMasks;
+            closeRegionIfDone(u.to);
+            m_chain = true;
+        }
+        if (m_namedCredential.frame == top() && depth() < m_namedCredential.depth)
+            m_namedCredential = Place();
+        if (m_lastValue.frame == top() && depth() < m_lastValue.depth)
+            m_lastValue = ValueSpan();
+        return;
+    }
+    if (c == ',' || c == ';' || c == '&' || c == '?' || c == '/' || c == '@' || c == '<' || c == '>' || c == '('
+        || c == ')') {
+        m_seg.reset();
+        return;
+    }
+    const ushort k = foldedKeyChar(c);
+    if (k == 0)
+        return;
+    if (m_seg.empty())
+        m_segLineStart = atLineStart;
+    m_seg.add(k);
+    m_frames.back().text.add(k);
+}
+
+void Masker::addSpan(const Span &s)
+{
+    auto at = m_spans.end();
+    while (at != m_spans.begin() && (at - 1)->from > s.from)
+        --at;
+    m_spans.insert(at, s);
+}
+
+int Masker::holdFrom() const
+{
+    int hold = std::numeric_limits<int>::max();
+    if (m_urlPhase == 3 && m_urlColon >= 0)
+        hold = m_urlColon;
+    if (m_lastValue.frame >= 0)
+        hold = std::min(hold, m_lastValue.from);
+    return hold;
+}
+
+// Writes out the spans that end before `before` (touching ones are merged).
+void Masker::flush(int before)
+{
+    static const QString mask = QString::fromLatin1(secretMask());
+    static const QString quoted = QLatin1Char('"') + mask + QLatin1Char('"');
+    std::size_t k = 0;
+    while (k < m_spans.size()) {
+        if (m_spans[k].from >= before)
+            break;
+        std::size_t g = k;
+        int to = m_spans[k].to;
+        for (++g; g < m_spans.size() && m_spans[g].from <= to; ++g)
+            to = std::max(to, m_spans[g].to);
+        if (to >= before)
+            break;
+        if (!m_masked) {
+            m_out.reserve(m_t.size());
+            m_masked = true;
+        }
+        const int from = std::max(m_written, m_spans[k].from);
+        if (to >= from) {
+            m_out += m_t.midRef(m_written, from - m_written);
+            m_out += m_spans[k].quote ? quoted : mask;
+            m_written = to;
+        }
+        k = g;
+    }
+    m_spans.erase(m_spans.begin(), m_spans.begin() + std::ptrdiff_t(k));
+}
+
+QString Masker::run()
+{
+    const int n = m_t.size();
+    for (int i = 0; i < n;) {
+        const Unit u = m_lex.at(i);
+        handle(u);
+        i = u.to;
+        if (m_spans.size() >= m_flushAt) {
+            flush(std::min(i, holdFrom()));
+            // Spans held back are looked at again only once as many more
+            // have come: linear however long they are held.
+            m_flushAt = std::max<std::size_t>(64, 2 * m_spans.size());
+        }
+    }
+    // What is still open at the end was cut short: masked to the end.
+    if (m_line.active && m_line.endAt >= 0)
+        endLine(m_line.endAt);
+    if (anyActive())
+        addSpan({m_regionFrom, n, m_regionQuote});
+    flush(std::numeric_limits<int>::max());
+    if (!m_masked)
+        return m_t;
+    m_out += m_t.midRef(m_written);
+    return m_out;
+}
+
+// The normalised name of a key: escapes and percent-encoding undone, case
+// folded, letters and digits only.
+KeyText keyText(const QString &key)
+{
+    KeyText k;
+    Lexer lex(key.constData(), key.size());
+    for (int i = 0; i < key.size();) {
+        const Unit u = lex.at(i);
+        if (const ushort c = foldedKeyChar(u.ch))
+            k.add(c);
+        i = u.to;
+    }
+    return k;
+}
+
+bool namesCredential(const QJsonValue &v) { return v.isString() && isSecretKey(v.toString()); }
+
+QJsonValue maskedMember(const QJsonValue &v)
+{
+    if (v.isNull() || (v.isString() && v.toString().isEmpty()))
+        return v;  // absent or empty credentials stay recognisable in the log
+    return QString::fromLatin1(secretMask());
+}
 
 }  // namespace
 
 
-bool isSecretKey(const QString &key)
-{
-    static const char *const kParts[] = {
-        "token", "pwd", "passwd", "password", "secret", "appkey", "app_key", "apikey",
-        "api_key", "cookie", "authorization", "credential", "signature",
-    };
-    const QString k = key.toLower();
-    for (const char *p : kParts) {
-        if (k.contains(QLatin1String(p)))
-            return true;
-    }
-    return false;
-}
+bool isSecretKey(const QString &key) { return keyText(key).secret(); }
 
 QJsonValue maskSecrets(const QJsonValue &value)
 {
@@ -335,24 +1020,34 @@ QJsonValue maskSecrets(const QJsonValue &value)
         // Built anew by walking the members: Qt's lookup by key misses keys
         // that hold a NUL character, so no member is looked up by its key.
         const QJsonObject in = value.toObject();
+        // {"name": "Cookie", "value": ...}: a header list's member.
+        bool namedCredential = false;
+        for (auto it = in.constBegin(); it != in.constEnd(); ++it) {
+            const KeyText k = keyText(it.key());
+            if ((k.is("name") || k.is("key") || k.is("header")) && namesCredential(it.value()))
+                namedCredential = true;
+        }
         QJsonObject out;
         for (auto it = in.constBegin(); it != in.constEnd(); ++it) {
             // A key can itself carry a secret ("{\"token\":\"x\"}" as a key).
             const QString key = maskSecretsInText(it.key());
-            const QJsonValue v = it.value();
-            if (!isSecretKey(it.key()))
-                out.insert(key, maskSecrets(v));
-            else if (v.isNull() || (v.isString() && v.toString().isEmpty()))
-                out.insert(key, v);  // absent or empty credentials stay recognisable in the log
+            const KeyText k = keyText(it.key());
+            if (k.secret() || (namedCredential && k.is("value")))
+                out.insert(key, maskedMember(it.value()));
             else
-                out.insert(key, QString::fromLatin1(secretMask()));
+                out.insert(key, maskSecrets(it.value()));
         }
         return out;
     }
     if (value.isArray()) {
         QJsonArray a = value.toArray();
-        for (int i = 0; i < a.size(); ++i)
-            a[i] = maskSecrets(a.at(i));
+        for (int i = 0; i < a.size(); ++i) {
+            // ["Authorization", "Bearer x"]: a header list's pair.
+            if (i > 0 && namesCredential(a.at(i - 1)) && a.at(i).isString())
+                a[i] = maskedMember(a.at(i));
+            else
+                a[i] = maskSecrets(a.at(i));
+        }
         return a;
     }
     if (value.isString()) {
@@ -382,116 +1077,16 @@ QJsonValue maskSecrets(const QJsonValue &value)
 
 QByteArray maskSecretsInJson(const QByteArray &jsonText)
 {
-    if (zor::json::repeatsContainerKey(jsonText))  // not given to Qt's reader
-        return maskSecretsInText(QString::fromUtf8(jsonText)).toUtf8();
-    QJsonParseError err;
-    const QJsonDocument d = QJsonDocument::fromJson(jsonText, &err);
-    if (err.error != QJsonParseError::NoError || d.isNull())
-        return maskSecretsInText(QString::fromUtf8(jsonText)).toUtf8();
-    if (d.isObject())
-        return QJsonDocument(maskSecrets(d.object()).toObject()).toJson(QJsonDocument::Compact);
-    return QJsonDocument(maskSecrets(d.array()).toArray()).toJson(QJsonDocument::Compact);
+    // Read once as text: no reader that could be made to take more than
+    // linear time, and the same rules as every other log line. Masked
+    // numbers and objects are written as strings so JSON stays JSON.
+    const QString text = QString::fromUtf8(jsonText);
+    const QString t = text.trimmed();
+    const bool json = t.startsWith(QLatin1Char('{')) || t.startsWith(QLatin1Char('['));
+    return Masker(text, json).run().toUtf8();
 }
 
-QString maskSecretsInText(const QString &text)
-{
-    // Looks for <key><closing quote?> : or = <value> where the key is a word
-    // naming a credential, however it is quoted (", ', \" or not at all) or
-    // escaped (\u0074), whatever whitespace JSON allows around the separator,
-    // and masks the whole value: a quoted string, an object or array up to its
-    // matching bracket, or a bare word. A value cut short is masked to the end.
-    const int n = text.size();
-    std::vector<Span> spans;
-    BareEnds bareEnds(text);
-    EncodedValueEnds encodedEnds(text);
-    int nestedCover = 0;  // end of the last object or array value masked
-    int cookieCover = 0;  // end of the last cookie header masked
-    int i = 0;
-    QString key;
-    while (i < n) {
-        int len = 0;
-        if (keyCharAt(text, i, &len).isNull()) {
-            // A run of backslashes that starts no escaped key is passed whole.
-            if (text.at(i) == QLatin1Char('\\')) {
-                while (i < n && text.at(i) == QLatin1Char('\\'))
-                    ++i;
-            } else {
-                ++i;
-            }
-            continue;
-        }
-        key.clear();
-        int w = i;
-        for (QChar c; w < n && !(c = keyCharAt(text, w, &len)).isNull(); w += len)
-            key += c;
-        const bool coveredByNested = i < nestedCover;
-        // The words of a masked value are looked at too: one of them can be a
-        // credential key whose value reaches past it ("token":Cookie: v).
-        i = w;
-        int j = w;
-        while (j < n && text.at(j) == QLatin1Char('\\'))
-            ++j;
-        const bool quotedKey = j < n && isQuote(text.at(j));
-        j = skipGap(text, quotedKey ? j + 1 : w);
-        int encoded = 0;
-        int sepLen = separatorAt(text, j, &encoded);
-        if (sepLen == 0 || !isSecretKey(key))
-            continue;
-        const bool cookieHeader = !quotedKey && encoded == 0 && text.at(j) == QLatin1Char(':')
-                                  && key.contains(QLatin1String("cookie"), Qt::CaseInsensitive);
-        // A masked value followed by another separator was a key itself
-        // ("token":"key":"v"): its value goes too.
-        for (int sep = j; sepLen > 0;) {
-            const int v = skipGap(text, sep + sepLen);
-            const QChar first = v < n ? text.at(v) : QChar();
-            const bool bracket = first == QLatin1Char('{') || first == QLatin1Char('[');
-            Span span{};
-            bool nested = false;
-            int end = v;
-            if (coveredByNested && v < nestedCover && bracket)
-                break;  // inside an object already masked whole: no need to measure it again
-            if (encoded > 0) {
-                end = encodedEnds(v, encoded, bareEnds);
-                span = {v, end};
-            } else if (cookieHeader && !bracket && !isQuote(first) && first != QLatin1Char('\\')) {
-                if (v < cookieCover)
-                    break;  // within a cookie header already masked to its end
-                end = cookieHeaderEnd(text, v);
-                span = {v, end};
-                cookieCover = end;
-            } else {
-                end = valueSpan(text, v, bareEnds, &span, &nested);
-            }
-            if (end == v)
-                break;
-            spans.push_back(span);
-            if (nested)
-                nestedCover = std::max(nestedCover, end);
-            sep = skipSpaces(text, end);
-            encoded = 0;
-            sepLen = sep < n && isSeparator(text.at(sep)) ? 1 : 0;
-        }
-    }
-    if (spans.empty())
-        return text;
-
-    std::sort(spans.begin(), spans.end(), [](const Span &a, const Span &b) { return a.from < b.from; });
-    const QString mask = QString::fromLatin1(secretMask());
-    QString out;
-    out.reserve(n);
-    int pos = 0;
-    for (std::size_t k = 0; k < spans.size();) {
-        const int from = spans[k].from;
-        int to = spans[k].to;
-        for (++k; k < spans.size() && spans[k].from <= to; ++k)
-            to = std::max(to, spans[k].to);
-        out += text.midRef(pos, from - pos);
-        out += mask;
-        pos = to;
-    }
-    out += text.midRef(pos);
-    return out;
-}
+QString maskSecretsInText(const QString &text) { return Masker(text, false).run(); }
 
 QString maskValue(const QString &text, const QString &secret)
 {
