@@ -162,7 +162,6 @@ bool install(const QString &archivePath, const QString &installFolder, const QSt
     archive_entry *e = nullptr;
     qint64 total = 0;
     int r;
-    QByteArray buf(256 * 1024, Qt::Uninitialized);
     while ((r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK) {
         const QString name = entryName(e);
         // The archive is read again: check again, it may have changed.
@@ -192,36 +191,67 @@ bool install(const QString &archivePath, const QString &installFolder, const QSt
             *why = QStringLiteral("cannot write ") + path;
             return false;
         }
-        // An entry may yield no more than its header declares (or the entry
-        // bound when it declares nothing).
-        const qint64 entryBound = archive_entry_size_is_set(e) ? qMin<qint64>(archive_entry_size(e), limits.maxEntryBytes)
-                                                               : limits.maxEntryBytes;
-        qint64 entryBytes = 0;
+        // The entry must yield exactly the size its header declares (an entry
+        // that declares none: at most the entry bound). libarchive hands the
+        // data over as blocks at offsets; a sparse entry's holes, a trailing
+        // one included, give no block and are left as holes in the file.
+        const bool sized = archive_entry_size_is_set(e);
+        const qint64 declared = sized ? archive_entry_size(e) : -1;
+        const bool sparse = sized && archive_entry_sparse_count(e) > 0;
+        const qint64 entryBound = sized ? declared : limits.maxEntryBytes;
+        // The entry counts against the package's bound at the size its file
+        // has on disk: its declared size, holes included.
+        const qint64 totalBefore = total;
+        if (sized && (declared > limits.maxEntryBytes || totalBefore + declared > limits.maxTotalBytes)) {
+            *why = QStringLiteral("archive too large");
+            return false;
+        }
+        qint64 end = 0;  // where the data so far ends
         for (;;) {
-            const la_ssize_t n = archive_read_data(a.get(), buf.data(), size_t(buf.size()));
-            if (n < 0) {
+            const void *block = nullptr;
+            size_t blockSize = 0;
+            la_int64_t offset = 0;
+            const int rb = archive_read_data_block(a.get(), &block, &blockSize, &offset);
+            if (rb == ARCHIVE_EOF)
+                break;
+            if (rb != ARCHIVE_OK) {
                 *why = QStringLiteral("damaged archive: ") + QString::fromLocal8Bit(archive_error_string(a.get()));
                 return false;
             }
-            if (n == 0)
-                break;
-            entryBytes += n;
-            total += n;
-            // Sizes in headers may lie: count what the entry really yields
-            // and stop before writing past its declared size.
-            if (entryBytes > entryBound) {
+            const qint64 n = qint64(blockSize);
+            // Sizes in headers may lie: check where each block lands before
+            // writing it.
+            if (offset < 0 || n > entryBound || offset > entryBound - n) {
                 *why = QStringLiteral("entry \"%1\" yields more than its declared %2 bytes").arg(name).arg(entryBound);
                 return false;
             }
-            if (total > limits.maxTotalBytes) {
+            // Blocks come in order; only a sparse entry has gaps between them.
+            if (offset < end || (!sparse && offset != end)) {
+                *why = QStringLiteral("entry \"%1\" yields its data out of order").arg(name);
+                return false;
+            }
+            if (totalBefore + offset + n > limits.maxTotalBytes) {
                 *why = QStringLiteral("archive too large");
                 return false;
             }
-            if (out.write(buf.constData(), n) != n) {
+            if (n == 0)
+                continue;
+            if ((offset != end && !out.seek(offset)) || out.write(static_cast<const char *>(block), n) != n) {
                 *why = QStringLiteral("cannot write ") + path;
                 return false;
             }
+            end = offset + n;
         }
+        if (sized && !sparse && end != declared) {
+            *why = QStringLiteral("entry \"%1\" yields %2 of its declared %3 bytes").arg(name).arg(end).arg(declared);
+            return false;
+        }
+        // A sparse entry's file ends at its declared size, after any hole.
+        if (sparse && end != declared && !out.resize(declared)) {
+            *why = QStringLiteral("cannot write ") + path;
+            return false;
+        }
+        total = totalBefore + (sized ? declared : end);
         QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
         if (archive_entry_perm(e) & 0100)
             perms |= QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;

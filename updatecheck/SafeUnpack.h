@@ -3,10 +3,11 @@
 // checked before anything is written: only plain files and folders with
 // relative names below one top folder named by the expected version; no
 // absolute names, ".." parts, backslashes, drive letters, links or device
-// files; entry count and sizes bounded, each entry's bytes counted as they
-// are written and held to its declared size. The package is unpacked into a
-// staging folder inside the install folder and its top folder is then
-// renamed into place, so a failure leaves nothing but what was there.
+// files; entry count and sizes bounded, and each entry must yield exactly
+// its declared size (a sparse entry is written at that size, its holes left
+// as holes). The package is unpacked into a staging folder inside the install
+// folder and its top folder is then renamed into place, so a failure leaves
+// nothing but what was there.
 
 #include <QByteArray>
 #include <QList>
