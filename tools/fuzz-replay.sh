@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds every fuzz target with clang and replays each kept corpus once (no
 # fuzzing): a crash or leak that was found once stays found. Each replay test
-# runs with the sanitizer options of tools/fuzz-run.sh (fuzz/CMakeLists.txt).
+# runs with the sanitizer options of tools/fuzz-run.sh (tools/fuzz-env.sh).
 # Environment: ZOR_FUZZ_BUILD_DIR (default build-fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/.."

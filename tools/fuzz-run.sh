@@ -40,12 +40,9 @@ mkdir -p "$work" "$artifacts"
 dirs=("$work")
 if [ -d "$seeds" ]; then dirs+=("$seeds"); fi
 
-# Leak checking stays on. Qt is built without frame pointers, so only the slow
-# unwinder reaches the one suppressed frame (see tools/fuzz-lsan.supp).
-export LSAN_OPTIONS="fast_unwind_on_malloc=0:suppressions=$PWD/tools/fuzz-lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-# An allocation the sanitizer cannot serve (a header declaring 3e18 bytes)
-# fails as it would in a normal build, so the code's own refusal is what runs.
-export ASAN_OPTIONS="allocator_may_return_null=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# Sanitizer options (leak checks with the Qt suppressions, oversized
+# allocations failing), the same as the corpus replays'.
+source tools/fuzz-env.sh
 
 echo "fuzz-run: $target for ${seconds}s (corpus ${dirs[*]})"
 # libFuzzer stops itself after max_total_time; the outer timeout only guards

@@ -1,6 +1,7 @@
 // The development service: its enter-room endpoint over HTTPS and HTTP, token
-// checks, the masked request log, the control server, the program itself and
-// the timeline its scripts (chat, media, pen) are played on.
+// checks, the masked request log, the control server, the program itself, the
+// programs' setting.ini it writes and the timeline its scripts (chat, media,
+// pen) are played on.
 
 #include "DevService.h"
 #include "DevServiceFixture.h"
@@ -10,6 +11,7 @@
 #include "TestEnv.h"
 #include "Wait.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -18,9 +20,14 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QSslConfiguration>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -330,6 +337,98 @@ private slots:
             QVERIFY(!s.start(&error));
             QVERIFY2(error.contains(path), qPrintable(error));
         }
+    }
+
+    // The service writes its servers' addresses into the programs' own
+    // setting.ini: the UTF-8 text already there stays as it was, and a group
+    // or key the file spells in another letter case is written where it is,
+    // not beside it as a second group the next reader might take.
+    void clientSettingsKeepTheFilesTextAndSpelling_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        // Where each of the service's values is stored afterwards, in the
+        // order of kWritten below.
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("groups and keys capitalised")
+            << QByteArray("[User]\nname=小明\n[InkRelay]\nHost=10.0.0.9\nPort=1\n[IdGate]\nBaseURL=https://old.test\n")
+            << QStringList{"InkRelay/Host", "InkRelay/Port", "IdGate/BaseURL",
+                           "rtcmesh/host", "rtcmesh/port", "InkTablet/simulator"};
+        QTest::newRow("upper case, Chinese text in the groups written")
+            << QByteArray("[INKRELAY]\nnote=白板中转\nHOST=10.0.0.9\n[RTCMESH]\nnote=音视频 服务\nport=1\n"
+                          "[inktablet]\nSIMULATOR=127.0.0.1:1\nnote=笔 模拟器\n")
+            << QStringList{"INKRELAY/HOST", "INKRELAY/port", "idgate/baseUrl",
+                           "RTCMESH/host", "RTCMESH/port", "inktablet/SIMULATOR"};
+        QTest::newRow("the service's own spelling")
+            << QByteArray("[inkrelay]\nhost=10.0.0.9\nport=1\n[user]\nname=小明\nschool=第一小学，三年级\n")
+            << QStringList{"inkrelay/host", "inkrelay/port", "idgate/baseUrl",
+                           "rtcmesh/host", "rtcmesh/port", "InkTablet/simulator"};
+    }
+
+    void clientSettingsKeepTheFilesTextAndSpelling()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QStringList, stored);
+        // group/key as the service's route sets write them when it starts.
+        static const QList<QPair<QString, QString>> kWritten{
+            {"inkrelay", "host"}, {"inkrelay", "port"}, {"idgate", "baseUrl"},
+            {"rtcmesh", "host"},  {"rtcmesh", "port"},  {"InkTablet", "simulator"}};
+        QCOMPARE(stored.size(), kWritten.size());
+
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation) + "/zor_kx_student";
+        const QString path = folder + "/setting.ini";
+        QVERIFY(QDir().mkpath(folder));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(f.write(before) == before.size() && f.flush());
+            // QSettings keeps what it last read or wrote of a file while its
+            // size and time stay the same: the service's last write is dated
+            // now, the rows' files a day back.
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+        }
+
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "_");
+        zor::dev::Options options;
+        options.stateDir = m_dir.path() + "/settings-state-" + tag;
+        options.appDir = m_dir.path() + "/settings-app";
+        options.controlServer = false;
+        QString httpsBase;
+        {
+            zor::dev::DevService s(options);
+            QString error;
+            QVERIFY2(s.start(&error), qPrintable(error));
+            httpsBase = s.httpsBase();
+        }
+
+        const QByteArray after = zortest::readFile(path);
+        for (const QByteArray &line : before.split('\n'))
+            if (std::any_of(line.begin(), line.end(), [](char c) { return uchar(c) >= 0x80; }))
+                QVERIFY2(after.contains(line + '\n'), after.constData());
+
+        QSettings settings(path, QSettings::IniFormat);
+        settings.setIniCodec("UTF-8");
+        const auto spellings = [](const QStringList &names, const QString &name) {
+            QStringList found;
+            for (const QString &n : names)
+                if (n.compare(name, Qt::CaseInsensitive) == 0)
+                    found << n;
+            return found;
+        };
+        for (int i = 0; i < kWritten.size(); ++i) {
+            const QString group = stored[i].section('/', 0, 0);
+            const QString key = stored[i].section('/', 1);
+            QCOMPARE(spellings(settings.childGroups(), kWritten[i].first), QStringList{group});
+            settings.beginGroup(group);
+            QCOMPARE(spellings(settings.childKeys(), kWritten[i].second), QStringList{key});
+            settings.endGroup();
+        }
+        // The values are the new service's.
+        QCOMPARE(settings.value(stored[2]).toString(), httpsBase);
+        QCOMPARE(settings.value(stored[0]).toString(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(settings.value(stored[3]).toString(), QStringLiteral("127.0.0.1"));
+        for (const QString &port : {stored[1], stored[4]})
+            QVERIFY2(settings.value(port).toInt() > 1, qPrintable(port));
+        QVERIFY(settings.value(stored[5]).toString().startsWith("127.0.0.1:"));
     }
 
     // The program as the run script and end-to-end tests use it.

@@ -99,26 +99,80 @@ QByteArray pictureBytes(int w, int h, const char *format)
     return b;
 }
 
-// A PNG whose header declares w x h but that holds no pixel data.
-QByteArray pngHeaderOnly(quint32 w, quint32 h)
+void appendBigEndian(QByteArray &out, quint32 v)
 {
-    QByteArray ihdr("IHDR");
-    for (quint32 v : {w, h})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            ihdr.append(char((v >> shift) & 0xff));
-    ihdr.append("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, no interlace
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(char((v >> shift) & 0xff));
+}
+
+// One PNG chunk: length, type, data and the CRC-32 of type and data.
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    const QByteArray body = QByteArray(type, 4) + data;
     quint32 crc = 0xffffffffu;
-    for (const char c : ihdr) {
+    for (const char c : body) {
         crc ^= quint8(c);
         for (int k = 0; k < 8; ++k)
             crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
     }
-    crc ^= 0xffffffffu;
-    QByteArray out("\x89PNG\r\n\x1a\n", 8);
-    out.append("\x00\x00\x00\x0d", 4).append(ihdr);
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.append(char((crc >> shift) & 0xff));
+    QByteArray out;
+    appendBigEndian(out, quint32(data.size()));
+    out += body;
+    appendBigEndian(out, crc ^ 0xffffffffu);
     return out;
+}
+
+// A zlib stream of n zero bytes: one block of fixed codes, a literal 0 and
+// then copies of the 258 bytes before (13 bits each), so gigabytes of
+// pixels take megabytes.
+QByteArray zerosDeflated(qint64 n)
+{
+    QByteArray out("\x78\x01", 2);
+    quint32 bits = 0;
+    int count = 0;
+    const auto put = [&](quint32 value, int width) {  // least significant bit first
+        bits |= value << count;
+        for (count += width; count >= 8; count -= 8, bits >>= 8)
+            out.append(char(bits & 0xff));
+    };
+    const auto code = [&](quint32 c, int width) {  // Huffman codes: most significant bit first
+        quint32 r = 0;
+        for (int i = 0; i < width; ++i)
+            r |= ((c >> i) & 1u) << (width - 1 - i);
+        put(r, width);
+    };
+    put(1, 1);  // the last block
+    put(1, 2);  // fixed codes
+    qint64 left = n;
+    if (left > 0) {
+        code(0x30, 8);  // literal 0
+        --left;
+    }
+    for (; left >= 258; left -= 258) {
+        code(0xc5, 8);  // length 258
+        code(0, 5);     // distance 1
+    }
+    for (; left > 0; --left)
+        code(0x30, 8);
+    code(0, 7);  // end of block
+    if (count > 0)
+        out.append(char(bits & 0xff));
+    appendBigEndian(out, (quint32(n % 65521) << 16) | 1u);  // Adler-32 of zeros
+    return out;
+}
+
+// A whole black PNG of w x h at one bit a pixel, that any decoder without a
+// bound decodes (w * h / 8 bytes of pixels), in a file of a few megabytes at
+// most: 60000 x 60000 is 2.8 MB.
+QByteArray blackPng(quint32 w, quint32 h)
+{
+    QByteArray ihdr;
+    appendBigEndian(ihdr, w);
+    appendBigEndian(ihdr, h);
+    ihdr.append("\x01\x00\x00\x00\x00", 5);  // 1 bit, grey, no interlace
+    const qint64 rowBytes = 1 + (qint64(w) + 7) / 8;  // filter byte, pixels
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr)
+           + pngChunk("IDAT", zerosDeflated(rowBytes * h)) + pngChunk("IEND", QByteArray());
 }
 
 }  // namespace
@@ -587,6 +641,7 @@ private slots:
 
     // Pictures whose header declares more than the bound on a side are not
     // decoded, neither from a download nor from the cache, and not cached.
+    // Each refused row is a whole picture that decodes without the bound.
     void oversizedPicturesAreRefused_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -595,9 +650,11 @@ private slots:
         QTest::newRow("png 1 x 8193") << pictureBytes(1, 8193, "PNG") << false;
         QTest::newRow("jpeg 8193 x 8") << pictureBytes(8193, 8, "JPEG") << false;
         QTest::newRow("bmp 8193 x 1") << pictureBytes(8193, 1, "BMP") << false;
-        QTest::newRow("png header 60000 x 60000") << pngHeaderOnly(60000, 60000) << false;
-        QTest::newRow("png header 20000 x 20000") << pngHeaderOnly(20000, 20000) << false;
+        QTest::newRow("png 60000 x 60000") << blackPng(60000, 60000) << false;
+        QTest::newRow("png 20000 x 20000") << blackPng(20000, 20000) << false;
         QTest::newRow("png 8192 x 1") << pictureBytes(8192, 1, "PNG") << true;
+        // The refused 1-bit rows' kind of file, at the bound: it does decode.
+        QTest::newRow("png 8192 x 8192, 1 bit") << blackPng(8192, 8192) << true;
         QTest::newRow("jpeg 16 x 16") << pictureBytes(16, 16, "JPEG") << true;
     }
 

@@ -19,8 +19,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
-#include <QScreen>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QMouseEvent>
@@ -89,24 +90,33 @@ private slots:
         QPointer<ReplayPlayPage> first = openReplayWindow(&main);
         QVERIFY(first);
         QString asked;
-        bool shotSaved = true;
+        // The box is kept as a picture to look at by hand: drawn from the
+        // widget itself, which every platform (offscreen too) can do.
+        const QString shot = QStringLiteral(ZOR_BINARY_DIR "/screenshots/replay_switch_prompt.png");
+        QVERIFY(QDir().mkpath(QFileInfo(shot).path()));
+        QFile::remove(shot);
+        bool shotSaved = false;
+        QSize boxSize;
         QTimer::singleShot(50, [&] {
             if (auto *box = qobject_cast<MessageBoxW *>(QApplication::activeModalWidget())) {
                 asked = box->messageLabel()->text();
-                // On a real display (run by hand under Xvfb) the box is kept
-                // as the X server shows it.
-                if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-                    QDir().mkpath(QStringLiteral(ZOR_BINARY_DIR "/screenshots"));
-                    box->raise();
-                    QTest::qWait(300);
-                    shotSaved = QGuiApplication::primaryScreen()->grabWindow(0).save(
-                        QStringLiteral(ZOR_BINARY_DIR "/screenshots/replay_switch_prompt.png"));
-                }
+                boxSize = box->size() * box->devicePixelRatioF();
+                shotSaved = box->grab().save(shot, "PNG");
                 box->cancelButton()->click();
             }
         });
         QVERIFY(!openReplayWindow(&main));
         QVERIFY(shotSaved);
+        // Read back: a PNG of the whole box, with the box drawn in it.
+        QImageReader reader(shot);
+        QCOMPARE(reader.format(), QByteArray("png"));
+        const QImage saved = reader.read();
+        QVERIFY2(!saved.isNull(), qPrintable(reader.errorString()));
+        QVERIFY(!boxSize.isEmpty());
+        QCOMPARE(saved.size(), boxSize);
+        QImage blank(saved.size(), saved.format());
+        blank.fill(saved.pixel(0, 0));
+        QVERIFY(saved != blank);
         QCOMPARE(asked, QStringLiteral("当前正在观看回放，是否切换?"));
         QVERIFY(first && first->isVisible());
         answerNextBox(true);

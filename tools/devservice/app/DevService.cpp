@@ -1,5 +1,6 @@
 #include "DevService.h"
 
+#include "IniSettings.h"
 #include "RouteRegistry.h"
 #include "SecretMask.h"
 #include "SelfSignedCert.h"
@@ -18,7 +19,6 @@
 #include <QLocalSocket>
 #include <QRandomGenerator>
 #include <QSaveFile>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -369,10 +369,10 @@ void zor::dev::DevService::writeClientSettings(const QString &group, const QVari
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::HomeLocation) + "/zor_kx_student";
     QDir().mkpath(dir);
-    QSettings s(dir + "/setting.ini", QSettings::IniFormat);
-    s.beginGroup(group);
+    // The programs' own file: its UTF-8 text and its spelling of groups and
+    // keys stay as they are (no second group in another letter case).
+    const QString file = dir + "/setting.ini";
     for (auto it = values.begin(); it != values.end(); ++it)
-        s.setValue(it.key(), it.value());
-    s.endGroup();
-    s.sync();
+        if (!zor::settings::writeIni(file, group, it.key(), it.value()))
+            qWarning().noquote() << "[devservice] cannot write" << group + "/" + it.key() << "to" << file;
 }

@@ -47,7 +47,6 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -161,14 +160,9 @@ private:
 
     void writeClientSettings()
     {
-        const QString dir = QStandardPaths::writableLocation(QStandardPaths::HomeLocation) + "/zor_kx_student";
-        QDir().mkpath(dir);
-        QSettings s(dir + "/setting.ini", QSettings::IniFormat);
-        s.beginGroup("inkrelay");
-        s.setValue("host", m_server.serverAddress().toString());
-        s.setValue("port", m_server.serverPort());
-        s.endGroup();
-        s.sync();
+        zor::dev::DevService::writeClientSettings(
+            QStringLiteral("inkrelay"),
+            {{QStringLiteral("host"), m_server.serverAddress().toString()}, {QStringLiteral("port"), m_server.serverPort()}});
     }
 
     void note(const QString &event, const Client *c, const QString &detail = QString())
