@@ -31,6 +31,8 @@ DownloadLimits make(qint64 maxBytes, bool manifest)
     l.windowMs = g_timing.windowMs;
     l.minBytesPerWindow = g_timing.minBytesPerWindow;
     l.totalMs = manifest ? qMin(g_timing.totalMs, g_timing.manifestTotalMs) : g_timing.totalMs;
+    l.floorBytesPerSecond = g_timing.floorBytesPerSecond;
+    l.floorAfterMs = g_timing.sizedMinimumMs;
     return l;
 }
 
@@ -90,8 +92,8 @@ DownloadGuard::Verdict DownloadGuard::announced(qint64 length)
 {
     if (length > m_limits.maxBytes)
         return TooLarge;
-    if (length >= 0)
-        m_limits.totalMs = qMin(m_baseTotalMs, DownloadLimits::totalMsForSize(length));
+    m_announced = qMax<qint64>(-1, length);
+    m_limits.totalMs = length >= 0 ? qMin(m_baseTotalMs, DownloadLimits::totalMsForSize(length)) : m_baseTotalMs;
     return Going;
 }
 
@@ -99,8 +101,17 @@ DownloadGuard::Verdict DownloadGuard::check(qint64 received, qint64 nowMs)
 {
     if (received > m_limits.maxBytes)
         return TooLarge;
-    if (nowMs - m_startedMs >= m_limits.totalMs)
+    const qint64 elapsed = nowMs - m_startedMs;
+    if (elapsed >= m_limits.totalMs)
         return TimedOut;
+    // All that was announced is in: nothing is late any more; the reply's
+    // end is awaited within the overall limit.
+    if (m_announced >= 0 && received >= m_announced)
+        return Going;
+    // The average since the start, whatever was announced: a drip that keeps
+    // each window alive cannot stretch a transfer to the hour.
+    if (elapsed >= m_limits.floorAfterMs && received < m_limits.floorBytesPerSecond * elapsed / 1000)
+        return TooSlow;
     // Whole windows, one after the other: the bytes of a window are counted
     // when it ends, so single bytes cannot keep a starved transfer alive.
     if (nowMs - m_windowStartMs >= m_limits.windowMs) {
@@ -128,6 +139,8 @@ QString DownloadGuard::describe(Verdict v)
         return QStringLiteral("the transfer stalled");
     case TimedOut:
         return QStringLiteral("the transfer took too long");
+    case TooSlow:
+        return QStringLiteral("the transfer is slower than the floor rate");
     }
     return QString();
 }

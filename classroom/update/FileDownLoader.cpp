@@ -111,7 +111,8 @@ void FileDownLoader::start()
             return;
         bool known = false;
         const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        if (known && m_guard.announced(length) != DownloadGuard::Going)
+        // A reply without a length announces none, so a redirect's does not stay.
+        if (m_guard.announced(known ? length : -1) != DownloadGuard::Going)
             finish(false, QStringLiteral("Network error! code 400"));
     });
 }

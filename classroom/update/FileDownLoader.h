@@ -1,7 +1,8 @@
 #pragma once
 // One HTTPS GET streamed into one local file, held to its limits
-// (DownloadGuard: a size bound, the stall rule, an overall time) and checked
-// for completeness; and several of them as one all-or-nothing download.
+// (DownloadGuard: a size bound, the stall rule, the floor rate, an overall
+// time) and checked for completeness; and several of them as one
+// all-or-nothing download.
 // A loader emits exactly one result: the first failure (or the success) ends
 // it, a stall aborts the transfer, and a failed or stopped download removes
 // its file.

@@ -224,7 +224,8 @@ bool UpdateThread::download(const QString &url, const QString &dest, const Downl
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
         bool known = false;
         const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        if (known && guard.announced(length) != DownloadGuard::Going)
+        // A reply without a length announces none, so a redirect's does not stay.
+        if (guard.announced(known ? length : -1) != DownloadGuard::Going)
             abort(DownloadGuard::describe(DownloadGuard::TooLarge));
     });
     auto take = [&] {

@@ -9,6 +9,7 @@
 #include <QSslCertificate>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -43,6 +44,14 @@ QString loopbackCaPem()
     for (const QSslCertificate &c : certs)
         out.write(c.toPem());
     return out.fileName();
+}
+
+// A response's status line ("HTTP/1.1 302 Found", "HTTP/2 200"), also
+// right after a meter: each reply of a redirect begins with one.
+bool isStatusLine(const QByteArray &line)
+{
+    static const QRegularExpression status(QStringLiteral("HTTP/[0-9.]+ [0-9]{3}( |$)"));
+    return status.match(QString::fromLatin1(line)).hasMatch();
 }
 
 }  // namespace
@@ -193,13 +202,16 @@ void CurlHttpDownLoader::onMeter()
         if (!fields.isEmpty()) {
             m_lastFields = fields;
             emit progress(fields.first().toInt());
-        } else if (complete) {
+        } else if (complete && m_active) {
             const qint64 length = announcedLength(piece);
-            if (length >= 0 && m_active) {
+            if (length >= 0) {
                 if (m_guard.announced(length) != DownloadGuard::Going) {
                     fail(DownloadGuard::describe(DownloadGuard::TooLarge));
                     return;
                 }
+            } else if (isStatusLine(piece)) {
+                // A new reply (after a redirect): none of its length is known yet.
+                m_guard.announced(-1);
             }
         }
         if (!complete) {

@@ -5,8 +5,8 @@
 //
 // The program hands the body over a pipe and this class writes the file, so
 // every byte is counted against the download's limits (DownloadGuard): more
-// than the bound, a stall or the overall time limit ends the transfer, and a
-// download that fails in any way leaves no file behind.
+// than the bound, a stall, the floor rate or the overall time limit ends the
+// transfer, and a download that fails in any way leaves no file behind.
 
 #include "DownloadGuard.h"
 

@@ -376,10 +376,10 @@ private slots:
         QFETCH(QString, loader);
         QFETCH(QString, name);
         QVERIFY(startHostile());
-        DownloadLimits::setTiming(kWindowMs, kMinPerWindow, kTotalMs);
-        DownloadLimits::setSizeRuleForTest(kFloorBytesPerSecond, kSizedMinimumMs);
         const Served served = serve(*m_hostile, name);
         const Case &c = served.c;
+        DownloadLimits::setTiming(kWindowMs, kMinPerWindow, c.totalMs);
+        DownloadLimits::setSizeRuleForTest(kFloorBytesPerSecond, kSizedMinimumMs);
         const QString path = served.path;
         const qint64 sentBefore = served.sentBefore;
         Outcome o;
@@ -388,7 +388,7 @@ private slots:
             QTemporaryDir dir;
             const QString file = dir.filePath("f.bin");
             FileDownLoader l;
-            l.setLimits(DownloadLimits::atMost(kBound));
+            l.setLimits(DownloadLimits::atMost(c.bound));
             QSignalSpy result(&l, &FileDownLoader::result);
             l.setLocalPath(file);
             l.setUrl(m_hostile->url(path));
@@ -397,9 +397,11 @@ private slots:
             });
             o.sent = m_hostile->bytesSent() - sentBefore;
             // Without a signed size only a lie that shortens the body gets
-            // through here; the package's signature refuses it later.
+            // through here; the package's signature refuses it later. A reply
+            // without a length is never taken whole.
             const bool shortened = name == "length short of the body";
-            judged = judge(loader, name, o, c.completes || shortened, kBound);
+            const bool chunked = c.behaviour.declared == -1;
+            judged = judge(loader, name, o, (c.completes && !chunked) || shortened, c.bound);
             if (judged.isEmpty() && o.ok)
                 QCOMPARE(zortest::readFile(file), shortened ? honestBody().left(honestBody().size() / 2) : c.content);
         } else {

@@ -191,12 +191,12 @@ private slots:
         using namespace zortest::hostile;
         QFETCH(QString, name);
         QVERIFY(startHostile());
-        DownloadLimits::setTiming(kWindowMs, kMinPerWindow, kTotalMs);
-        DownloadLimits::setSizeRuleForTest(kFloorBytesPerSecond, kSizedMinimumMs);
-        Utils::setSettingValue("replay", "MaxDataFileMB", QString::number(kBound / (1024 * 1024)));
-        QCOMPARE(ReadRelayData::maxFileBytes(), kBound);
         const Served served = serve(*m_hostile, name, "f.dat");
         const Case &c = served.c;
+        DownloadLimits::setTiming(kWindowMs, kMinPerWindow, c.totalMs);
+        DownloadLimits::setSizeRuleForTest(kFloorBytesPerSecond, kSizedMinimumMs);
+        Utils::setSettingValue("replay", "MaxDataFileMB", QString::number(c.bound / (1024 * 1024)));
+        QCOMPARE(ReadRelayData::maxFileBytes(), c.bound);
         const QString path = served.path;
         const qint64 sentBefore = served.sentBefore;
         Outcome o;
@@ -217,30 +217,34 @@ private slots:
         o.sent = m_hostile->bytesSent() - sentBefore;
         DownloadLimits::resetTiming();
         Utils::setSettingValue("replay", "MaxDataFileMB", QString());
-        const QString judged = judge("replay data", name, o, c.completes, kBound);
+        const QString judged = judge("replay data", name, o, c.completes, c.bound);
         QVERIFY2(judged.isEmpty(), qPrintable(judged));
         if (o.ok)
             QCOMPARE(zortest::readFile(t.localPath), c.content);
     }
 
     // A stalled file fails on the stall rule, one of known size dripping
-    // under the floor rate on its time limit; either fails alone and the next
-    // file of the recording comes in meanwhile.
+    // under the floor rate on its time limit, one of no or a huge length
+    // dripping under the floor rate once the floor rate applies; each fails
+    // alone and the next file of the recording comes in meanwhile.
     void slowFileDoesNotHoldUpTheNext_data()
     {
         QTest::addColumn<QString>("name");
         QTest::newRow("stall") << "stall";
         QTest::newRow("drip under the floor rate") << "drip under the floor rate";
+        QTest::newRow("chunked drip") << "chunked drip";
+        QTest::newRow("drip announcing 900 MB") << "drip announcing 900 MB";
     }
     void slowFileDoesNotHoldUpTheNext()
     {
         using namespace zortest::hostile;
         QFETCH(QString, name);
         QVERIFY(startHostile());
-        DownloadLimits::setTiming(kWindowMs, kMinPerWindow, kTotalMs);
-        DownloadLimits::setSizeRuleForTest(kFloorBytesPerSecond, kSizedMinimumMs);
-        ReplayDataDownLoader::setRetryBaseMs(60000);
         const Served slow = serve(*m_hostile, name, "slow.dat");
+        DownloadLimits::setTiming(kWindowMs, kMinPerWindow, slow.c.totalMs);
+        DownloadLimits::setSizeRuleForTest(kFloorBytesPerSecond, kSizedMinimumMs);
+        Utils::setSettingValue("replay", "MaxDataFileMB", QString::number(slow.c.bound / (1024 * 1024)));
+        ReplayDataDownLoader::setRetryBaseMs(60000);
         zortest::HostileHttpsServer::Behaviour good;
         good.body = honestBody();
         m_hostile->serve("/s/good.dat", good);
@@ -258,6 +262,7 @@ private slots:
         loader.addTasks({a, b});
         const bool next = zortest::waitUntil([&] { return done.count() > 0; }, 60000);
         DownloadLimits::resetTiming();
+        Utils::setSettingValue("replay", "MaxDataFileMB", QString());
         QVERIFY(next);
         QCOMPARE(done.at(0).at(0).value<Task>().index, 1);
         QCOMPARE(loader.tasks().at(0).state, int(ReplayDataDownLoader::Downloading));  // waiting for its retry

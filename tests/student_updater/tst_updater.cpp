@@ -588,30 +588,43 @@ private slots:
         UpdateBase::setDownloadFolderOverride(QString());
     }
 
-    // The stall rule on a stand-in clock with the real timing: bytes over a
-    // window, not the time since the last byte.
+    // The stall rule and the floor rate on a stand-in clock with the real
+    // timing: bytes over a window, not the time since the last byte; after a
+    // minute the average since the start, whatever length was announced.
     void downloadGuardRules_data()
     {
         QTest::addColumn<qint64>("maxBytes");
+        QTest::addColumn<qint64>("announced");
         QTest::addColumn<int>("stepMs");
         QTest::addColumn<qint64>("bytesPerStep");
         QTest::addColumn<int>("verdict");
         QTest::addColumn<int>("byMs");
-        QTest::newRow("a byte every 4 s stalls") << qint64(1 << 20) << 4000 << qint64(1) << int(DownloadGuard::Stalled) << 15000;
-        QTest::newRow("100 bytes a second stalls") << qint64(1 << 20) << 1000 << qint64(100) << int(DownloadGuard::Stalled) << 11000;
-        QTest::newRow("1 KB a second runs to the hour's limit")
-            << qint64(1LL << 32) << 1000 << qint64(1024) << int(DownloadGuard::TimedOut) << 3600 * 1000;
-        QTest::newRow("one byte over the bound") << qint64(4096) << 100 << qint64(4097) << int(DownloadGuard::TooLarge) << 100;
+        const qint64 gib = DownloadLimits::kPackageMaxBytes;
+        QTest::newRow("a byte every 4 s stalls") << qint64(1 << 20) << qint64(-1) << 4000 << qint64(1) << int(DownloadGuard::Stalled) << 15000;
+        QTest::newRow("100 bytes a second stalls") << qint64(1 << 20) << qint64(-1) << 1000 << qint64(100) << int(DownloadGuard::Stalled) << 11000;
+        QTest::newRow("1 KB a second: under the floor rate after a minute")
+            << qint64(1LL << 32) << qint64(-1) << 1000 << qint64(1024) << int(DownloadGuard::TooSlow) << 60000;
+        QTest::newRow("17 KB a second runs to the hour's limit")
+            << qint64(1LL << 32) << qint64(-1) << 1000 << qint64(17 * 1024) << int(DownloadGuard::TimedOut) << 3600 * 1000;
+        QTest::newRow("one byte over the bound") << qint64(4096) << qint64(-1) << 100 << qint64(4097) << int(DownloadGuard::TooLarge) << 100;
+        // Each window far above the stall rule, the average a thirty-fifth
+        // of the floor rate.
+        QTest::newRow("chunked drip: 4200 bytes every 9 s")
+            << gib << qint64(-1) << 9000 << qint64(4200) << int(DownloadGuard::TooSlow) << 63000;
+        QTest::newRow("drip announcing 900 MB: 4200 bytes every 9 s")
+            << gib << qint64(900) * 1000 * 1000 << 9000 << qint64(4200) << int(DownloadGuard::TooSlow) << 63000;
     }
     void downloadGuardRules()
     {
         QFETCH(qint64, maxBytes);
+        QFETCH(qint64, announced);
         QFETCH(int, stepMs);
         QFETCH(qint64, bytesPerStep);
         QFETCH(int, verdict);
         QFETCH(int, byMs);
         DownloadGuard guard(DownloadLimits::atMost(maxBytes));
         guard.start(0);
+        QCOMPARE(guard.announced(announced), DownloadGuard::Going);
         qint64 bytes = 0;
         int at = 0;
         DownloadGuard::Verdict v = DownloadGuard::Going;
@@ -636,10 +649,10 @@ private slots:
         using namespace zortest::hostile;
         QFETCH(QString, name);
         QVERIFY(startHostile());
-        DownloadLimits::setTiming(kWindowMs, kMinPerWindow, kTotalMs);
-        DownloadLimits::setSizeRuleForTest(kFloorBytesPerSecond, kSizedMinimumMs);
         const Served served = serve(*m_hostile, name);
         const Case &c = served.c;
+        DownloadLimits::setTiming(kWindowMs, kMinPerWindow, c.totalMs);
+        DownloadLimits::setSizeRuleForTest(kFloorBytesPerSecond, kSizedMinimumMs);
         const QString path = served.path;
         const qint64 sentBefore = served.sentBefore;
         QTemporaryDir dir;
@@ -647,7 +660,7 @@ private slots:
         Outcome o;
         {
             CurlHttpDownLoader loader;
-            loader.setLimits(DownloadLimits::atMost(kBound));
+            loader.setLimits(DownloadLimits::atMost(c.bound));
             int code = 1;
             connect(&loader, &CurlHttpDownLoader::curlFinished, this, [&](int result, QString) { code = result; });
             o = run(file, [&] { loader.download(m_hostile->url(path), file, false); },
@@ -658,7 +671,7 @@ private slots:
         // Without a known size only a lie that shortens the body gets through
         // here; the package's signature or the data file's MD5 refuses it.
         const bool shortened = name == "length short of the body";
-        const QString judged = judge("transfer program", name, o, c.completes || shortened, kBound);
+        const QString judged = judge("transfer program", name, o, c.completes || shortened, c.bound);
         QVERIFY2(judged.isEmpty(), qPrintable(judged));
         if (o.ok)
             QCOMPARE(readAll(file), shortened ? honestBody().left(honestBody().size() / 2) : c.content);

@@ -12,7 +12,8 @@ namespace zortest::hostile {
 QStringList caseNames()
 {
     return {"endless body", "length beyond the bound", "length short of the body", "length longer than the body",
-            "stall", "drip", "slower than the time limit", "drip under the floor rate", "slow but honest"};
+            "stall", "drip", "slower than the time limit", "drip under the floor rate", "slow but honest",
+            "chunked drip", "drip announcing 900 MB", "whole body, then held open", "honest, chunked, behind a redirect"};
 }
 
 QByteArray honestBody()
@@ -74,6 +75,36 @@ Case makeCase(const QString &name)
         b.drips = 20;
         c.completes = true;
         c.content = QByteArray(10000, 'd');
+    } else if (name == "chunked drip" || name == "drip announcing 900 MB") {
+        // 200 bytes every 500 ms: four times the stall rule's bytes in every
+        // window, a fifth of the floor rate, for ever. No length, or one
+        // within the bound whose time at the floor rate is past the overall
+        // limit: only the floor rate ends it before the hour.
+        b.declared = name == "chunked drip" ? -1 : 900LL * 1000 * 1000;
+        b.dripMs = 500;
+        b.dripBytes = 200;
+        b.holdOpen = true;
+        c.totalMs = kHourMs;
+        c.bound = 1024LL * 1024 * 1024;
+        // Listed, a size that takes 50 s at the floor rate.
+        c.content = QByteArray(100000, 'd');
+    } else if (name == "whole body, then held open") {
+        // Everything announced arrives at once and the connection stays:
+        // complete, not late.
+        b.body = honest;
+        b.holdOpen = true;
+        c.completes = true;
+    } else if (name == "honest, chunked, behind a redirect") {
+        // A redirect announcing its empty body, then 30000 bytes with no
+        // length at 2.5 times the floor rate: 6 s, past the shortest limit a
+        // length of 0 would set.
+        b.redirectFirst = true;
+        b.declared = -1;
+        b.dripMs = 100;
+        b.dripBytes = 500;
+        b.drips = 60;
+        c.completes = true;
+        c.content = QByteArray(30000, 'd');
     }
     return c;
 }
@@ -106,6 +137,7 @@ Outcome run(const QString &file, const std::function<void()> &start, const std::
     const bool ended = waitUntil([&] { return state() >= 0; }, 30000);
     o.ms = clock.elapsed();
     sampler.sample();
+    o.ended = ended;
     o.ok = ended && state() > 0;
     o.fileLeft = QFileInfo::exists(file);
     o.peakFile = sampler.peakFileBytes();
@@ -123,6 +155,8 @@ QString judge(const QString &loader, const QString &name, const Outcome &o, bool
                              .arg(o.ok ? "kept" : o.fileLeft ? "yes" : "no")
                              .arg(o.rssGrowth / 1024)
                              .arg(o.sent);
+    if (!o.ended)
+        return QStringLiteral("still running after %1 ms").arg(o.ms);
     if (o.ok != completes)
         return QStringLiteral("%1 where %2 was due").arg(o.ok ? "complete" : "failed", completes ? "complete" : "a failure");
     if (!o.ok && o.fileLeft)

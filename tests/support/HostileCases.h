@@ -27,22 +27,33 @@ constexpr qint64 kBound = 1024 * 1024;
 // instead of filling the disk.
 constexpr qint64 kEndless = 512LL * 1024 * 1024;
 
+// The overall limit's stand-in for the cases only the floor rate may end: past
+// the wait of run(), as the hour is past any transfer the floor rate allows.
+constexpr int kHourMs = 10 * 60 * 1000;
+
 struct Case {
     HostileHttpsServer::Behaviour behaviour;
     bool completes = false;
     // What a complete transfer holds: the body of an exact-size file.
     QByteArray content;
+    // The overall limit the test installs for it (DownloadLimits::setTiming).
+    int totalMs = kTotalMs;
+    // What a loader with a set maximum may hold of it.
+    qint64 bound = kBound;
 };
 
 // "endless body", "length beyond the bound", "length short of the body",
 // "length longer than the body", "stall", "drip",
-// "slower than the time limit", "drip under the floor rate", "slow but honest".
+// "slower than the time limit", "drip under the floor rate", "slow but honest",
+// "chunked drip", "drip announcing 900 MB", "whole body, then held open",
+// "honest, chunked, behind a redirect".
 QStringList caseNames();
 Case makeCase(const QString &name);
 // 10000 bytes the exact-size cases are measured against.
 QByteArray honestBody();
 
 struct Outcome {
+    bool ended = true;
     bool ok = false;
     bool fileLeft = false;
     qint64 peakFile = 0;

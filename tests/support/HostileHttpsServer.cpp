@@ -60,8 +60,15 @@ private:
             return;
         m_started = true;
         m_owner->addRequest();
-        const QString path = QUrl(QString::fromLatin1(m_head.split(' ').value(1))).path();
-        m_b = m_owner->behaviourFor(path);
+        const QUrl target(QString::fromLatin1(m_head.split(' ').value(1)));
+        m_b = m_owner->behaviourFor(target.path());
+        if (m_b.redirectFirst && target.query() != QLatin1String("moved")) {
+            m_finished = true;
+            m_s->write("HTTP/1.1 302 Found\r\nLocation: " + target.path(QUrl::FullyEncoded).toLatin1()
+                       + "?moved\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            m_s->disconnectFromHost();
+            return;
+        }
         QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n";
         const qint64 length = m_b.declared == -2 ? m_b.body.size() : m_b.declared;
         if (length >= 0)

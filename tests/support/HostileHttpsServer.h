@@ -9,7 +9,8 @@
 // Content-Length `declared`, or none), then `body`, then `filler` more bytes
 // as fast as the peer reads them, then `dripBytes` every `dripMs` (`drips`
 // times, or for ever when negative), then it closes the connection or holds
-// it open.
+// it open. With `redirectFirst` a request without the query "moved" is sent
+// there first, by a 302 that announces an empty body.
 
 #include <QByteArray>
 #include <QHash>
@@ -40,6 +41,7 @@ public:
         int dripBytes = 1;
         int drips = -1;
         bool holdOpen = false;      // after everything: keep the connection
+        bool redirectFirst = false;
     };
 
     HostileHttpsServer(const QSslCertificate &cert, const QSslKey &key);

@@ -1,3 +1,4 @@
+#include "DownloadGuard.h"
 #include "SafeUnpack.h"
 
 #include <QDir>
@@ -185,6 +186,10 @@ private slots:
     void sparseEntriesAreWrittenAtFullSize();
     void entriesYieldingOtherThanTheirSizeAreRefused_data();
     void entriesYieldingOtherThanTheirSizeAreRefused();
+
+    // Download limits
+    void announcedLengthAndTheTimeRules_data();
+    void announcedLengthAndTheTimeRules();
 };
 
 // 7-Zip headers of a few hundred bytes that declare counts or sizes no
@@ -355,6 +360,75 @@ void TstUpdateCheck::entriesYieldingOtherThanTheirSizeAreRefused()
     QVERIFY(!SafeUnpack::install(pkg, install, kVersion, "prog", &why, limits));
     QVERIFY2(QRegularExpression(reason).match(why).hasMatch(), qPrintable(why));
     QCOMPARE(entriesOf(install), QStringList());
+}
+
+// The real time rules on a stand-in clock: the lengths announced (a redirect's
+// first), one burst, then a chunk every stepMs up to `total` bytes, checked on
+// each chunk and every half second until untilMs. Once the last length
+// announced is all in, neither the stall rule nor the floor rate ends the
+// transfer, only its overall limit; a byte short of it, they still do; a
+// later reply without a length is judged on its own.
+void TstUpdateCheck::announcedLengthAndTheTimeRules_data()
+{
+    QTest::addColumn<QList<qint64>>("announced");
+    QTest::addColumn<int>("burstAtMs");
+    QTest::addColumn<qint64>("burst");
+    QTest::addColumn<int>("stepMs");
+    QTest::addColumn<qint64>("perStep");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<int>("untilMs");
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<int>("atMs");  // -1: Going throughout
+    const QList<qint64> body{503000};
+    const int going = DownloadGuard::Going;
+    // 499000 bytes at once, the last 4000 (under the stall rule's 4096) in the
+    // window that ends at 20 s, then nothing: the reply is held open.
+    QTest::newRow("last chunk of the body in a thin window, then held open")
+        << body << 1000 << qint64(499000) << 19000 << qint64(4000) << qint64(503000) << 59500 << going << -1;
+    QTest::newRow("held open up to its overall limit")
+        << body << 1000 << qint64(499000) << 19000 << qint64(4000) << qint64(503000) << 70000
+        << int(DownloadGuard::TimedOut) << 60000;
+    QTest::newRow("a byte short of the body stalls")
+        << body << 1000 << qint64(499000) << 19000 << qint64(3999) << qint64(502999) << 70000
+        << int(DownloadGuard::Stalled) << 20000;
+    QTest::newRow("a redirect's empty body, then a chunked drip")
+        << QList<qint64>{0, -1} << 0 << qint64(0) << 9000 << qint64(4200) << (qint64(1) << 62) << 70000
+        << int(DownloadGuard::TooSlow) << 60000;
+    QTest::newRow("a redirect's empty body, then 20 KB a second without a length")
+        << QList<qint64>{0, -1} << 0 << qint64(0) << 1000 << qint64(20 * 1024) << (qint64(1) << 62) << 120000 << going << -1;
+}
+
+void TstUpdateCheck::announcedLengthAndTheTimeRules()
+{
+    QFETCH(QList<qint64>, announced);
+    QFETCH(int, burstAtMs);
+    QFETCH(qint64, burst);
+    QFETCH(int, stepMs);
+    QFETCH(qint64, perStep);
+    QFETCH(qint64, total);
+    QFETCH(int, untilMs);
+    QFETCH(int, verdict);
+    QFETCH(int, atMs);
+    DownloadLimits::resetTiming();
+    DownloadGuard guard(DownloadLimits::atMost(DownloadLimits::kPackageMaxBytes));
+    guard.start(0);
+    for (qint64 length : announced)
+        QCOMPARE(guard.announced(length), DownloadGuard::Going);
+    qint64 received = 0;
+    DownloadGuard::Verdict v = DownloadGuard::Going;
+    int at = 0;
+    for (; at <= untilMs; at += 500) {
+        if (at == burstAtMs)
+            received += burst;
+        else if (at > burstAtMs && (at - burstAtMs) % stepMs == 0)
+            received = qMin(total, received + perStep);
+        v = guard.check(received, at);
+        if (v != DownloadGuard::Going)
+            break;
+    }
+    QCOMPARE(int(v), verdict);
+    if (atMs >= 0)
+        QCOMPARE(at, atMs);
 }
 
 QTEST_GUILESS_MAIN(TstUpdateCheck)
