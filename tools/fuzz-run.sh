@@ -8,7 +8,10 @@
 # target (read only). New inputs go to a work corpus in
 # the fuzz build folder, findings to <build>/fuzz-artifacts/. The exit code is
 # non-zero when the fuzzer found a crash, a leak or a timeout.
-# Environment: ZOR_FUZZ_BUILD_DIR (default build-fuzz), ZOR_FUZZ_JOBS (default 4).
+# Environment: ZOR_FUZZ_BUILD_DIR (default build-fuzz), ZOR_FUZZ_JOBS (default 4),
+# ZOR_FUZZ_MAX_LEN (longest input, default 8192), ZOR_FUZZ_TIMEOUT (seconds one
+# input may take before it is a finding, default 10; a low one makes slow,
+# say quadratic, inputs findings).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +19,8 @@ target=${1:?usage: tools/fuzz-run.sh <target> [seconds]}
 seconds=${2:-60}
 build=${ZOR_FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${ZOR_FUZZ_JOBS:-4}
+max_len=${ZOR_FUZZ_MAX_LEN:-8192}
+per_input=${ZOR_FUZZ_TIMEOUT:-10}
 
 area_dir=$(grep -l -E "add_executable\(${target}[ )]" fuzz/*/CMakeLists.txt 2>/dev/null | head -n1 | xargs -r dirname)
 if [ -z "$area_dir" ]; then
@@ -48,5 +53,5 @@ echo "fuzz-run: $target for ${seconds}s (corpus ${dirs[*]})"
 # libFuzzer stops itself after max_total_time; the outer timeout only guards
 # against a fuzzer that does not.
 timeout --kill-after=10 $((seconds + 60)) "$bin" \
-  -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 -print_final_stats=1 \
+  -max_total_time="$seconds" -timeout="$per_input" -rss_limit_mb=2048 -max_len="$max_len" -print_final_stats=1 \
   -artifact_prefix="$artifacts/$target-" "${dirs[@]}"

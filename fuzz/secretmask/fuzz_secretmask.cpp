@@ -2,9 +2,9 @@
 // line: it must take any bytes, and a value under a credential key must never
 // come out, whatever surrounds it.
 //
-// The input's first byte picks a key, a quoting of key and value and a cut
-// point; the rest is split there into text before and after one planted
-// pair (never inside an escape sequence the text before leaves open). The
+// The input's first byte picks a key and a cut point, the second a form of
+// key and value; the rest is split there into text before and after one
+// planted pair (never inside an escape sequence the text before leaves open). The
 // pair is masked twice, with two different values of the same shape: a
 // value that comes out in the first run but not in the second came from the
 // plant (the surrounding bytes cannot have produced it).
@@ -20,8 +20,13 @@
 
 namespace {
 
-const char *const kKeys[] = {"token", "psPwd", "appKey", "password", "oltoken", "Cookie", "access_token",
-                             "Authorization"};
+// Keys in the spellings a key is judged by after it is normalised: case,
+// separators and brackets inside it, percent-encoded letters, other letters
+// around the credential word.
+const char *const kKeys[] = {"token",     "psPwd",      "appKey",         "password",
+                             "oltoken",   "Cookie",     "access_token",   "Authorization",
+                             "X-Api-Key", "app-key",    "user[password]", "%74oken",
+                             "token\xe4\xbb\xa4\xe7\x89\x8c", "Proxy-Authorization", "client.Secret", "token[]"};
 
 // Key and value quoting, value shape: <K> the key, <V> the value, <U> the
 // key partly written with \u escapes, <W> the key all escaped as it stands in
@@ -50,8 +55,26 @@ const char *const kForms[] = {
     R"("u":"https://h/x?a%3D1%26<K>%3D<V>%26k%3D2")",
     "u=https%3A%2F%2Fh%2Fy%3Fa%3d1%26<K>%3d<V>",
     R"("u":"https://h/x?r=a%253D1%2526<K>%253D<V>%2526k%253D2")",
+    // Headers whatever their scheme, folded lines; JSON held in a string with
+    // an escaped quote in the value; percent-encoded JSON in a query value;
+    // an address's password; header lists. The forms that depend on where a
+    // line starts begin one.
+    "\r\nAuthorization: Negotiate <V>\r\n",
+    "\nProxy-Authorization: OAuth a=\"1\", b=\"<V>\"\n",
+    "\r\n<K>: x\r\n\t<V>\r\n",
+    "\r\nAuthorization:\r\n <V>",
+    R"("d":"{\"<K>\":\"a\\\"<V>\"}")",
+    R"("d":"{\"e\":\"{\\\"<K>\\\":\\\"a\\\\\\\"<V>\\\"}\"}")",
+    "u=%7B%22<K>%22%3A%22<V>%22%7D",
+    "u=%7B%22<K>%22%3A%22a%5C%22<V>%22%7D",
+    "u=%257B%2522<K>%2522%253A%257B%2522a%2522%253A%2522<V>%2522%257D%257D",
+    " http://u:<V>@h/",
+    " https%3A%2F%2Fu%3A<V>%40h",
+    "\n[\"<K>\", \"<V>\"]",
+    "\n[{\"name\": \"<K>\", \"value\": \"<V>\"}]",
+    "\n{\"value\":\"<V>\",\"Name\":\"<K>\"}",
+    R"("<K> ":"<V>")",
 };
-static_assert(sizeof(kForms) / sizeof(kForms[0]) <= 32, "the first byte reaches 32 forms");
 
 QByteArray escapedKey(const QByteArray &key, const char *backslashes, bool every)
 {
@@ -76,11 +99,20 @@ QByteArray plant(const char *key, const char *form, const QByteArray &value)
 }
 
 // Where an escape sequence left open at the end of text begins ("\\",
-// "\\u", "\\u0a"), or text.size() when none is. A plant right behind one
-// would lend it its first letters: in JSON "\\token" is a tab and "oken",
-// "\\uabcappKey" one character and "ppKey", keys that name no credential.
+// "\\u", "\\u0a", "%", "%2", "%25", "%25a"), or text.size() when none is.
+// A plant right behind one would lend it its first letters: in JSON
+// "\\token" is a tab and "oken", "\\uabcappKey" one character and "ppKey",
+// "%aappKey" one character and "ppKey": keys that name no credential.
 int openEscapeAt(const QByteArray &text)
 {
+    const int percent = text.lastIndexOf('%');
+    if (percent >= 0) {
+        int k = percent + 1;
+        while (k + 1 < text.size() && text.at(k) == '2' && text.at(k + 1) == '5')
+            k += 2;
+        if (k == text.size() || (k + 1 == text.size() && isxdigit(static_cast<unsigned char>(text.at(k)))))
+            return percent;
+    }
     int i = text.size();
     int hex = 0;
     while (hex < 3 && i > 0 && isxdigit(static_cast<unsigned char>(text.at(i - 1)))) {
@@ -91,10 +123,12 @@ int openEscapeAt(const QByteArray &text)
         --i;
     else
         i = text.size();
+    // Any number of backslashes: JSON held in a string doubles them, and the
+    // masker reads \\u0074 as the escape it is there.
     int slashes = 0;
     while (i - slashes > 0 && text.at(i - slashes - 1) == '\\')
         ++slashes;
-    return slashes % 2 == 1 ? i - 1 : text.size();
+    return slashes > 0 ? i - slashes : text.size();
 }
 
 bool leaks(const QByteArray &text, const QByteArray &value)
@@ -110,15 +144,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray in(reinterpret_cast<const char *>(data), int(size));
     (void)zor::log::maskSecretsInJson(in);
     (void)zor::log::maskSecretsInText(QString::fromUtf8(in));
-    if (size < 2)
-        return 0;
 
+    if (size < 3)
+        return 0;
+    constexpr int keyCount = int(sizeof(kKeys) / sizeof(kKeys[0]));
     const uint8_t pick = data[0];
-    const QByteArray rest = in.mid(1);
-    const char *key = kKeys[pick % (sizeof(kKeys) / sizeof(kKeys[0]))];
-    const char *form = kForms[(pick / 8) % (sizeof(kForms) / sizeof(kForms[0]))];
-    int cut = rest.size() * (pick % 7) / 6;
-    cut = openEscapeAt(rest.left(cut));
+    const QByteArray rest = in.mid(2);
+    const char *key = kKeys[pick % keyCount];
+    const char *form = kForms[data[1] % (sizeof(kForms) / sizeof(kForms[0]))];
+    int cut = rest.size() * (pick / keyCount % 7) / 6;
+    // Cutting one open escape off can leave another open ("%b%"): again.
+    for (int was = -1; was != cut;) {
+        was = cut;
+        cut = openEscapeAt(rest.left(cut));
+    }
     const QByteArray before = rest.left(cut);
     const QByteArray after = rest.mid(cut);
 

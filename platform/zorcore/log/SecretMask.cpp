@@ -60,6 +60,9 @@ const WordsEndingWith &wordsEndingWith()
 
 constexpr int kTail = 16;  // longer than the longest word
 
+ushort foldedKeyChar(ushort c);
+int hexValue(ushort u);
+
 // A key's letters and digits, folded, and whether a credential word stands
 // in them; the first letters are kept too, for the few names judged whole
 // ("name", "value").
@@ -72,6 +75,34 @@ public:
         m_secret = false;
         m_cookieOrAuth = false;
         m_longer = false;
+        m_pct = 0;
+    }
+    // A character of the key as read; a percent escape spelt with escaped
+    // characters ("\u0025\u0037\u0034" for "%74") is undone here.
+    void addRaw(ushort c)
+    {
+        if (m_pct == 1) {
+            m_pct = 0;
+            if (hexValue(c) >= 0) {
+                m_pct = 2;
+                m_held = c;
+                return;
+            }
+        } else if (m_pct == 2) {
+            m_pct = 0;
+            const int lo = hexValue(c);
+            if (lo >= 0) {
+                addRaw(ushort(hexValue(m_held) * 16 + lo));
+                return;
+            }
+            add(foldedKeyChar(m_held));
+        }
+        if (c == '%') {
+            m_pct = 1;
+            return;
+        }
+        if (const ushort k = foldedKeyChar(c))
+            add(k);
     }
     void add(ushort c)
     {
@@ -98,6 +129,9 @@ public:
             }
         }
     }
+    // Something other than a key's character came: a percent escape in
+    // progress is no escape.
+    void breakEscape() { m_pct = 0; }
     bool empty() const { return m_count == 0; }
     bool secret() const { return m_secret; }
     bool cookieOrAuthorization() const { return m_cookieOrAuth; }
@@ -125,6 +159,8 @@ private:
     bool m_longer = false;
     bool m_secret = false;
     bool m_cookieOrAuth = false;
+    int m_pct = 0;  // 1: after '%', 2: after '%' and one hex digit
+    ushort m_held = 0;
 };
 
 // A character as a key counts it: letters and digits, case folded; 0 for
@@ -344,6 +380,7 @@ private:
         int bracketBase = 0;
         int contentFrom = 0;
         KeyText text;
+        int shadows = -1;           // an older string of the same level, open below
         bool masked = false;        // a credential's quoted value
         int nestedMaskDepth = -1;   // an object or array value masked to this depth
         Role role = NoRole;
@@ -353,8 +390,14 @@ private:
         bool valid = false;
         bool quoted = false;
         bool lineStart = false;
+        int e = 0;  // the level of the quote that closed a quoted key
+        int p = 0;
         KeyText text;
     };
+    // A string opened right after a bare key and holding nothing yet: when a
+    // separator comes next, that quote closed a string the text before left
+    // open ("...x" + "token":...), and the string is dropped.
+    int m_openedAfterKey = -1;
 
     int top() const { return int(m_frames.size()) - 1; }
     int depth() const { return int(m_brackets.size()) - m_frames.back().bracketBase; }
@@ -510,10 +553,12 @@ void Masker::popFrame(int pos, bool ownQuote)
         m_pending.valid = true;
         m_pending.quoted = true;
         m_pending.lineStart = false;
+        m_pending.e = f.e;
+        m_pending.p = f.p;
         m_pending.text = f.text;
     }
     m_brackets.resize(std::size_t(f.bracketBase));
-    m_where[f.e][f.p] = -1;
+    m_where[f.e][f.p] = f.shadows;
     const KeyText inner = f.text;
     m_frames.pop_back();
     m_frames.back().text.orSecret(inner);  // JSON held in a string is part of it
@@ -537,6 +582,7 @@ bool Masker::pushFrame(const Unit &u, int e, int p)
     f.bracketBase = int(m_brackets.size());
     f.contentFrom = u.to;
     m_frames.push_back(f);
+    m_frames.back().shadows = m_where[e][p];
     m_where[e][p] = top();
     m_lineStart = true;
     return true;
@@ -650,13 +696,28 @@ void Masker::separator(const Unit &u)
     const bool namedValue = key.valid && key.text.is("value") && m_namedCredential.frame == top()
                             && m_namedCredential.depth == depth();
     const bool credential = m_chain || (key.valid && key.text.secret()) || namedValue;
+    if (credential && key.valid) {
+        // A credential's value is read where its key stands. No string the
+        // key stands in can be quoted at the key's own level or deeper; such
+        // a string, and one a bare key's closing quote seemed to open, were
+        // left open by the text before (unbalanced), not by this key.
+        if (!key.quoted && m_openedAfterKey == top() && top() > 0)
+            popTo(top(), u.from, false);
+        while (key.quoted && top() > 0 && m_frames.back().p == key.p && m_frames.back().e >= key.e)
+            popTo(top(), u.from, false);
+    }
+    m_openedAfterKey = -1;
+    const bool rightBefore = key.valid && !m_pending.valid;  // the key's last letter is right before it
     m_pending.valid = false;
     m_seg.reset();
     m_chain = false;
     m_roleNext = NoRole;
     if (credential) {
-        const bool header = key.valid && !key.quoted && u.ch == ':' && u.pct == 0 && !u.escaped
-                            && (key.text.cookieOrAuthorization() || key.lineStart);
+        // A header's name is a bare word right before its colon: with
+        // whitespace between them it is a key of JSON or some other text,
+        // whose value may follow on the next line.
+        const bool header = rightBefore && !key.quoted && u.ch == ':' && u.pct == 0
+                            && !u.escaped && (key.text.cookieOrAuthorization() || key.lineStart);
         m_expect = Expect();
         m_expect.active = true;
         m_expect.header = header;
@@ -786,14 +847,18 @@ void Masker::handle(const Unit &u)
 
     urlStep(u);
 
+    if (c != '%' && foldedKeyChar(c) == 0) {
+        m_seg.breakEscape();
+        m_frames.back().text.breakEscape();
+    }
     if (gap) {
         if (!m_seg.empty()) {
             m_pending.valid = true;
             m_pending.quoted = false;
             m_pending.lineStart = m_segLineStart;
             m_pending.text = m_seg;
-            m_seg.reset();
         }
+        m_seg.reset();
         if (lineEnd) {
             if (rawLineEnd) {
                 // No string of a log line or header spans lines: an
@@ -820,6 +885,8 @@ void Masker::handle(const Unit &u)
 
     const bool atLineStart = m_lineStart;
     m_lineStart = false;
+    if (c != ':' && c != '=')
+        m_openedAfterKey = -1;
     if (m_expect.active) {
         startValue(u);
         if (quote)
@@ -831,7 +898,17 @@ void Masker::handle(const Unit &u)
     if (quote) {
         const int e = std::min(kLevels - 1, quoteLevel(u.bs));
         const int p = std::min(kLevels - 1, u.pct);
-        const int open = m_where[e][p];
+        int open = m_where[e][p];
+        // Strings nest deeper inside: a quote closes an open string of its
+        // level only when every string opened since is quoted deeper;
+        // otherwise the text before left that one open and this opens anew.
+        for (int k = open > 0 ? top() : 0; k > open; --k) {
+            const Frame &f = m_frames[std::size_t(k)];
+            if (f.e <= e && f.p <= p) {
+                open = -1;
+                break;
+            }
+        }
         if (open > 0) {
             popTo(open, u.from, true);
         } else {
@@ -842,8 +919,12 @@ void Masker::handle(const Unit &u)
                 m_pending.text = m_seg;
             }
             m_listState = 0;
-            if (pushFrame(u, e, p))
+            const bool afterKey = !m_seg.empty();
+            if (pushFrame(u, e, p)) {
                 m_frames.back().role = roleNext;
+                if (afterKey)
+                    m_openedAfterKey = top();
+            }
         }
         m_seg.reset();
         return;
@@ -902,13 +983,12 @@ void Masker::handle(const Unit &u)
         m_seg.reset();
         return;
     }
-    const ushort k = foldedKeyChar(c);
-    if (k == 0)
+    if (c != '%' && foldedKeyChar(c) == 0)
         return;
     if (m_seg.empty())
         m_segLineStart = atLineStart;
-    m_seg.add(k);
-    m_frames.back().text.add(k);
+    m_seg.addRaw(c);
+    m_frames.back().text.addRaw(c);
 }
 
 void Masker::addSpan(const Span &s)
@@ -993,8 +1073,7 @@ KeyText keyText(const QString &key)
     Lexer lex(key.constData(), key.size());
     for (int i = 0; i < key.size();) {
         const Unit u = lex.at(i);
-        if (const ushort c = foldedKeyChar(u.ch))
-            k.add(c);
+        k.addRaw(u.ch);
         i = u.to;
     }
     return k;
