@@ -105,6 +105,18 @@ QByteArray plant(const char *key, const char *form, const QByteArray &value)
 // "%aappKey" one character and "ppKey": keys that name no credential.
 int openEscapeAt(const QByteArray &text)
 {
+    // A percent sign written as a JSON escape, with at most one hex digit
+    // after it: the masker undoes such an escape in a key too.
+    const int escapedPercent = text.toLower().lastIndexOf("u0025");
+    if (escapedPercent > 0 && text.at(escapedPercent - 1) == '\\') {
+        const int rest = text.size() - (escapedPercent + 5);
+        if (rest == 0 || (rest == 1 && isxdigit(static_cast<unsigned char>(text.at(text.size() - 1))))) {
+            int b = escapedPercent;
+            while (b > 0 && text.at(b - 1) == '\\')
+                --b;
+            return b;
+        }
+    }
     const int percent = text.lastIndexOf('%');
     if (percent >= 0) {
         int k = percent + 1;

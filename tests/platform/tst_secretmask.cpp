@@ -399,6 +399,16 @@ void TstSecretMask::headerAndUrlFormsNeverLeak_data()
     QTest::newRow("name and value") << QByteArray(R"([{"name": "Cookie", "value": "a=S3CR3T"},{"name":"A","value":"keepme"}])");
     QTest::newRow("value before name") << QByteArray(R"([{"value":"S3CR3T","name":"Authorization"},{"name":"A","value":"keepme"}])");
     QTest::newRow("key and value, upper case") << QByteArray(R"({"Key":"X-API-KEY","Value":"S3CR3T","k":"keepme"})");
+    // Text before the credential left a string, an escape or a header open.
+    QTest::newRow("string left open before a key")
+        << QByteArray(R"(keepme "ssie""user[password]":{"a":"S3CR3T","b":{"c":"S3CR3T"}})");
+    QTest::newRow("deeper string left open before json in a string")
+        << QByteArray(R"(keepme \"a\\\" "d":"{\"token\":\"a\\\"S3CR3T\"}")");
+    QTest::newRow("percent signs before a header") << QByteArray("keepme %%44Cookie: S3CR3T");
+    QTest::newRow("quoted cookie value, then a key and a line end")
+        << QByteArray("keepme \"Cookie:\"sid=\"Authorization\":\n\"S3CR3T\"1");
+    QTest::newRow("bare key, then a quote the text before opened")
+        << QByteArray("keepme \"x\" y\"token\":\"S3CR3T\"");
     QTest::newRow("name and value, number") << QByteArray("{\"name\":\"token\",\n\"value\":\n12345678,\"k\":\"keepme\",\"S3CR3T\":0}");
 }
 

@@ -21,159 +21,75 @@ namespace {
 // folded, only letters and digits kept; a key is a credential when one of
 // these words stands anywhere in what is left. "author", "nickName" or
 // "planId" hold none of them.
+// The key's letters are kept packed, the last one lowest, so a word is
+// looked for with one mask and one compare.
+using Packed = unsigned __int128;
+
 struct Word {
-    const char *text;
-    int len;
+    Packed pattern;
+    Packed mask;
+    uchar last;
     bool toLineEnd;  // its header's value is masked to the line end
 };
-#define ZOR_WORD(w, line) Word{w, int(sizeof(w) - 1), line}
-const Word kCredentialWords[] = {
-    ZOR_WORD("token", false),      ZOR_WORD("password", false),     ZOR_WORD("passwd", false),
-    ZOR_WORD("pwd", false),        ZOR_WORD("passphrase", false),   ZOR_WORD("secret", false),
-    ZOR_WORD("apikey", false),     ZOR_WORD("appkey", false),       ZOR_WORD("accesskey", false),
-    ZOR_WORD("privatekey", false), ZOR_WORD("cookie", true),        ZOR_WORD("authorization", true),
-    ZOR_WORD("credential", false), ZOR_WORD("signature", false),
-};
-#undef ZOR_WORD
-constexpr int kWordCount = int(sizeof kCredentialWords / sizeof kCredentialWords[0]);
 
-// For each ASCII character, the words that end with it (-1 ends the list):
-// most characters end none, so a key's letter costs one look-up.
-using WordsEndingWith = std::array<std::array<signed char, kWordCount + 1>, 128>;
-const WordsEndingWith &wordsEndingWith()
+constexpr Word word(const char *w, bool toLineEnd)
 {
-    static const WordsEndingWith table = [] {
-        WordsEndingWith t;
-        for (auto &row : t)
-            row.fill(-1);
-        for (int w = 0; w < kWordCount; ++w) {
-            auto &row = t[std::size_t(uchar(kCredentialWords[w].text[kCredentialWords[w].len - 1]))];
-            int k = 0;
-            while (row[std::size_t(k)] >= 0)
-                ++k;
-            row[std::size_t(k)] = static_cast<signed char>(w);
-        }
-        return t;
-    }();
-    return table;
+    Packed pattern = 0;
+    int n = 0;
+    for (; w[n]; ++n)
+        pattern = (pattern << 8) | uchar(w[n]);
+    return {pattern, (Packed(1) << (8 * n)) - 1, uchar(w[n - 1]), toLineEnd};
 }
 
-constexpr int kTail = 16;  // longer than the longest word
-
-ushort foldedKeyChar(ushort c);
-int hexValue(ushort u);
-
-// A key's letters and digits, folded, and whether a credential word stands
-// in them; the first letters are kept too, for the few names judged whole
-// ("name", "value").
-class KeyText {
-public:
-    void reset()
-    {
-        m_count = 0;
-        m_headLen = 0;
-        m_secret = false;
-        m_cookieOrAuth = false;
-        m_longer = false;
-        m_pct = 0;
-    }
-    // A character of the key as read; a percent escape spelt with escaped
-    // characters ("\u0025\u0037\u0034" for "%74") is undone here.
-    void addRaw(ushort c)
-    {
-        if (m_pct == 1) {
-            m_pct = 0;
-            if (hexValue(c) >= 0) {
-                m_pct = 2;
-                m_held = c;
-                return;
-            }
-        } else if (m_pct == 2) {
-            m_pct = 0;
-            const int lo = hexValue(c);
-            if (lo >= 0) {
-                addRaw(ushort(hexValue(m_held) * 16 + lo));
-                return;
-            }
-            add(foldedKeyChar(m_held));
-        }
-        if (c == '%') {
-            m_pct = 1;
-            return;
-        }
-        if (const ushort k = foldedKeyChar(c))
-            add(k);
-    }
-    void add(ushort c)
-    {
-        // Only ASCII letters make up the words: anything else stands as 0.
-        m_tail[m_count++ & (kTail - 1)] = c < 128 ? uchar(c) : 0;
-        if (m_headLen < int(sizeof m_head / sizeof m_head[0]))
-            m_head[m_headLen++] = c;
-        else
-            m_longer = true;
-        if (c >= 128)
-            return;
-        static const WordsEndingWith &ending = wordsEndingWith();
-        for (const signed char *w = ending[c].data(); *w >= 0; ++w) {
-            const Word &word = kCredentialWords[*w];
-            const int len = word.len;
-            if (m_count < len)
-                continue;
-            int k = 1;
-            while (k < len && m_tail[(m_count - 1 - k) & (kTail - 1)] == uchar(word.text[len - 1 - k]))
-                ++k;
-            if (k == len) {
-                m_secret = true;
-                m_cookieOrAuth = m_cookieOrAuth || word.toLineEnd;
-            }
-        }
-    }
-    // Something other than a key's character came: a percent escape in
-    // progress is no escape.
-    void breakEscape() { m_pct = 0; }
-    bool empty() const { return m_count == 0; }
-    bool secret() const { return m_secret; }
-    bool cookieOrAuthorization() const { return m_cookieOrAuth; }
-    bool is(const char *word) const
-    {
-        const int len = int(qstrlen(word));
-        if (m_longer || m_headLen != len)
-            return false;
-        for (int k = 0; k < len; ++k)
-            if (m_head[k] != uchar(word[k]))
-                return false;
-        return true;
-    }
-    void orSecret(const KeyText &o)
-    {
-        m_secret = m_secret || o.m_secret;
-        m_cookieOrAuth = m_cookieOrAuth || o.m_cookieOrAuth;
-    }
-
-private:
-    uchar m_tail[kTail] = {};
-    int m_count = 0;
-    ushort m_head[8] = {};
-    int m_headLen = 0;
-    bool m_longer = false;
-    bool m_secret = false;
-    bool m_cookieOrAuth = false;
-    int m_pct = 0;  // 1: after '%', 2: after '%' and one hex digit
-    ushort m_held = 0;
+constexpr Word kCredentialWords[] = {
+    word("token", false),      word("password", false),   word("passwd", false),
+    word("pwd", false),        word("passphrase", false), word("secret", false),
+    word("apikey", false),     word("appkey", false),     word("accesskey", false),
+    word("privatekey", false), word("cookie", true),      word("authorization", true),
+    word("credential", false), word("signature", false),
 };
+
+// For each ASCII character, the words that end with it (-1 ends the list):
+// most end none.
+using WordsEndingWith = std::array<std::array<signed char, 8>, 128>;
+constexpr WordsEndingWith wordsEndingWith()
+{
+    WordsEndingWith t{};
+    for (auto &row : t)
+        for (auto &w : row)
+            w = -1;
+    signed char index = 0;
+    for (const Word &w : kCredentialWords) {
+        auto &row = t[w.last];
+        std::size_t k = 0;
+        while (row[k] >= 0)
+            ++k;
+        row[k] = index++;
+    }
+    return t;
+}
+constexpr WordsEndingWith kWordsEndingWith = wordsEndingWith();
+
+// ASCII letters and digits as a key counts them, folded; 0 for the rest.
+constexpr std::array<uchar, 128> asciiKeyChars()
+{
+    std::array<uchar, 128> t{};
+    for (int c = 0; c < 128; ++c) {
+        if (c >= 'A' && c <= 'Z')
+            t[std::size_t(c)] = uchar(c - 'A' + 'a');
+        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+            t[std::size_t(c)] = uchar(c);
+    }
+    return t;
+}
+constexpr std::array<uchar, 128> kAsciiKeyChars = asciiKeyChars();
 
 // A character as a key counts it: letters and digits, case folded; 0 for
 // anything else (dropped from the name).
-ushort foldedKeyChar(ushort c)
+inline ushort foldedKeyChar(ushort c)
 {
-    if (c < 0x80) {
-        if (c >= 'A' && c <= 'Z')
-            return ushort(c - 'A' + 'a');
-        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-            return c;
-        return 0;
-    }
+    if (c < 128)
+        return kAsciiKeyChars[c];
     const QChar q(c);
     return q.isLetterOrNumber() ? q.toCaseFolded().unicode() : 0;
 }
@@ -188,6 +104,111 @@ int hexValue(ushort u)
         return u - 'A' + 10;
     return -1;
 }
+
+// A key's letters and digits, folded, and whether a credential word stands
+// in them; the first letters are kept too, for the few names judged whole
+// ("name", "value").
+class KeyText {
+public:
+    void reset()
+    {
+        m_tail = 0;
+        m_count = 0;
+        m_headLen = 0;
+        m_secret = false;
+        m_cookieOrAuth = false;
+        m_longer = false;
+        m_pct = 0;
+    }
+    // A character of the key as read and its folded form (0: none); a
+    // percent escape whose percent sign was written as a JSON escape
+    // ("\u0025\u0037\u0034" or "\u002574" for "%74") is undone here (a
+    // plain one was undone as the text was read).
+    void addRaw(ushort c, ushort folded, bool escapedPercent)
+    {
+        if (m_pct != 0)
+            folded = undoEscape(c, folded);
+        if (c == '%' && escapedPercent) {
+            m_pct = 1;
+            return;
+        }
+        if (folded)
+            add(folded);
+    }
+    void add(ushort c)
+    {
+        // Only ASCII letters make up the words: anything else stands as 0.
+        m_tail = (m_tail << 8) | (c < 128 ? c : 0);
+        ++m_count;
+        if (m_headLen < int(sizeof m_head / sizeof m_head[0]))
+            m_head[m_headLen++] = c;
+        else
+            m_longer = true;
+        if (c >= 128)
+            return;
+        for (const signed char *i = kWordsEndingWith[c].data(); *i >= 0; ++i) {
+            const Word &w = kCredentialWords[*i];
+            if ((m_tail & w.mask) == w.pattern) {
+                m_secret = true;
+                m_cookieOrAuth = m_cookieOrAuth || w.toLineEnd;
+            }
+        }
+    }
+    // Something other than a key's character came: a percent escape in
+    // progress is no escape.
+    void breakEscape() { m_pct = 0; }
+    bool empty() const { return m_count == 0; }
+    bool secret() const { return m_secret; }
+    bool cookieOrAuthorization() const { return m_cookieOrAuth; }
+    template <std::size_t N>
+    bool is(const char (&word)[N]) const
+    {
+        constexpr int len = int(N) - 1;
+        if (m_longer || m_headLen != len)
+            return false;
+        for (int k = 0; k < len; ++k)
+            if (m_head[k] != uchar(word[k]))
+                return false;
+        return true;
+    }
+    void orSecret(const KeyText &o)
+    {
+        m_secret = m_secret || o.m_secret;
+        m_cookieOrAuth = m_cookieOrAuth || o.m_cookieOrAuth;
+    }
+
+private:
+    // The percent escape in progress: the folded character to add.
+    ushort undoEscape(ushort c, ushort folded)
+    {
+        if (m_pct == 1) {
+            m_pct = 0;
+            if (hexValue(c) >= 0) {
+                m_pct = 2;
+                m_held = c;
+                return 0;
+            }
+            return folded;
+        }
+        m_pct = 0;
+        const int lo = hexValue(c);
+        if (lo < 0) {
+            add(foldedKeyChar(m_held));
+            return folded;
+        }
+        return foldedKeyChar(ushort(hexValue(m_held) * 16 + lo));
+    }
+
+    Packed m_tail = 0;
+    int m_count = 0;
+    ushort m_head[8] = {};
+    int m_headLen = 0;
+    bool m_longer = false;
+    bool m_secret = false;
+    bool m_cookieOrAuth = false;
+    int m_pct = 0;  // 1: after '%', 2: after '%' and one hex digit
+    ushort m_held = 0;
+};
 
 // ---------------------------------------------------------------------------
 // The text is read as units: one character each, as it stands or written
@@ -204,28 +225,82 @@ struct Unit {
     bool fromU = false;    // written as \uXXXX
 };
 
+// The text is read as UTF-16 (QString) or as the UTF-8 bytes JSON arrives
+// in (QByteArray: no conversion both ways for a reply). A code unit at i, and
+// one whole character at i with its length.
+inline ushort unitAt(const QString &t, int i) { return t.constData()[i].unicode(); }
+inline ushort unitAt(const QByteArray &t, int i) { return uchar(t.constData()[i]); }
+inline int charAt(const QString &t, int i, ushort *c)
+{
+    *c = unitAt(t, i);
+    return 1;
+}
+int charAt(const QByteArray &t, int i, ushort *c)
+{
+    const uchar b = uchar(t.constData()[i]);
+    *c = b;
+    if (b < 0x80)
+        return 1;
+    // A UTF-8 sequence: its code point (outside the basic plane and broken
+    // sequences stand as U+FFFD, no key's letter).
+    const int len = b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc0 ? 2 : 1;
+    if (len == 1 || i + len > t.size()) {
+        *c = 0xfffd;
+        return 1;
+    }
+    uint code = b & (0x7f >> len);
+    for (int k = 1; k < len; ++k) {
+        const uchar n = uchar(t.constData()[i + k]);
+        if ((n & 0xc0) != 0x80) {
+            *c = 0xfffd;
+            return 1;
+        }
+        code = (code << 6) | (n & 0x3f);
+    }
+    *c = code > 0xffff ? ushort(0xfffd) : ushort(code);
+    return len;
+}
+
+// The text that stands in for a secret, as a string or as JSON's string.
+template <typename Text>
+Text masked(bool quoted);
+template <>
+QString masked<QString>(bool quoted)
+{
+    const QString m = QString::fromLatin1(secretMask());
+    return quoted ? QLatin1Char('"') + m + QLatin1Char('"') : m;
+}
+template <>
+QByteArray masked<QByteArray>(bool quoted)
+{
+    const QByteArray m(secretMask());
+    return quoted ? '"' + m + '"' : m;
+}
+
+template <typename Text>
 class Lexer {
 public:
-    Lexer(const QChar *s, int n) : m_s(s), m_n(n) {}
+    explicit Lexer(const Text &t) : m_t(t), m_n(t.size()) {}
 
     // One percent-decoding step at i: the character, how often it was
     // encoded, and the length in the text.
     int plainAt(int i, ushort *ch, int *pct) const
     {
-        const ushort c = m_s[i].unicode();
+        ushort c = 0;
+        const int len = charAt(m_t, i, &c);
         *ch = c;
         *pct = 0;
         if (c != '%')
-            return 1;
+            return len;
         int k = i + 1;
         int reps = 0;
-        while (k + 1 < m_n && m_s[k].unicode() == '2' && m_s[k + 1].unicode() == '5') {
+        while (k + 1 < m_n && unitAt(m_t, k) == '2' && unitAt(m_t, k + 1) == '5') {
             k += 2;
             ++reps;
         }
         if (k + 1 < m_n) {
-            const int hi = hexValue(m_s[k].unicode());
-            const int lo = hi < 0 ? -1 : hexValue(m_s[k + 1].unicode());
+            const int hi = hexValue(unitAt(m_t, k));
+            const int lo = hi < 0 ? -1 : hexValue(unitAt(m_t, k + 1));
             if (lo >= 0) {
                 *ch = ushort(hi * 16 + lo);
                 *pct = reps + 1;
@@ -243,10 +318,9 @@ public:
     {
         Unit u;
         u.from = i;
-        const ushort first = m_s[i].unicode();
+        const ushort first = unitAt(m_t, i);
         if (first != '%' && first != '\\') {  // most units: one plain character
-            u.ch = first;
-            u.to = i + 1;
+            u.to = i + charAt(m_t, i, &u.ch);
             return u;
         }
         int pct = 0;
@@ -323,7 +397,7 @@ public:
     }
 
 private:
-    const QChar *m_s;
+    const Text &m_t;
     int m_n;
 };
 
@@ -355,9 +429,10 @@ struct Span {
 // at most kMaxFrames open strings (each with its key text and a marker of
 // bracket depth), one key being read, and the bracket stack, so time and
 // memory stay linear in the input.
+template <typename Text>
 class Masker {
 public:
-    Masker(const QString &text, bool json) : m_t(text), m_lex(text.constData(), text.size()), m_json(json)
+    Masker(const Text &text, bool json) : m_t(text), m_lex(text), m_json(json)
     {
         std::fill(&m_where[0][0], &m_where[0][0] + kLevels * kLevels, -1);
         m_frames.reserve(kMaxFrames + 1);
@@ -365,7 +440,7 @@ public:
         m_frames.push_back(base);
     }
 
-    QString run();
+    Text run();
 
 private:
     static constexpr int kMaxFrames = 32;
@@ -403,7 +478,8 @@ private:
     int depth() const { return int(m_brackets.size()) - m_frames.back().bracketBase; }
     bool anyActive() const
     {
-        return m_quotedMasks > 0 || m_nestedMasks > 0 || m_bare.active || m_single.active || m_line.active;
+        return m_quotedMasks > 0 || m_nestedMasks > 0 || m_bare.active || m_single.active || m_line.active
+               || m_toLineEnd;
     }
     void openMask(int pos, bool quote)
     {
@@ -428,8 +504,8 @@ private:
     void urlStep(const Unit &u);
     void handle(const Unit &u);
 
-    const QString &m_t;
-    Lexer m_lex;
+    const Text &m_t;
+    Lexer<Text> m_lex;
     bool m_json;
 
     std::vector<Frame> m_frames;
@@ -475,7 +551,14 @@ private:
         int frame = 0;
         int endAt = -1;  // a line end read; a folded line continues it
         bool sawCr = false;
+        // A quoted cookie value (a="x", a=\"x\" in a string) is taken
+        // whole: its quotes open and close no string of the text around.
+        bool inQuote = false;
+        int qe = 0;
+        int qp = 0;
     } m_line;
+    ushort m_prev = 0;  // the last unit that was no whitespace
+    bool m_toLineEnd = false;  // a mask cut by a string closing around it: to the line end
     int m_quotedMasks = 0;
     int m_nestedMasks = 0;
     int m_regionFrom = 0;
@@ -509,30 +592,45 @@ private:
     int holdFrom() const;
     void flush(int before);
     std::vector<Span> m_spans;
-    QString m_out;
+    Text m_out;
     int m_written = 0;  // text up to here is in m_out
     bool m_masked = false;
     std::size_t m_flushAt = 64;
 };
 
-void Masker::popFrame(int pos, bool ownQuote)
+template <typename Text>
+void Masker<Text>::popFrame(int pos, bool ownQuote)
 {
     const int index = top();
     Frame &f = m_frames.back();
+    // A masked value ends where it ends itself. A string closing around it
+    // means it was cut short, or that the text before left a string open
+    // that this quote was taken to close: either way the mask then goes on
+    // to the end of the line.
     if (f.masked) {
         --m_quotedMasks;
-        closeRegionIfDone(pos);
-        m_chain = true;
+        if (ownQuote) {
+            closeRegionIfDone(pos);
+            m_chain = true;
+        } else {
+            m_toLineEnd = true;
+        }
     }
     if (f.nestedMaskDepth >= 0) {
         --m_nestedMasks;
-        closeRegionIfDone(pos);
+        m_toLineEnd = true;
     }
-    if (m_line.active && m_line.frame >= index)
-        endLine(pos);
+    if (m_line.active && m_line.frame >= index) {
+        if (m_line.endAt >= 0) {
+            endLine(m_line.endAt);
+        } else {
+            m_line = Line();
+            m_toLineEnd = true;
+        }
+    }
     if (m_single.active && m_single.frame >= index) {
         m_single.active = false;
-        closeRegionIfDone(pos);
+        m_toLineEnd = true;
     }
     if (m_bare.active && m_bare.frame >= index)
         endBare(pos);
@@ -564,7 +662,8 @@ void Masker::popFrame(int pos, bool ownQuote)
     m_frames.back().text.orSecret(inner);  // JSON held in a string is part of it
 }
 
-void Masker::popTo(int index, int pos, bool ownQuote)
+template <typename Text>
+void Masker<Text>::popTo(int index, int pos, bool ownQuote)
 {
     while (top() > index)
         popFrame(pos, false);
@@ -572,7 +671,8 @@ void Masker::popTo(int index, int pos, bool ownQuote)
         popFrame(pos, ownQuote);
 }
 
-bool Masker::pushFrame(const Unit &u, int e, int p)
+template <typename Text>
+bool Masker<Text>::pushFrame(const Unit &u, int e, int p)
 {
     if (top() >= kMaxFrames)
         return false;
@@ -588,22 +688,24 @@ bool Masker::pushFrame(const Unit &u, int e, int p)
     return true;
 }
 
-void Masker::endBare(int pos)
+template <typename Text>
+void Masker<Text>::endBare(int pos)
 {
     m_bare.active = false;
     closeRegionIfDone(pos);
     m_chain = true;
 }
 
-void Masker::endLine(int pos)
+template <typename Text>
+void Masker<Text>::endLine(int pos)
 {
-    m_line.active = false;
-    m_line.endAt = -1;
+    m_line = Line();
     closeRegionIfDone(pos);
 }
 
 // The first unit of a credential's value that is no whitespace.
-void Masker::startValue(const Unit &u)
+template <typename Text>
+void Masker<Text>::startValue(const Unit &u)
 {
     const ushort c = u.ch;
     const Role role = m_expect.role;
@@ -634,7 +736,7 @@ void Masker::startValue(const Unit &u)
         m_listState = 0;
         if (m_where[e][p] > 0)
             popTo(m_where[e][p], u.from, false);
-        const bool empty = u.to < m_t.size() && m_t.at(u.to) == QLatin1Char('"') && u.bs == 0 && u.pct == 0;
+        const bool empty = u.to < m_t.size() && unitAt(m_t, u.to) == '"' && u.bs == 0 && u.pct == 0;
         if (!pushFrame(u, e, p)) {
             // Too many strings open to follow one more: mask to the line end.
             if (!m_line.active) {
@@ -672,8 +774,9 @@ void Masker::startValue(const Unit &u)
     }
     if (c == '}' || c == ']' || c == ',' || c == ';' || c == '&')
         return;  // no value
-    if (m_json && m_t.midRef(u.from, 4) == QLatin1String("null")
-        && (u.from + 4 >= m_t.size() || foldedKeyChar(m_t.at(u.from + 4).unicode()) == 0))
+    if (m_json && u.from + 4 <= m_t.size() && unitAt(m_t, u.from) == 'n' && unitAt(m_t, u.from + 1) == 'u'
+        && unitAt(m_t, u.from + 2) == 'l' && unitAt(m_t, u.from + 3) == 'l'
+        && (u.from + 4 >= m_t.size() || foldedKeyChar(unitAt(m_t, u.from + 4)) == 0))
         return;  // an absent credential stays recognisable
     openMask(u.from, m_json && top() == 0);
     m_bare = Bare();
@@ -683,7 +786,8 @@ void Masker::startValue(const Unit &u)
     m_bare.word[m_bare.wordLen++] = foldedKeyChar(c) ? foldedKeyChar(c) : c;
 }
 
-void Masker::separator(const Unit &u)
+template <typename Text>
+void Masker<Text>::separator(const Unit &u)
 {
     Key key;
     if (m_pending.valid) {
@@ -730,7 +834,8 @@ void Masker::separator(const Unit &u)
         m_roleNext = ValueRole;
 }
 
-void Masker::urlStep(const Unit &u)
+template <typename Text>
+void Masker<Text>::urlStep(const Unit &u)
 {
     const ushort c = u.ch;
     if (m_urlPhase == 0 && c != ':')
@@ -769,9 +874,11 @@ void Masker::urlStep(const Unit &u)
     }
 }
 
-void Masker::handle(const Unit &u)
+template <typename Text>
+void Masker<Text>::handle(const Unit &u)
 {
     const ushort c = u.ch;
+    const ushort folded = foldedKeyChar(c);
     const bool quote = c == '"' && !u.fromU;
     const bool single = c == '\'' && !u.fromU;
     const bool gap = isGap(c);
@@ -831,7 +938,7 @@ void Masker::handle(const Unit &u)
                     endBare(u.from);
                 }
             } else if (m_bare.wordLen < 16) {
-                m_bare.word[m_bare.wordLen++] = foldedKeyChar(c) ? foldedKeyChar(c) : c;
+                m_bare.word[m_bare.wordLen++] = folded ? folded : c;
             }
         }
     }
@@ -847,7 +954,7 @@ void Masker::handle(const Unit &u)
 
     urlStep(u);
 
-    if (c != '%' && foldedKeyChar(c) == 0) {
+    if (c != '%' && folded == 0) {
         m_seg.breakEscape();
         m_frames.back().text.breakEscape();
     }
@@ -869,6 +976,10 @@ void Masker::handle(const Unit &u)
                     m_single.active = false;
                     closeRegionIfDone(u.from);
                 }
+                if (m_toLineEnd) {
+                    m_toLineEnd = false;
+                    closeRegionIfDone(u.from);
+                }
             }
             if (m_line.active && m_line.endAt < 0) {
                 m_line.endAt = u.from;
@@ -885,8 +996,32 @@ void Masker::handle(const Unit &u)
 
     const bool atLineStart = m_lineStart;
     m_lineStart = false;
+    const ushort prev = m_prev;
+    m_prev = c;
     if (c != ':' && c != '=')
         m_openedAfterKey = -1;
+    if (quote && m_line.active && m_line.endAt < 0 && (m_line.inQuote || prev == '=')) {
+        // Still a quote for the key read before it.
+        if (!m_seg.empty()) {
+            m_pending.valid = true;
+            m_pending.quoted = false;
+            m_pending.lineStart = m_segLineStart;
+            m_pending.text = m_seg;
+        }
+        m_seg.reset();
+        const int e = quoteLevel(u.bs);
+        if (m_line.inQuote) {
+            if (e == m_line.qe && u.pct == m_line.qp)
+                m_line.inQuote = false;
+            return;
+        }
+        if (prev == '=') {
+            m_line.inQuote = true;
+            m_line.qe = e;
+            m_line.qp = u.pct;
+            return;
+        }
+    }
     if (m_expect.active) {
         startValue(u);
         if (quote)
@@ -983,15 +1118,16 @@ void Masker::handle(const Unit &u)
         m_seg.reset();
         return;
     }
-    if (c != '%' && foldedKeyChar(c) == 0)
+    if (c != '%' && folded == 0)
         return;
     if (m_seg.empty())
         m_segLineStart = atLineStart;
-    m_seg.addRaw(c);
-    m_frames.back().text.addRaw(c);
+    m_seg.addRaw(c, folded, u.fromU);
+    m_frames.back().text.addRaw(c, folded, u.fromU);
 }
 
-void Masker::addSpan(const Span &s)
+template <typename Text>
+void Masker<Text>::addSpan(const Span &s)
 {
     auto at = m_spans.end();
     while (at != m_spans.begin() && (at - 1)->from > s.from)
@@ -999,7 +1135,8 @@ void Masker::addSpan(const Span &s)
     m_spans.insert(at, s);
 }
 
-int Masker::holdFrom() const
+template <typename Text>
+int Masker<Text>::holdFrom() const
 {
     int hold = std::numeric_limits<int>::max();
     if (m_urlPhase == 3 && m_urlColon >= 0)
@@ -1010,10 +1147,11 @@ int Masker::holdFrom() const
 }
 
 // Writes out the spans that end before `before` (touching ones are merged).
-void Masker::flush(int before)
+template <typename Text>
+void Masker<Text>::flush(int before)
 {
-    static const QString mask = QString::fromLatin1(secretMask());
-    static const QString quoted = QLatin1Char('"') + mask + QLatin1Char('"');
+    static const Text mask = masked<Text>(false);
+    static const Text quoted = masked<Text>(true);
     std::size_t k = 0;
     while (k < m_spans.size()) {
         if (m_spans[k].from >= before)
@@ -1030,8 +1168,8 @@ void Masker::flush(int before)
         }
         const int from = std::max(m_written, m_spans[k].from);
         if (to >= from) {
-            m_out += m_t.midRef(m_written, from - m_written);
-            m_out += m_spans[k].quote ? quoted : mask;
+            m_out.append(m_t.constData() + m_written, from - m_written);
+            m_out.append(m_spans[k].quote ? quoted : mask);
             m_written = to;
         }
         k = g;
@@ -1039,7 +1177,8 @@ void Masker::flush(int before)
     m_spans.erase(m_spans.begin(), m_spans.begin() + std::ptrdiff_t(k));
 }
 
-QString Masker::run()
+template <typename Text>
+Text Masker<Text>::run()
 {
     const int n = m_t.size();
     for (int i = 0; i < n;) {
@@ -1061,7 +1200,7 @@ QString Masker::run()
     flush(std::numeric_limits<int>::max());
     if (!m_masked)
         return m_t;
-    m_out += m_t.midRef(m_written);
+    m_out.append(m_t.constData() + m_written, m_t.size() - m_written);
     return m_out;
 }
 
@@ -1070,10 +1209,10 @@ QString Masker::run()
 KeyText keyText(const QString &key)
 {
     KeyText k;
-    Lexer lex(key.constData(), key.size());
+    Lexer<QString> lex(key);
     for (int i = 0; i < key.size();) {
         const Unit u = lex.at(i);
-        k.addRaw(u.ch);
+        k.addRaw(u.ch, foldedKeyChar(u.ch), u.fromU);
         i = u.to;
     }
     return k;
@@ -1159,13 +1298,14 @@ QByteArray maskSecretsInJson(const QByteArray &jsonText)
     // Read once as text: no reader that could be made to take more than
     // linear time, and the same rules as every other log line. Masked
     // numbers and objects are written as strings so JSON stays JSON.
-    const QString text = QString::fromUtf8(jsonText);
-    const QString t = text.trimmed();
-    const bool json = t.startsWith(QLatin1Char('{')) || t.startsWith(QLatin1Char('['));
-    return Masker(text, json).run().toUtf8();
+    int i = 0;
+    while (i < jsonText.size() && isGap(uchar(jsonText.at(i))))
+        ++i;
+    const bool json = i < jsonText.size() && (jsonText.at(i) == '{' || jsonText.at(i) == '[');
+    return Masker<QByteArray>(jsonText, json).run();
 }
 
-QString maskSecretsInText(const QString &text) { return Masker(text, false).run(); }
+QString maskSecretsInText(const QString &text) { return Masker<QString>(text, false).run(); }
 
 QString maskValue(const QString &text, const QString &secret)
 {
