@@ -11,7 +11,8 @@
 # Environment: ZOR_FUZZ_BUILD_DIR (default build-fuzz), ZOR_FUZZ_JOBS (default 4),
 # ZOR_FUZZ_MAX_LEN (longest input, default 8192), ZOR_FUZZ_TIMEOUT (seconds one
 # input may take before it is a finding, default 10; a low one makes slow,
-# say quadratic, inputs findings).
+# say quadratic, inputs findings), ZOR_FUZZ_ARGS (more libFuzzer flags, such as
+# -len_control=0 to try long inputs from the start).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +22,7 @@ build=${ZOR_FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${ZOR_FUZZ_JOBS:-4}
 max_len=${ZOR_FUZZ_MAX_LEN:-8192}
 per_input=${ZOR_FUZZ_TIMEOUT:-10}
+read -r -a extra <<< "${ZOR_FUZZ_ARGS:-}"
 
 area_dir=$(grep -l -E "add_executable\(${target}[ )]" fuzz/*/CMakeLists.txt 2>/dev/null | head -n1 | xargs -r dirname)
 if [ -z "$area_dir" ]; then
@@ -54,4 +56,4 @@ echo "fuzz-run: $target for ${seconds}s (corpus ${dirs[*]})"
 # against a fuzzer that does not.
 timeout --kill-after=10 $((seconds + 60)) "$bin" \
   -max_total_time="$seconds" -timeout="$per_input" -rss_limit_mb=2048 -max_len="$max_len" -print_final_stats=1 \
-  -artifact_prefix="$artifacts/$target-" "${dirs[@]}"
+  -artifact_prefix="$artifacts/$target-" "${extra[@]}" "${dirs[@]}"

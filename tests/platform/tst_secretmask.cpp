@@ -409,6 +409,10 @@ void TstSecretMask::headerAndUrlFormsNeverLeak_data()
         << QByteArray("keepme \"Cookie:\"sid=\"Authorization\":\n\"S3CR3T\"1");
     QTest::newRow("bare key, then a quote the text before opened")
         << QByteArray("keepme \"x\" y\"token\":\"S3CR3T\"");
+    // Many passwords of addresses found inside one masked value: none is
+    // written out before the value's own mask.
+    QTest::newRow("addresses inside a masked value")
+        << "keepme token:'S3CR3T " + QByteArray("http://u:p@h ").repeated(200) + "S3CR3T' k";
     QTest::newRow("name and value, number") << QByteArray("{\"name\":\"token\",\n\"value\":\n12345678,\"k\":\"keepme\",\"S3CR3T\":0}");
 }
 

@@ -1138,7 +1138,9 @@ void Masker<Text>::addSpan(const Span &s)
 template <typename Text>
 int Masker<Text>::holdFrom() const
 {
-    int hold = std::numeric_limits<int>::max();
+    // Nothing past the start of a mask still open either: a span found
+    // inside it must not be written before it.
+    int hold = anyActive() ? m_regionFrom : std::numeric_limits<int>::max();
     if (m_urlPhase == 3 && m_urlColon >= 0)
         hold = m_urlColon;
     if (m_lastValue.frame >= 0)
