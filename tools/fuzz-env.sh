@@ -14,6 +14,11 @@ export LSAN_OPTIONS="fast_unwind_on_malloc=0:suppressions=$_fuzz_tools/fuzz-lsan
 # An allocation the sanitizer cannot serve (a header declaring 3e18 bytes)
 # fails as it would in a normal build, so the code's own refusal is what runs.
 export ASAN_OPTIONS="allocator_may_return_null=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# Suppressions match function names, so the frames must be symbolized: the
+# symbolizer of the clang the targets are built with, unless one is set.
+if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ] && [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ]; then
+  export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
+fi
 unset _fuzz_tools
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then

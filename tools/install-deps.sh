@@ -34,6 +34,7 @@ PKGS=(
   nodejs                                      # the bridge's page-script tests
   libbenchmark-dev                            # benchmarks (bench/)
   clang libfuzzer-14-dev libclang-rt-14-dev   # fuzz targets and the sanitizer soak
+  llvm-14                                     # llvm-symbolizer: sanitizer reports name their frames, which leak suppressions match
   curl                                        # the updater benchmark's bare download reference
   python3 procps                              # the soak's summary and its process samples
   linux-perf heaptrack                        # profiling a soak (tools/soak.sh: ZOR_SOAK_PERF, ZOR_SOAK_HEAPTRACK)
