@@ -237,6 +237,15 @@ void TstSecretMask::repeatedContainerKeysAreFound_data()
     QTest::newRow("same key, two objects") << QByteArray(R"([{"k":{}},{"k":{}}])") << false;
     QTest::newRow("in a string") << QByteArray(R"({"s":"{\"a\":{},\"a\":1}"})") << false;
     QTest::newRow("not json") << QByteArray("{{{\"a\":") << false;
+    // Qt's reader refuses nesting past 1,024 levels: what lies deeper is not
+    // kept (1 MB of brackets costs no more than its length), what lies
+    // above still counts.
+    QTest::newRow("repeat above deep nesting")
+        << QByteArray(R"({"a":{},"a":1,"b":)") + QByteArray(2000, '[') + QByteArray(2000, ']') + "}" << true;
+    QTest::newRow("repeat after deep nesting closed")
+        << "[" + QByteArray(2000, '[') + QByteArray(2000, ']') + R"(,{"k":[],"k":2}])" << true;
+    QTest::newRow("repeat deeper than the reader goes")
+        << QByteArray(2000, '[') + R"({"k":{},"k":{}})" + QByteArray(2000, ']') << false;
 }
 
 void TstSecretMask::repeatedContainerKeysAreFound()
