@@ -502,6 +502,16 @@ private:
     void startValue(const Unit &u);
     void separator(const Unit &u);
     void urlStep(const Unit &u);
+    // The unquoted key just read waits for its separator.
+    void segToPending()
+    {
+        if (m_seg.empty())
+            return;
+        m_pending.valid = true;
+        m_pending.quoted = false;
+        m_pending.lineStart = m_segLineStart;
+        m_pending.text = m_seg;
+    }
     void handle(const Unit &u);
 
     const Text &m_t;
@@ -959,12 +969,7 @@ void Masker<Text>::handle(const Unit &u)
         m_frames.back().text.breakEscape();
     }
     if (gap) {
-        if (!m_seg.empty()) {
-            m_pending.valid = true;
-            m_pending.quoted = false;
-            m_pending.lineStart = m_segLineStart;
-            m_pending.text = m_seg;
-        }
+        segToPending();
         m_seg.reset();
         if (lineEnd) {
             if (rawLineEnd) {
@@ -1002,12 +1007,7 @@ void Masker<Text>::handle(const Unit &u)
         m_openedAfterKey = -1;
     if (quote && m_line.active && m_line.endAt < 0 && (m_line.inQuote || prev == '=')) {
         // Still a quote for the key read before it.
-        if (!m_seg.empty()) {
-            m_pending.valid = true;
-            m_pending.quoted = false;
-            m_pending.lineStart = m_segLineStart;
-            m_pending.text = m_seg;
-        }
+        segToPending();
         m_seg.reset();
         const int e = quoteLevel(u.bs);
         if (m_line.inQuote) {
@@ -1047,12 +1047,7 @@ void Masker<Text>::handle(const Unit &u)
         if (open > 0) {
             popTo(open, u.from, true);
         } else {
-            if (!m_seg.empty()) {
-                m_pending.valid = true;
-                m_pending.quoted = false;
-                m_pending.lineStart = m_segLineStart;
-                m_pending.text = m_seg;
-            }
+            segToPending();
             m_listState = 0;
             const bool afterKey = !m_seg.empty();
             if (pushFrame(u, e, p)) {
@@ -1065,12 +1060,7 @@ void Masker<Text>::handle(const Unit &u)
         return;
     }
     if (single) {
-        if (!m_seg.empty()) {
-            m_pending.valid = true;
-            m_pending.quoted = false;
-            m_pending.lineStart = m_segLineStart;
-            m_pending.text = m_seg;
-        }
+        segToPending();
         m_seg.reset();
         return;
     }
