@@ -537,7 +537,6 @@ private:
         int lineEndAt = -1;       // an empty header's line end, unless folded
         bool sawCr = false;
         int pct = 0;
-        Role role = NoRole;
     } m_expect;
     Role m_roleNext = NoRole;  // a "name"/"value" key's value, not masked
 
@@ -574,9 +573,9 @@ private:
     int m_regionFrom = 0;
     bool m_regionQuote = false;
 
-    // [name, value] pairs of a header list: 1 after a credential name in an
-    // array, 2 after its comma.
-    int m_listState = 0;
+    // [name, value] pairs of a header list: a credential name in an array
+    // was just read; a comma then makes the next string its value.
+    bool m_listName = false;
     // {"name": "Cookie", "value": ...}: the object holding a credential name,
     // and the last "value" string read, for the other order.
     struct Place {
@@ -654,10 +653,8 @@ void Masker<Text>::popFrame(int pos, bool ownQuote)
         } else if (f.role == ValueRole) {
             m_lastValue = {index - 1, depthInParent, f.contentFrom, pos};
         }
-        m_listState = f.text.secret() && f.bracketBase > parent.bracketBase
-                              && m_brackets[std::size_t(f.bracketBase - 1)] == '['
-                          ? 1
-                          : 0;
+        m_listName = f.text.secret() && f.bracketBase > parent.bracketBase
+                     && m_brackets[std::size_t(f.bracketBase - 1)] == '[';
         m_pending.valid = true;
         m_pending.quoted = true;
         m_pending.lineStart = false;
@@ -718,7 +715,6 @@ template <typename Text>
 void Masker<Text>::startValue(const Unit &u)
 {
     const ushort c = u.ch;
-    const Role role = m_expect.role;
     m_expect.active = false;
     if (m_expect.header) {
         // A header's value is everything after the colon up to the end of
@@ -743,7 +739,7 @@ void Masker<Text>::startValue(const Unit &u)
         const int p = std::min(kLevels - 1, u.pct);
         // The value opens a string even where the text around it left one
         // of the same level open.
-        m_listState = 0;
+        m_listName = false;
         if (m_where[e][p] > 0)
             popTo(m_where[e][p], u.from, false);
         const bool empty = u.to < m_t.size() && unitAt(m_t, u.to) == '"' && u.bs == 0 && u.pct == 0;
@@ -758,7 +754,6 @@ void Masker<Text>::startValue(const Unit &u)
             return;
         }
         Frame &f = m_frames.back();
-        f.role = role;
         if (!(m_json && empty)) {
             openMask(u.to, false);
             f.masked = true;
@@ -1048,7 +1043,7 @@ void Masker<Text>::handle(const Unit &u)
             popTo(open, u.from, true);
         } else {
             segToPending();
-            m_listState = 0;
+            m_listName = false;
             const bool afterKey = !m_seg.empty();
             if (pushFrame(u, e, p)) {
                 m_frames.back().role = roleNext;
@@ -1066,15 +1061,14 @@ void Masker<Text>::handle(const Unit &u)
     }
 
     if (c == ':' || c == '=') {
-        m_listState = 0;
+        m_listName = false;
         separator(u);
         return;
     }
 
-    const int wasList = m_listState;
-    m_listState = 0;
-    if (c == ',' && wasList == 1) {
-        m_listState = 2;
+    const bool listName = m_listName;
+    m_listName = false;
+    if (c == ',' && listName) {
         m_expect = Expect();
         m_expect.active = true;
         m_expect.quotedOnly = true;
