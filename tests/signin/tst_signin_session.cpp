@@ -174,8 +174,14 @@ private slots:
         QVERIFY(d.login("zor1234567", "pw"));
         Handle *h = lastHandle();
         // The reply is on its way (queued to the dispatcher) when it cancels.
+        // Wait for the answering thread without running the event loop, or
+        // the queued reply could be handled before the cancel.
         answer(h, 0, R"({"errcode":11100,"errmsg":"x"})");
-        QVERIFY(zortest::waitUntil([&] { return state().delivered.load() == 1; }));
+        QDeadlineTimer deadline(5000);
+        while (state().delivered.load() != 1 && !deadline.hasExpired())
+            QThread::msleep(1);
+        QCOMPARE(state().delivered.load(), 1);
+        QCOMPARE(results.count(), 0);
         d.cancelRequests();
         QCOMPARE(d.pendingCount(), 0);
         QTest::qWait(50);
@@ -187,7 +193,7 @@ private slots:
     {
         auto *d = new SessionDispatcher(library());
         QVERIFY(d->login("zor1234567", "pw"));
-        answer(lastHandle(), 0, "{}", QByteArray(), 30);
+        answer(lastHandle(), 0, "{}", QByteArray(), 500);
         delete d;   // destroys the handle, waiting for the answering thread
         QTest::qWait(60);
         QCOMPARE(state().delivered.load(), 0);
